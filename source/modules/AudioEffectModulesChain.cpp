@@ -1,0 +1,63 @@
+#include "AudioEffectModulesChain.h"
+
+namespace crv
+{
+
+AudioEffectModulesChain::AudioEffectModulesChain (const juce::String& instanceName, int channels)
+    : AudioEffectModule (instanceName, channels)
+{
+}
+
+AudioEffectModulesChain::~AudioEffectModulesChain()
+{
+    while (! modules.empty())
+        modules.pop_back();
+}
+
+void AudioEffectModulesChain::prepareToPlay (double newSampleRate, int samplesPerBlock)
+{
+    updateSampleRate (newSampleRate);
+
+    for (auto& module : modules)
+        module->prepareToPlay (newSampleRate, samplesPerBlock);
+}
+
+void AudioEffectModulesChain::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples)
+{
+    for (auto& module : modules)
+        module->processBlock (buffer, midi, numSamples);
+}
+
+void AudioEffectModulesChain::startBlock()
+{
+    for (auto& module : modules)
+        module->startBlock();
+}
+
+void AudioEffectModulesChain::tick()
+{
+    for (auto& module : modules)
+        module->tick();
+}
+
+float AudioEffectModulesChain::processSample (float sample, int channel)
+{
+    for (auto& module : modules)
+        sample = module->processSample (sample, channel);
+
+    return sample;
+}
+
+void AudioEffectModulesChain::reset()
+{
+    for (auto& module : modules)
+        module->reset();
+}
+
+void AudioEffectModulesChain::addModule (std::unique_ptr<AudioEffectModule> module)
+{
+    DBG ("New module added to chain " + name + " : " + module->getName());
+    modules.push_back (std::move (module));
+}
+
+} // namespace crv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "AudioEffectModule.h"
+
+#include <memory>
+
+namespace crv
+{
+
+/** An ordered list of modules run as one: every operation is forwarded to the modules in order,
+    and a sample passes through them one after the other. Owns its modules. */
+class AudioEffectModulesChain : public AudioEffectModule
+{
+public:
+    AudioEffectModulesChain (const juce::String& instanceName, int channels);
+    ~AudioEffectModulesChain() override;
+
+    void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
+    void startBlock() override;
+    void tick() override;
+    float processSample (float sample, int channel) override;
+    void reset() override;
+
+    /** Appends a module, taking ownership. */
+    void addModule (std::unique_ptr<AudioEffectModule> module);
+
+    int getNumModules() const noexcept { return (int) modules.size(); }
+    AudioEffectModule* getModule (int index) const noexcept { return modules[(size_t) index].get(); }
+
+private:
+    std::vector<std::unique_ptr<AudioEffectModule>> modules;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEffectModulesChain)
+};
+
+} // namespace crv

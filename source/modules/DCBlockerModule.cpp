@@ -1,0 +1,51 @@
+#include "DCBlockerModule.h"
+
+namespace crv
+{
+
+DCBlockerModule::DCBlockerModule (const juce::String& instanceName, int channels)
+    : AudioEffectModule (instanceName, channels), states ((size_t) channels)
+{
+}
+
+void DCBlockerModule::prepareToPlay (double newSampleRate, int)
+{
+    updateSampleRate (newSampleRate);
+
+    for (auto& s : states)
+        s = { 0.0, 0.0, 1.0 - 126.0 / sampleRate };
+}
+
+void DCBlockerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
+{
+    const int channels = juce::jmin (buffer.getNumChannels(), (int) states.size());
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* samples = buffer.getWritePointer (c);   // also marks the buffer as not clear
+        auto& s = states[(size_t) c];
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = filter (s, samples[i]);
+    }
+}
+
+float DCBlockerModule::processSample (float sample, int channel)
+{
+    if (! juce::isPositiveAndBelow (channel, (int) states.size()))
+        return sample;
+
+    return filter (states[(size_t) channel], sample);
+}
+
+void DCBlockerModule::reset()
+{
+    for (auto& s : states)
+    {
+        s.x1 = 0.0;
+        s.y1 = 0.0;
+    }
+}
+
+} // namespace crv

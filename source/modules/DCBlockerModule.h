@@ -1,0 +1,41 @@
+#pragma once
+
+#include "AudioEffectModule.h"
+
+namespace crv
+{
+
+/** One-pole DC-removing high-pass (pole near 20 Hz) run on the whole output buffer, a block at a
+    time. No parameters, not a modulation target; double-precision state per channel. */
+class DCBlockerModule : public AudioEffectModule
+{
+public:
+    DCBlockerModule (const juce::String& instanceName, int channels);
+
+    void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
+    float processSample (float sample, int channel) override;
+    void reset() override;
+
+private:
+    struct ChannelState
+    {
+        double x1 = 0.0;
+        double y1 = 0.0;
+        double r = 1.0 - 126.0 / 44100.0;
+    };
+
+    static float filter (ChannelState& s, float x) noexcept
+    {
+        const double y = ((double) x - s.x1) + s.r * s.y1;
+        s.x1 = (double) x;
+        s.y1 = y;
+        return (float) y;
+    }
+
+    std::vector<ChannelState> states;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DCBlockerModule)
+};
+
+} // namespace crv

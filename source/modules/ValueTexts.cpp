@@ -1,0 +1,16 @@
+#include "ValueTexts.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace crv::valueTexts
+{
+
+const ValueToText percent      = [] (float v) { return juce::String (v, 2) + " %"; };
+const ValueToText milliseconds = [] (float v) { return juce::String (juce::roundToInt (v)) + " Ms"; };
+const ValueToText hertz        = [] (float v) { return juce::String (juce::roundToInt (v)) + " Hz"; };
+const ValueToText hertzFine    = [] (float v) { return juce::String (v, 3) + " Hz"; };
+const ValueToText semitones    = [] (float v) { return juce::String (juce::roundToInt (v)) + " Semi"; };
+const ValueToText decibels     = [] (float v) { return juce::Decibels::toString (v, 2, -70.0f); };
+const ValueToText switchState  = [] (float v) { return juce::String (v, 2); };
+
+} // namespace crv::valueTexts

@@ -1,0 +1,344 @@
+#include "SarovinAudioProcessor.h"
+
+#include "modules/ConstantPowerMix.h"
+#include "modules/ModuleFactory.h"
+#include "modules/Parameters.h"
+
+namespace
+{
+const juce::String productName = "Sarovin";
+const juce::String chainBypassPrefix = "Chain_Bypass_";
+const juce::String chain2SerialModeID = "Chain2_Serial_Mode";
+const juce::String chain3SerialModeID = "Chain3_Serial_Mode";
+const juce::String presetMetadataTag = "Preset_Metadata";
+const juce::String presetNameAttribute = "Preset_Name";
+
+constexpr int numChains = 3;
+constexpr int scopeDecimation = 16;
+} // namespace
+
+//==============================================================================
+SarovinAudioProcessor::SarovinAudioProcessor()
+    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                       .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, &undoManager)
+{
+    matrix = std::make_unique<crv::ModulationMatrix> (parameters, &tempo);
+
+    crv::ModuleFactory factory { 2, &parameters, matrix.get() };
+
+    for (int c = 0; c < numChains; ++c)
+    {
+        chains.push_back (factory.createChain (instanceName ("Chain", c)));
+        createProcessorParameters (c);
+    }
+
+    filter = factory.createChain ("Filter");
+    dcBlocker = factory.createDCBlocker ("DC");
+
+    outputGainID = "Global_Gain";
+    outputGainValue = crv::createParameter (parameters, { outputGainID, "Amplitude", "dB",
+                                                          { -12.0f, 12.0f, 0.01f, 1.5f }, 0.0f,
+                                                          crv::valueTexts::decibels });
+    dryWetID = "Dry_Wet";
+    dryWetValue = crv::createParameter (parameters, { dryWetID, "Dry-Wet", "%",
+                                                      { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f,
+                                                      crv::valueTexts::percent });
+
+    dryWetTargetIndex = matrix->addTarget (dryWetID);
+    addModsBufferProperties ({ dryWetID });
+
+    parameters.state = juce::ValueTree (juce::Identifier (productName));
+
+    modulationRanges = std::make_unique<std::atomic<float>[]> ((size_t) matrix->getNumTargets());
+    for (int t = 0; t < matrix->getNumTargets(); ++t)
+        modulationRanges[(size_t) t].store (0.0f);
+
+    // Chains 2 and 3 start bypassed.
+    for (int c = 1; c < numChains; ++c)
+        parameters.getParameter (bypassIDs[c])->setValueNotifyingHost (1.0f);
+}
+
+SarovinAudioProcessor::~SarovinAudioProcessor()
+{
+    dcBlocker.reset();
+    filter.reset();
+
+    while (! chains.empty())
+        chains.pop_back();
+
+    matrix.reset();
+}
+
+void SarovinAudioProcessor::createProcessorParameters (int chainIndex)
+{
+    const auto bypassID = chainBypassPrefix + juce::String (chainIndex);
+    bypassIDs.add (bypassID);
+    bypassValues[(size_t) chainIndex] = crv::createSwitchParameter (parameters, bypassID, bypassID);
+
+    if (chainIndex == 1)
+        serialModeValues[0] = crv::createSwitchParameter (parameters, chain2SerialModeID, "Chain 2 Serial Mode");
+    else if (chainIndex == 2)
+        serialModeValues[1] = crv::createSwitchParameter (parameters, chain3SerialModeID, "Chain 3 Serial Mode");
+}
+
+void SarovinAudioProcessor::addModsBufferProperties (const juce::Array<juce::String>& ids)
+{
+    for (auto& id : ids)
+        modsBuffer.setProperty (juce::Identifier (id), 0.0, nullptr);
+}
+
+juce::String SarovinAudioProcessor::instanceName (const juce::String& prefix, int index)
+{
+    return prefix + "_" + juce::String (index + 1);
+}
+
+void SarovinAudioProcessor::resetAllModules()
+{
+    for (auto& chain : chains)
+        chain->reset();
+
+    filter->reset();
+    dcBlocker->reset();
+}
+
+//==============================================================================
+const juce::String SarovinAudioProcessor::getName() const { return productName; }
+double SarovinAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool SarovinAudioProcessor::acceptsMidi() const { return true; }
+bool SarovinAudioProcessor::producesMidi() const { return false; }
+bool SarovinAudioProcessor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* SarovinAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+int SarovinAudioProcessor::getNumPrograms() { return 1; }
+int SarovinAudioProcessor::getCurrentProgram() { return 0; }
+void SarovinAudioProcessor::setCurrentProgram (int) {}
+const juce::String SarovinAudioProcessor::getProgramName (int) { return {}; }
+void SarovinAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool SarovinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    // Stereo only: the routing and the oscilloscope read two channels.
+    return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
+        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+void SarovinAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    // copyState flushes parameter values that the tree has not taken over yet.
+    auto xml = parameters.copyState().createXml();
+
+    auto* metadata = xml->createNewChildElement (presetMetadataTag);
+    metadata->setAttribute (presetNameAttribute, presetName);
+
+    copyXmlToBinary (*xml, destination);
+}
+
+void SarovinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    if (auto* metadata = xml->getChildByName (presetMetadataTag))
+    {
+        presetName = metadata->getStringAttribute (presetNameAttribute);
+        xml->removeChildElement (metadata, true);
+    }
+
+    parameters.state = juce::ValueTree::fromXml (*xml);
+}
+
+//==============================================================================
+void SarovinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+    tempo.sampleRate = sampleRate;
+
+    for (auto& chain : chains)
+        chain->prepareToPlay (sampleRate, samplesPerBlock);
+
+    filter->prepareToPlay (sampleRate, samplesPerBlock);
+    dcBlocker->prepareToPlay (sampleRate, samplesPerBlock);
+    matrix->prepareToPlay (sampleRate, samplesPerBlock);
+
+    rampLength = juce::jmax (1, (int) (sampleRate * 0.001 * 60.0));
+}
+
+void SarovinAudioProcessor::releaseResources() {}
+
+void SarovinAudioProcessor::readHostTempo()
+{
+    auto* hostPlayHead = getPlayHead();
+    if (hostPlayHead == nullptr)
+        return;
+
+    const auto position = hostPlayHead->getPosition();
+    if (! position.hasValue())
+        return;
+
+    const auto hostBpm = position->getBpm();
+    if (! hostBpm.hasValue())
+        return;
+
+    tempo.bpm = juce::jmax (1.0f, (float) *hostBpm);
+    tempo.msPerBar = 60000.0f / tempo.bpm * 4.0f;
+}
+
+void SarovinAudioProcessor::publishModulationRanges()
+{
+    const auto& targets = matrix->getTargetIDs();
+
+    for (int t = 0; t < targets.size(); ++t)
+        modulationRanges[(size_t) t].store (matrix->getModulationRange (targets[t]), std::memory_order_relaxed);
+}
+
+void SarovinAudioProcessor::refreshModsBuffer()
+{
+    const auto& targets = matrix->getTargetIDs();
+
+    for (int t = 0; t < targets.size(); ++t)
+        modsBuffer.setProperty (juce::Identifier (targets[t]),
+                                (double) modulationRanges[(size_t) t].load (std::memory_order_relaxed), nullptr);
+}
+
+void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    // Flush-to-zero and denormals-are-zero for this block; the previous mode returns at exit.
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    readHostTempo();
+
+    matrix->prepareBlock();
+    publishModulationRanges();
+
+    std::array<bool, numChains> bypassed {};
+    for (size_t c = 0; c < (size_t) numChains; ++c)
+    {
+        bypassed[c] = crv::isSwitchOn (bypassValues[c]);
+        chains[c]->startBlock();
+    }
+
+    const bool serial2 = crv::isSwitchOn (serialModeValues[0]);
+    const bool serial3 = crv::isSwitchOn (serialModeValues[1]);
+
+    filter->startBlock();
+
+    outputGainRamp.setTarget (outputGainValue->load (std::memory_order_relaxed), rampLength);
+    const float gain = outputGainRamp.current > -100.0f ? std::pow (10.0f, outputGainRamp.current * 0.05f) : 0.0f;
+
+    const float dryWetTarget = dryWetValue->load (std::memory_order_relaxed);
+    dryWetRamp.setTarget (dryWetTarget, rampLength);
+
+    const bool dryWetModulated = matrix->isTargetModulated (dryWetTargetIndex);
+
+    // Where each chain takes its input from, and which outputs reach the filter.
+    const bool chain1Active = ! bypassed[0];
+    const bool chain2Active = ! bypassed[1];
+    const bool chain3Active = ! bypassed[2];
+    const bool chain2FollowsChain1 = serial2 && chain1Active;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        matrix->tickSources();
+        dryWetRamp.advance();
+
+        const float wetShare = dryWetModulated
+            ? ((100.0f - dryWetTarget) * matrix->getModulationAmount (dryWetTargetIndex) + dryWetTarget) * 0.01f
+            : dryWetRamp.current * 0.01f;
+
+        const float dryGain = crv::cosApprox (crv::mixAngle (wetShare));
+        const float wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* samples = buffer.getWritePointer (ch);
+            const float x = samples[i];
+            float out1 = 0.0f, out2 = 0.0f, out3 = 0.0f;
+
+            if (chain1Active)
+            {
+                if (ch == 0)
+                    chains[0]->tick();
+                out1 = chains[0]->processSample (x, ch);
+            }
+
+            if (chain2Active)
+            {
+                if (ch == 0)
+                    chains[1]->tick();
+                out2 = chains[1]->processSample (chain2FollowsChain1 ? out1 : x, ch);
+            }
+
+            if (chain3Active)
+            {
+                float input = x;
+
+                if (serial3)
+                {
+                    if (chain2Active)
+                        input = serial2 ? out2 : out1 + out2;
+                    else if (chain1Active)
+                        input = out1;
+                }
+
+                if (ch == 0)
+                    chains[2]->tick();
+                out3 = chains[2]->processSample (input, ch);
+            }
+
+            if (ch == 0)
+                filter->tick();
+
+            float sum;
+            if (serial3 && chain3Active)
+                sum = out3;
+            else if (serial2 && chain2Active)
+                sum = out2 + out3;
+            else
+                sum = out1 + out2 + out3;
+
+            samples[i] = wetGain * (filter->processSample (sum, ch) * gain) + dryGain * x;
+        }
+    }
+
+    dcBlocker->processBlock (buffer, midiMessages, numSamples);
+
+    if (scopeEnabled.load (std::memory_order_relaxed))
+        feedScope (buffer, numSamples);
+
+    outputGainRamp.advance (numSamples);
+}
+
+void SarovinAudioProcessor::feedScope (const juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    if (buffer.getNumChannels() == 0)
+        return;
+
+    const auto* left = buffer.getReadPointer (0);
+    const auto* right = buffer.getReadPointer (juce::jmin (1, buffer.getNumChannels() - 1));
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        if (scopeCounter == 0)
+            scopeBuffer.push ((right[j] + left[j]) * 0.5f);
+
+        if (++scopeCounter == scopeDecimation)
+            scopeCounter = 0;
+    }
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new SarovinAudioProcessor();
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "ScopeBuffer.h"
+#include "modules/AudioEffectModulesChain.h"
+#include "modules/DCBlockerModule.h"
+#include "modules/ParameterRamp.h"
+#include "modules/TempoInfo.h"
+#include "modulation/ModulationMatrix.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The plug-in instance a host talks to. Builds the whole parameter tree, the modulation matrix,
+    the three effect chains, the filter and the DC blocker; runs them per block on the audio
+    thread. The editor reads the public members directly. */
+class SarovinAudioProcessor : public juce::AudioProcessor
+{
+public:
+    SarovinAudioProcessor();
+    ~SarovinAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    /** Clears the audio memory of every module (chains, filter, DC blocker), in place. */
+    void resetAllModules();
+
+    /** Copies the modulation ranges published by the audio thread into modsBuffer; call it on
+        the message thread before reading modsBuffer. */
+    void refreshModsBuffer();
+
+    static juce::String instanceName (const juce::String& prefix, int index);
+
+    /** The host tempo as last read by processBlock. */
+    const crv::TempoInfo& getTempo() const noexcept { return tempo; }
+
+    //==============================================================================
+    std::array<juce::Array<juce::String>, 4> pitchShifterIDs;
+    std::array<juce::Array<juce::String>, 6> delayIDs;
+    juce::Array<juce::String> gainerIDs;
+    juce::Array<juce::String> pannerIDs;
+    juce::Array<juce::String> bypassIDs;
+    std::array<juce::String, 3> filterIDs;
+    juce::String dryWetID;
+    juce::String outputGainID;
+    std::array<juce::Array<juce::String>, 6> lfoIDs;
+    juce::Array<juce::String> macroIDs;
+    std::array<juce::Array<juce::String>, 18> targetSlotIDs;
+
+    std::atomic<bool> programChangePending { false };
+    std::atomic<int> pendingProgramChange { 0 };
+
+    crv::ScopeBuffer scopeBuffer;
+    std::atomic<bool> scopeEnabled { true };
+
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
+
+    std::unique_ptr<crv::ModulationMatrix> matrix;
+    std::vector<std::unique_ptr<crv::AudioEffectModulesChain>> chains;
+    std::unique_ptr<crv::AudioEffectModule> filter;
+    std::unique_ptr<crv::DCBlockerModule> dcBlocker;
+
+    juce::ValueTree modsBuffer { "ModsBuffer" };
+    int dryWetTargetIndex = 0;
+
+    juce::String presetName { "INIT" };
+    float uiScale = 1.0f;
+    float randomAmount = 1.0f;
+
+private:
+    void createProcessorParameters (int chainIndex);
+    void addModsBufferProperties (const juce::Array<juce::String>& ids);
+    void publishModulationRanges();
+    void readHostTempo();
+    void feedScope (const juce::AudioBuffer<float>& buffer, int numSamples);
+
+    double currentSampleRate = 44100.0;
+    crv::ParameterRamp dryWetRamp { 100.0f, 0.0f, 0 };
+    crv::ParameterRamp outputGainRamp { 0.0f, 0.0f, 0 };
+    int rampLength = 10;
+    crv::TempoInfo tempo;
+    int scopeCounter = 0;
+
+    // Raw values read once per block.
+    std::array<std::atomic<float>*, 3> bypassValues {};
+    std::array<std::atomic<float>*, 2> serialModeValues {};
+    std::atomic<float>* outputGainValue = nullptr;
+    std::atomic<float>* dryWetValue = nullptr;
+
+    // Modulation ranges by target index, written per block by the audio thread.
+    std::unique_ptr<std::atomic<float>[]> modulationRanges;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SarovinAudioProcessor)
+};

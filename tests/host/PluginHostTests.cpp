@@ -1,0 +1,178 @@
+// Loads the built plug-in binaries through JUCE's own plug-in hosting, as a host would, and
+// checks what such a host sees.
+
+#include "helpers/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FormatCase
+{
+    const char* formatName;
+    const char* builtFile;
+    const char* expectedVersion;    // null where the host does not read one
+    bool indexedParameters;         // LV2 addresses parameters by URI, not by index
+};
+
+void PrintTo (const FormatCase& c, std::ostream* os) { *os << c.formatName; }
+
+/** Where a host is pointed at: the VST file, the VST3 bundle, or the folder holding LV2 bundles. */
+juce::File hostLocation (const FormatCase& c)
+{
+    const juce::File file (c.builtFile);
+    const juce::String name (c.formatName);
+
+    if (name == "VST3")
+        return file.getParentDirectory().getParentDirectory().getParentDirectory();
+
+    if (name == "LV2")
+        return file.getParentDirectory().getParentDirectory();
+
+    return file;
+}
+
+std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
+{
+    if (name == "VST")  return std::make_unique<juce::VSTPluginFormat>();
+    if (name == "VST3") return std::make_unique<juce::VST3PluginFormat>();
+    return std::make_unique<juce::LV2PluginFormat>();
+}
+
+class PluginHostTest : public ::testing::TestWithParam<FormatCase>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    std::unique_ptr<juce::PluginDescription> description;
+
+    void SetUp() override
+    {
+        const auto& c = GetParam();
+        format = makeFormat (c.formatName);
+
+        const auto location = hostLocation (c);
+        juce::String identifier = location.getFullPathName();
+
+        if (juce::String (c.formatName) == "LV2")
+        {
+            format->searchPathsForPlugins (juce::FileSearchPath (location.getFullPathName()), false, false);
+            identifier = SAROVIN_LV2_URI;
+        }
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, identifier);
+        ASSERT_EQ (found.size(), 1) << "no plug-in found at " << location.getFullPathName();
+        description = std::make_unique<juce::PluginDescription> (*found[0]);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate, int blockSize)
+    {
+        juce::String error;
+        auto instance = format->createInstanceFromDescription (*description, rate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+};
+} // namespace
+
+TEST_P (PluginHostTest, DescribesTheEffectWithItsFigures)
+{
+    EXPECT_EQ (description->name, "Sarovin");
+    EXPECT_EQ (description->manufacturerName, "Corvalis_Omber");
+    if (GetParam().expectedVersion != nullptr)
+        EXPECT_EQ (description->version, GetParam().expectedVersion);
+    EXPECT_FALSE (description->isInstrument);
+    EXPECT_EQ (description->numInputChannels, 2);
+    EXPECT_EQ (description->numOutputChannels, 2);
+
+    if (juce::String (GetParam().formatName) == "VST")
+        EXPECT_EQ (description->deprecatedUid, (int) juce::ByteOrder::bigEndianInt ("Srvn"));
+}
+
+TEST_P (PluginHostTest, ExposesEveryParameterInCreationOrderAndProcessesAudio)
+{
+    auto instance = instantiate (44100.0, 256);
+    ASSERT_NE (instance, nullptr);
+
+    SarovinAudioProcessor reference;
+    const auto& expected = reference.getParameters();
+    const auto& seen = instance->getParameters();
+
+    EXPECT_EQ (instance->getName(), "Sarovin");
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+
+    // VST3 adds a bypass parameter at the end, LV2 one of its own.
+    ASSERT_GE (seen.size(), expected.size());
+
+    if (GetParam().indexedParameters)
+    {
+        for (int i = 0; i < expected.size(); ++i)
+            EXPECT_EQ (seen[i]->getName (1024), expected[i]->getName (1024)) << "parameter " << i;
+    }
+    else
+    {
+        juce::StringArray seenNames;
+        for (auto* p : seen)
+            seenNames.add (p->getName (1024));
+
+        for (auto* p : expected)
+            EXPECT_TRUE (seenNames.contains (p->getName (1024))) << p->getName (1024);
+    }
+
+    instance->setPlayConfigDetails (2, 2, 44100.0, 256);
+    instance->prepareToPlay (44100.0, 256);
+
+    juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), 256);
+    juce::MidiBuffer midi;
+    float inputEnergy = 0.0f;
+    for (int block = 0; block < 8; ++block)
+    {
+        buffer.clear();
+        for (int i = 0; i < 256; ++i)
+        {
+            const float x = 0.5f * std::sin (0.05f * (float) (block * 256 + i));
+            buffer.setSample (0, i, x);
+            buffer.setSample (1, i, x);
+            inputEnergy += x * x;
+        }
+
+        instance->processBlock (buffer, midi);
+    }
+
+    const float rms = buffer.getRMSLevel (0, 0, 256);
+    EXPECT_TRUE (std::isfinite (rms));
+    EXPECT_GT (rms, 0.05f);
+    EXPECT_GT (buffer.getRMSLevel (1, 0, 256), 0.05f);
+
+    instance->releaseResources();
+}
+
+TEST_P (PluginHostTest, StateSurvivesTheHostRoundTrip)
+{
+    auto first = instantiate (48000.0, 128);
+    auto second = instantiate (48000.0, 128);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    juce::AudioProcessorParameter* dryWet = nullptr;
+    for (auto* p : first->getParameters())
+        if (p->getName (100) == "Dry-Wet")
+            dryWet = p;
+
+    ASSERT_NE (dryWet, nullptr);
+    dryWet->setValueNotifyingHost (0.25f);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    auto* restored = second->getParameters()[dryWet->getParameterIndex()];
+    EXPECT_NEAR (restored->getValue(), 0.25f, 1.0e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, PluginHostTest, ::testing::Values (
+    FormatCase { "VST",  SAROVIN_VST_FILE,  "0.1.2.1", true },    // vendor version 121, as JUCE's host decodes it
+    FormatCase { "VST3", SAROVIN_VST3_FILE, "1.2.1",   true },
+    FormatCase { "LV2",  SAROVIN_LV2_FILE,  nullptr,   false }),
+    [] (const auto& info) { return std::string (info.param.formatName); });

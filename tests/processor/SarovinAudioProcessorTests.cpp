@@ -1,0 +1,404 @@
+#include "helpers/ProcessorHarness.h"
+#include "helpers/TestModules.h"
+#include "modules/ConstantPowerMix.h"
+
+#include <gtest/gtest.h>
+
+#if defined(__SSE__) || defined(__x86_64__)
+ #include <xmmintrin.h>
+ #define SAROVIN_TEST_MXCSR 1
+#endif
+
+using namespace testing_helpers;
+
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr int rampSamples = 2646;                 // 60 ms at 44.1 kHz
+const float dryAtFullWet = crv::cosApprox (crv::mixAngle (1.0f));
+
+class ProcessorTest : public ::testing::Test
+{
+protected:
+    SarovinAudioProcessor processor;
+
+    void SetUp() override { processor.prepareToPlay (rate, 512); }
+
+    /** Replaces the chains by single scaling stages and the filter by a straight wire, so that
+        the output shows which chain fed which. */
+    void useScalingChains (float a, float b, float c)
+    {
+        const float factors[] = { a, b, c };
+
+        for (size_t k = 0; k < 3; ++k)
+        {
+            processor.chains[k] = std::make_unique<crv::AudioEffectModulesChain> ("Chain", 2);
+            processor.chains[k]->addModule (scaleModule (factors[k]));
+        }
+
+        processor.filter = std::make_unique<crv::AudioEffectModulesChain> ("Filter", 2);
+    }
+
+    void setRouting (bool bypass1, bool bypass2, bool bypass3, bool serial2, bool serial3)
+    {
+        setParameter (processor, "Chain_Bypass_0", bypass1 ? 1.0f : 0.0f);
+        setParameter (processor, "Chain_Bypass_1", bypass2 ? 1.0f : 0.0f);
+        setParameter (processor, "Chain_Bypass_2", bypass3 ? 1.0f : 0.0f);
+        setParameter (processor, "Chain2_Serial_Mode", serial2 ? 1.0f : 0.0f);
+        setParameter (processor, "Chain3_Serial_Mode", serial3 ? 1.0f : 0.0f);
+    }
+
+    /** Lets both ramps reach the current parameter values (one block longer than a ramp). */
+    void settle() { render (processor, silence (4096), 4096); }
+
+    /** Output for a unit impulse at the start of a fresh block (the DC blocker passes the first
+        sample after silence unchanged). */
+    float impulseResponseAtZero()
+    {
+        processor.resetAllModules();
+        return render (processor, impulse (64, 0), 64).getSample (0, 0);
+    }
+};
+} // namespace
+
+//==============================================================================
+TEST_F (ProcessorTest, OwnParametersHaveTheirRangesDefaultsAndTexts)
+{
+    struct Case { const char* id; const char* name; const char* label; float start, end, interval, skew, def; };
+    const Case cases[] = {
+        { "Chain_Bypass_0",     "Chain_Bypass_0",      "",   0.0f,   1.0f,   1.0f,  1.0f, 0.0f },
+        { "Chain_Bypass_1",     "Chain_Bypass_1",      "",   0.0f,   1.0f,   1.0f,  1.0f, 0.0f },
+        { "Chain_Bypass_2",     "Chain_Bypass_2",      "",   0.0f,   1.0f,   1.0f,  1.0f, 0.0f },
+        { "Chain2_Serial_Mode", "Chain 2 Serial Mode", "",   0.0f,   1.0f,   1.0f,  1.0f, 0.0f },
+        { "Chain3_Serial_Mode", "Chain 3 Serial Mode", "",   0.0f,   1.0f,   1.0f,  1.0f, 0.0f },
+        { "Global_Gain",        "Amplitude",           "dB", -12.0f, 12.0f,  0.01f, 1.5f, 0.0f },
+        { "Dry_Wet",            "Dry-Wet",             "%",  0.0f,   100.0f, 0.01f, 1.0f, 100.0f },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto& p = parameter (processor, c.id);
+        const auto& range = p.getNormalisableRange();
+        EXPECT_EQ (p.getName (100), c.name);
+        EXPECT_EQ (p.getLabel(), c.label);
+        EXPECT_FLOAT_EQ (range.start, c.start);
+        EXPECT_FLOAT_EQ (range.end, c.end);
+        EXPECT_FLOAT_EQ (range.interval, c.interval);
+        EXPECT_FLOAT_EQ (range.skew, c.skew);
+        EXPECT_FLOAT_EQ (p.convertFrom0to1 (p.getDefaultValue()), c.def);
+    }
+
+    struct Text { const char* id; float value; const char* text; };
+    const Text texts[] = {
+        { "Global_Gain", 0.0f, "+0.00 dB" }, { "Global_Gain", -12.0f, "-12.00 dB" }, { "Global_Gain", 3.5f, "+3.50 dB" },
+        { "Dry_Wet", 100.0f, "100.00 %" }, { "Dry_Wet", 0.0f, "0.00 %" },
+        { "Chain_Bypass_0", 1.0f, "1.00" }, { "Chain2_Serial_Mode", 0.0f, "0.00" },
+    };
+
+    for (auto& t : texts)
+    {
+        auto& p = parameter (processor, t.id);
+        EXPECT_EQ (p.getText (p.convertTo0to1 (t.value), 100), t.text) << t.id;
+    }
+
+    // Typed text is a plain number in the parameter's unit.
+    auto& gain = parameter (processor, "Global_Gain");
+    EXPECT_NEAR (gain.convertFrom0to1 (gain.getValueForText ("-6")), -6.0f, 0.01f);
+}
+
+TEST_F (ProcessorTest, FreshInstanceRunsChainOneAloneAtFullWet)
+{
+    EXPECT_EQ (getParameter (processor, "Chain_Bypass_0"), 0.0f);
+    EXPECT_EQ (getParameter (processor, "Chain_Bypass_1"), 1.0f);
+    EXPECT_EQ (getParameter (processor, "Chain_Bypass_2"), 1.0f);
+    EXPECT_EQ (getParameter (processor, "Chain2_Serial_Mode"), 0.0f);
+    EXPECT_EQ (getParameter (processor, "Chain3_Serial_Mode"), 0.0f);
+    EXPECT_EQ (getParameter (processor, "Dry_Wet"), 100.0f);
+    EXPECT_EQ (getParameter (processor, "Global_Gain"), 0.0f);
+    EXPECT_EQ (processor.presetName, "INIT");
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+}
+
+TEST_F (ProcessorTest, ProcessorParametersSitAtTheirPlacesInTheOrder)
+{
+    const auto ids = parameterIDs (processor);
+    const auto indexOf = [&] (const char* id) { return ids.indexOf (id); };
+
+    ASSERT_GE (indexOf ("Chain_Bypass_0"), 0);
+    EXPECT_LT (indexOf ("Chain_Bypass_0"), indexOf ("Chain_Bypass_1"));
+    EXPECT_EQ (indexOf ("Chain2_Serial_Mode"), indexOf ("Chain_Bypass_1") + 1);
+    EXPECT_EQ (indexOf ("Chain3_Serial_Mode"), indexOf ("Chain_Bypass_2") + 1);
+    EXPECT_LT (indexOf ("Chain3_Serial_Mode"), indexOf ("Global_Gain"));
+    EXPECT_EQ (indexOf ("Dry_Wet"), indexOf ("Global_Gain") + 1);
+
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ (processor.getParameters()[i]->getParameterIndex(), i);
+}
+
+TEST_F (ProcessorTest, BlocksRoundTheVstShapeOfTheHost)
+{
+    EXPECT_EQ (processor.getName(), "Sarovin");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
+
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (mono));
+}
+
+//==============================================================================
+struct RoutingCase
+{
+    const char* what;
+    bool bypass1, bypass2, bypass3, serial2, serial3;
+    float expected;    // with chain factors 2, 3 and 5 on a unit impulse
+};
+
+void PrintTo (const RoutingCase& c, std::ostream* os) { *os << c.what; }
+
+class RoutingTest : public ProcessorTest, public ::testing::WithParamInterface<RoutingCase> {};
+
+TEST_P (RoutingTest, ChainsFeedEachOtherAsTheSwitchesSay)
+{
+    const auto& c = GetParam();
+    useScalingChains (2.0f, 3.0f, 5.0f);
+    setRouting (c.bypass1, c.bypass2, c.bypass3, c.serial2, c.serial3);
+
+    const auto out = render (processor, impulse (64, 0), 64);
+
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_NEAR (out.getSample (ch, 0), c.expected + dryAtFullWet, 1.0e-5f) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P (Processor, RoutingTest, ::testing::Values (
+    RoutingCase { "all parallel",                        false, false, false, false, false, 2 + 3 + 5 },
+    RoutingCase { "2 after 1",                           false, false, false, true,  false, 2 * 3 + 5 },
+    RoutingCase { "3 after the sum of 1 and 2",          false, false, false, false, true,  (2 + 3) * 5 },
+    RoutingCase { "all in series",                       false, false, false, true,  true,  2 * 3 * 5 },
+    RoutingCase { "2 after bypassed 1 takes the input",  true,  false, false, true,  false, 3 + 5 },
+    RoutingCase { "serial 2 bypassed: parallel sum",     false, true,  false, true,  false, 2 + 5 },
+    RoutingCase { "3 after bypassed 2 takes 1",          false, true,  false, false, true,  2 * 5 },
+    RoutingCase { "3 after bypassed 1 and 2",            true,  true,  false, false, true,  5 },
+    RoutingCase { "series with 2 bypassed",              false, true,  false, true,  true,  2 * 5 },
+    RoutingCase { "serial 3 bypassed, 2 serial",         false, false, true,  true,  true,  2 * 3 },
+    RoutingCase { "serial 3 bypassed, 2 parallel",       false, false, true,  false, true,  2 + 3 },
+    RoutingCase { "all bypassed",                        true,  true,  true,  false, false, 0 },
+    RoutingCase { "fresh instance: chain 1 alone",       false, true,  true,  false, false, 2 }));
+
+//==============================================================================
+TEST_F (ProcessorTest, DryWetMixesAtConstantPower)
+{
+    struct Case { float dryWet, dryGain, wetGain; };
+    const Case cases[] = { { 100.0f, 0.00000477f, 1.0f }, { 50.0f, 0.7077f, 0.7077f }, { 0.0f, 1.0f, 0.00000477f } };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.dryWet);
+        useScalingChains (1.0f, 1.0f, 1.0f);
+        setParameter (processor, "Dry_Wet", c.dryWet);
+
+        setRouting (true, true, true, false, false);
+        settle();
+        const float dry = impulseResponseAtZero();
+
+        setRouting (false, true, true, false, false);
+        const float both = impulseResponseAtZero();
+
+        // A glide built by repeated float steps lands within about 0.01 % of its target, which
+        // shows next to the 4.77e-6 of a closed side.
+        EXPECT_NEAR (dry, c.dryGain, c.dryGain * 1.0e-3f + 3.0e-5f);
+        EXPECT_NEAR (both - dry, c.wetGain, c.wetGain * 1.0e-3f + 3.0e-5f);
+    }
+}
+
+TEST_F (ProcessorTest, OutputGainActsOnTheProcessedPartOnly)
+{
+    useScalingChains (1.0f, 1.0f, 1.0f);
+    setParameter (processor, "Global_Gain", 12.0f);
+    settle();
+    EXPECT_NEAR (impulseResponseAtZero(), 3.98107f + dryAtFullWet, 1.0e-3f);
+
+    setParameter (processor, "Dry_Wet", 0.0f);
+    settle();
+    EXPECT_NEAR (impulseResponseAtZero(), 1.0f, 1.0e-3f);
+}
+
+TEST_F (ProcessorTest, OutputGainStepsOncePerBlockAlongItsRamp)
+{
+    useScalingChains (1.0f, 1.0f, 1.0f);
+    setParameter (processor, "Global_Gain", 6.0f);
+
+    // The first block keeps the gain of its start (0 dB) to its last sample.
+    const auto first = render (processor, impulse (64, 63), 64);
+    EXPECT_NEAR (first.getSample (0, 63), 1.0f, 1.0e-4f);
+
+    // The next block takes the gain the ramp reached after 64 steps.
+    const float secondBlockGain = std::pow (10.0f, (6.0f / rampSamples * 64.0f) / 20.0f);
+    EXPECT_NEAR (impulseResponseAtZero(), secondBlockGain, 1.0e-4f);
+
+    // A block as long as the ramp lands the gain on its target for the next block.
+    render (processor, silence (rampSamples), rampSamples);
+    EXPECT_NEAR (impulseResponseAtZero(), std::pow (10.0f, 6.0f / 20.0f), 1.0e-4f);
+}
+
+TEST_F (ProcessorTest, DryWetGlidesSampleBySampleAndRestartsEachBlock)
+{
+    useScalingChains (1.0f, 1.0f, 1.0f);
+    setRouting (true, true, true, false, false);   // the output shows the dry gain alone
+    setParameter (processor, "Dry_Wet", 0.0f);
+
+    const auto halfway = render (processor, impulse (4096, rampSamples / 2 - 1), 4096);
+    EXPECT_NEAR (halfway.getSample (0, rampSamples / 2 - 1), 0.7077f, 2.0e-3f);
+
+    processor.resetAllModules();
+    EXPECT_NEAR (impulseResponseAtZero(), 1.0f, 1.0e-6f);
+
+    // Short blocks each restart the glide from where it stands: every block of 64 covers
+    // 64 / 2646 of the distance left, so after one ramp length the share is still 37 %.
+    SarovinAudioProcessor shortBlocks;
+    shortBlocks.prepareToPlay (rate, 64);
+    setParameter (shortBlocks, "Chain_Bypass_0", 1.0f);
+    setParameter (shortBlocks, "Dry_Wet", 0.0f);
+    const auto out = render (shortBlocks, impulse (rampSamples + 64, rampSamples), 64);
+
+    const double keptPerBlock = 1.0 - 64.0 / rampSamples;
+    const double share = std::pow (keptPerBlock, rampSamples / 64) * (1.0 - (rampSamples % 64 + 1.0) / rampSamples);
+    EXPECT_NEAR (out.getSample (0, rampSamples), crv::cosApprox (crv::mixAngle ((float) share)), 1.0e-4f);
+}
+
+TEST_F (ProcessorTest, EmptyBlockRunsOnlyTheBlockSteps)
+{
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    processor.processBlock (empty, midi);
+
+    const auto out = render (processor, impulse (64, 0), 64);
+    EXPECT_NEAR (out.getSample (0, 0), 1.0f + dryAtFullWet, 1.0e-6f);   // chain 1, empty, passes x
+}
+
+//==============================================================================
+TEST_F (ProcessorTest, ScopeKeepsEverySixteenthOutputNewestFirst)
+{
+    useScalingChains (1.0f, 1.0f, 1.0f);
+    std::vector<float> ramp (56);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = 0.01f * (float) i;
+    auto input = stereo (ramp);
+    input.applyGain (1, 0, 56, 0.5f);
+
+    const auto out = render (processor, input, 56);
+    const auto mean = [&] (int i) { return (out.getSample (0, i) + out.getSample (1, i)) * 0.5f; };
+
+    EXPECT_FLOAT_EQ (processor.scopeBuffer.getNewestFirst (0), mean (48));
+    EXPECT_FLOAT_EQ (processor.scopeBuffer.getNewestFirst (1), mean (32));
+    EXPECT_FLOAT_EQ (processor.scopeBuffer.getNewestFirst (3), mean (0));
+    EXPECT_EQ (processor.scopeBuffer.getNewestFirst (4), 0.0f);
+
+    // The count carries across blocks: the 8 left of this sixteen make no entry, the next
+    // block's first sample does.
+    render (processor, silence (8), 8);
+    EXPECT_FLOAT_EQ (processor.scopeBuffer.getNewestFirst (0), mean (48));
+    const auto next = render (processor, impulse (8, 0), 8);
+    EXPECT_FLOAT_EQ (processor.scopeBuffer.getNewestFirst (0), (next.getSample (0, 0) + next.getSample (1, 0)) * 0.5f);
+    EXPECT_FLOAT_EQ (processor.scopeBuffer.getNewestFirst (1), mean (48));
+
+    processor.scopeEnabled = false;
+    const float newest = processor.scopeBuffer.getNewestFirst (0);
+    render (processor, impulse (64, 0), 64);
+    EXPECT_EQ (processor.scopeBuffer.getNewestFirst (0), newest);
+}
+
+TEST_F (ProcessorTest, TempoFollowsTheHostAndKeepsTheLastKnownValue)
+{
+    FixedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+
+    struct Step { bool hasPosition; std::optional<double> bpm; float expectedBpm, expectedMsPerBar; };
+    const Step steps[] = {
+        { true,  90.0,          90.0f,  60000.0f / 90.0f * 4.0f },
+        { false, std::nullopt,  90.0f,  60000.0f / 90.0f * 4.0f },   // no position: keep
+        { true,  std::nullopt,  90.0f,  60000.0f / 90.0f * 4.0f },   // no tempo: keep
+        { true,  0.0,           1.0f,   240000.0f },                 // invalid tempo: 1 BPM
+        { true,  -20.0,         1.0f,   240000.0f },
+        { true,  174.0,         174.0f, 60000.0f / 174.0f * 4.0f },
+    };
+
+    for (auto& s : steps)
+    {
+        playHead.hasPosition = s.hasPosition;
+        playHead.bpm = s.bpm;
+        render (processor, silence (16), 16);
+        EXPECT_FLOAT_EQ (processor.getTempo().bpm, s.expectedBpm);
+        EXPECT_FLOAT_EQ (processor.getTempo().msPerBar, s.expectedMsPerBar);
+    }
+
+    processor.setPlayHead (nullptr);
+}
+
+#if SAROVIN_TEST_MXCSR
+TEST_F (ProcessorTest, DenormalsAreFlushedDuringABlockOnly)
+{
+    unsigned int insideBlock = 0;
+    processor.chains[0]->addModule (std::make_unique<FunctionModule> ([&] (float x) { insideBlock = _mm_getcsr(); return x; }));
+
+    const unsigned int before = _mm_getcsr();
+    render (processor, silence (16), 16);
+
+    EXPECT_EQ (insideBlock & 0x8040u, 0x8040u);
+    EXPECT_EQ (_mm_getcsr(), before);
+}
+#endif
+
+//==============================================================================
+TEST_F (ProcessorTest, StateChunkRoundTripsParametersAndPresetName)
+{
+    setParameter (processor, "Dry_Wet", 37.5f);
+    setParameter (processor, "Chain2_Serial_Mode", 1.0f);
+    processor.presetName = "Wide Echo";
+
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    ASSERT_GT (chunk.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) chunk.getData(), 4), "VC2!");
+    EXPECT_EQ (((const char*) chunk.getData())[chunk.getSize() - 1], 0);
+
+    SarovinAudioProcessor restored;
+    restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_FLOAT_EQ (getParameter (restored, "Dry_Wet"), 37.5f);
+    EXPECT_EQ (getParameter (restored, "Chain2_Serial_Mode"), 1.0f);
+    EXPECT_EQ (restored.presetName, "Wide Echo");
+}
+
+TEST_F (ProcessorTest, BadChunksChangeNothingAndForeignRootsAreTaken)
+{
+    setParameter (processor, "Dry_Wet", 20.0f);
+
+    const unsigned char notXml[] = { 'V', 'C', '2', '!', 1, 0, 0, 0, 'x' };
+    processor.setStateInformation (notXml, (int) sizeof (notXml));
+    processor.setStateInformation (notXml, 4);
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_FLOAT_EQ (getParameter (processor, "Dry_Wet"), 20.0f);
+
+    juce::XmlElement foreign ("Other");
+    auto* param = foreign.createNewChildElement ("PARAM");
+    param->setAttribute ("id", "Global_Gain");
+    param->setAttribute ("value", -3.0);
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (foreign, chunk);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    EXPECT_FLOAT_EQ (getParameter (processor, "Global_Gain"), -3.0f);
+    EXPECT_FLOAT_EQ (getParameter (processor, "Dry_Wet"), 100.0f);   // missing: back to its default
+    EXPECT_EQ (processor.presetName, "INIT");                          // no metadata: kept
+}

@@ -1,0 +1,315 @@
+// Runs the built sarovin-render as a user would, on audio files that each test writes into a
+// fresh folder, and checks what comes out: files, exit status and messages.
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace
+{
+struct ToolRun
+{
+    int exitStatus = -1;
+    juce::String out;
+    juce::String err;
+
+    juce::StringArray errLines() const { return juce::StringArray::fromLines (err.trimEnd()); }
+    juce::String lastOutLine() const { return juce::StringArray::fromLines (out.trimEnd()).strings.getLast(); }
+};
+
+juce::String shellQuoted (const juce::String& text)
+{
+    return "'" + text.replace ("'", "'\\''") + "'";
+}
+
+juce::AudioBuffer<float> makeTone (int numChannels, int numSamples, double sampleRate)
+{
+    // A different pitch per channel, so that swapped or merged channels show.
+    juce::AudioBuffer<float> tone (numChannels, numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            tone.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi
+                                                            * 1000.0 * (ch + 1) * i / sampleRate));
+    return tone;
+}
+
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    ASSERT_TRUE (stream != nullptr && stream->openedOk());
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
+                                                                          (unsigned int) audio.getNumChannels(),
+                                                                          32, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+}
+
+struct WavContents
+{
+    juce::AudioBuffer<float> samples;
+    double sampleRate = 0.0;
+    unsigned int bitsPerSample = 0;
+};
+
+WavContents readWav (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+
+    WavContents contents;
+    if (reader == nullptr)
+    {
+        ADD_FAILURE() << "cannot read " << file.getFullPathName();
+        return contents;
+    }
+
+    contents.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&contents.samples, 0, (int) reader->lengthInSamples, 0, true, true);
+    contents.sampleRate = reader->sampleRate;
+    contents.bitsPerSample = reader->bitsPerSample;
+    return contents;
+}
+
+// RMS over all channels from firstSample on; the ramps of the first few milliseconds are skipped by callers.
+double rms (const juce::AudioBuffer<float>& audio, int firstSample)
+{
+    double sum = 0.0;
+    const int length = audio.getNumSamples() - firstSample;
+
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = firstSample; i < audio.getNumSamples(); ++i)
+            sum += juce::square ((double) audio.getSample (ch, i));
+
+    return std::sqrt (sum / (length * audio.getNumChannels()));
+}
+
+juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    juce::AudioBuffer<float> result (a);
+    for (int ch = 0; ch < result.getNumChannels(); ++ch)
+        result.addFrom (ch, 0, b, ch, 0, result.getNumSamples(), -1.0f);
+    return result;
+}
+
+class RenderTool : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getNonexistentChildFile ("sarovin-render-test", {}, false);
+        work = root.getChildFile ("work");
+        logs = root.getChildFile ("logs");
+        ASSERT_TRUE (work.createDirectory() && logs.createDirectory());
+    }
+
+    void TearDown() override { root.deleteRecursively(); }
+
+    // Runs the tool with `work` as its current folder, so that relative paths land there.
+    ToolRun run (const juce::StringArray& arguments) const
+    {
+        const auto outFile = logs.getChildFile ("out.txt");
+        const auto errFile = logs.getChildFile ("err.txt");
+
+        auto command = "cd " + shellQuoted (work.getFullPathName()) + " && " + shellQuoted (SAROVIN_RENDER_EXECUTABLE);
+        for (const auto& argument : arguments)
+            command << " " << shellQuoted (argument);
+        command << " < /dev/null > " << shellQuoted (outFile.getFullPathName())
+                << " 2> " << shellQuoted (errFile.getFullPathName());
+
+        const int status = std::system (command.toRawUTF8());
+
+        ToolRun result;
+        result.exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        result.out = outFile.loadFileAsString();
+        result.err = errFile.loadFileAsString();
+        return result;
+    }
+
+    juce::StringArray filesInWork() const
+    {
+        juce::StringArray names;
+        for (const auto& file : work.findChildFiles (juce::File::findFilesAndDirectories, false))
+            names.add (file.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    static constexpr double sampleRate = 44100.0;
+    static constexpr int afterRamps = 4410;   // 100 ms: parameter glides are over by then
+
+    juce::File root;
+    juce::File work;   // the tool's current folder: inputs and outputs
+    juce::File logs;   // the tool's stdout and stderr
+};
+
+TEST_F (RenderTool, RendersAFileIntoAStereoWavOfTheSameLengthAndSampleRate)
+{
+    constexpr double fileRate = 48000.0;
+    constexpr int length = 24001;   // with blocks of 100, the last one is a single sample
+    writeWav (work.getChildFile ("in.wav"), makeTone (2, length, fileRate), fileRate);
+
+    const auto result = run ({ "in.wav", "out.wav", "--block-size", "100" });
+
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    EXPECT_EQ (result.err, "");   // no progress bar when stderr is not a terminal
+    EXPECT_EQ (result.lastOutLine(), work.getChildFile ("out.wav").getFullPathName());
+
+    const auto output = readWav (work.getChildFile ("out.wav"));
+    EXPECT_EQ (output.samples.getNumChannels(), 2);
+    EXPECT_EQ (output.samples.getNumSamples(), length);
+    EXPECT_EQ (output.sampleRate, fileRate);
+    EXPECT_EQ (output.bitsPerSample, 32u);
+    EXPECT_GT (rms (output.samples, afterRamps), 0.01);
+}
+
+TEST_F (RenderTool, FullyDryRenderGivesBackTheInputEvenWhenWritingOverIt)
+{
+    // At Dry_Wet 0 only the DC blocker acts, which barely touches tones far above its cutoff.
+    const auto input = makeTone (2, (int) sampleRate, sampleRate);
+    writeWav (work.getChildFile ("in.wav"), input, sampleRate);
+
+    const auto result = run ({ "--set", "Dry_Wet=0", "in.wav", "in.wav" });
+
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    EXPECT_EQ (filesInWork(), juce::StringArray ("in.wav"));
+
+    const auto output = readWav (work.getChildFile ("in.wav"));
+    ASSERT_EQ (output.samples.getNumSamples(), input.getNumSamples());
+    EXPECT_LT (rms (difference (output.samples, input), afterRamps), 0.05 * rms (input, afterRamps));
+}
+
+TEST_F (RenderTool, OutputGainSetsTheWetLevelInDecibels)
+{
+    writeWav (work.getChildFile ("in.wav"), makeTone (2, (int) sampleRate, sampleRate), sampleRate);
+
+    const auto quiet = run ({ "--set", "Dry_Wet=100", "--set", "Global_Gain=-12", "in.wav", "quiet.wav" });
+    const auto loud = run ({ "--set", "Dry_Wet=100", "--set", "Global_Gain=12", "in.wav", "loud.wav" });
+    ASSERT_EQ (quiet.exitStatus, 0) << quiet.err;
+    ASSERT_EQ (loud.exitStatus, 0) << loud.err;
+
+    const double quietRms = rms (readWav (work.getChildFile ("quiet.wav")).samples, afterRamps);
+    const double loudRms = rms (readWav (work.getChildFile ("loud.wav")).samples, afterRamps);
+    ASSERT_GT (quietRms, 0.0);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (loudRms / quietRms), 24.0, 0.5);
+}
+
+TEST_F (RenderTool, WithoutInputRendersTheDemoPhraseIntoTheCurrentFolder)
+{
+    const auto result = run ({});
+
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    const auto demoFile = work.getChildFile ("sarovin-demo.wav");
+    EXPECT_EQ (result.lastOutLine(), demoFile.getFullPathName());
+
+    const auto demo = readWav (demoFile);
+    ASSERT_EQ (demo.samples.getNumChannels(), 2);
+    EXPECT_EQ (demo.sampleRate, 44100.0);
+    EXPECT_GE (demo.samples.getNumSamples(), (int) (2 * sampleRate));
+    EXPECT_GT (demo.samples.getRMSLevel (0, 0, demo.samples.getNumSamples()), 0.01f);
+    EXPECT_GT (demo.samples.getRMSLevel (1, 0, demo.samples.getNumSamples()), 0.01f);
+
+    auto sideSignal = demo.samples;
+    sideSignal.addFrom (0, 0, demo.samples, 1, 0, demo.samples.getNumSamples(), -1.0f);
+    EXPECT_GT (sideSignal.getRMSLevel (0, 0, demo.samples.getNumSamples()), 0.001f) << "left and right are the same";
+}
+
+TEST_F (RenderTool, ListsParametersWithTheirRanges)
+{
+    const auto result = run ({ "--list-parameters" });
+
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    const auto lines = juce::StringArray::fromLines (result.out);
+
+    const auto lineFor = [&lines] (const juce::String& id)
+    {
+        for (const auto& line : lines)
+            if (line.upToFirstOccurrenceOf (" ", false, false) == id)
+                return line;
+        return juce::String();
+    };
+
+    EXPECT_TRUE (lineFor ("Dry_Wet").contains ("0 to 100 %")) << result.out;
+    EXPECT_TRUE (lineFor ("Global_Gain").contains ("-12 to 12 dB")) << result.out;
+}
+
+//==============================================================================
+enum class Input { none, stereo, mono, threeChannels, zeroLength, notAudio };
+
+struct BadInvocation
+{
+    const char* name;
+    Input input;                           // written to in.wav
+    std::vector<const char*> arguments;
+    std::vector<const char*> errorMentions;
+};
+
+void PrintTo (const BadInvocation& invocation, std::ostream* os) { *os << invocation.name; }
+
+class RenderToolRejects : public RenderTool,
+                          public testing::WithParamInterface<BadInvocation>
+{
+protected:
+    void writeInput (Input kind) const
+    {
+        const auto file = work.getChildFile ("in.wav");
+
+        switch (kind)
+        {
+            case Input::none:          break;
+            case Input::stereo:        writeWav (file, makeTone (2, 4410, sampleRate), sampleRate); break;
+            case Input::mono:          writeWav (file, makeTone (1, 4410, sampleRate), sampleRate); break;
+            case Input::threeChannels: writeWav (file, makeTone (3, 4410, sampleRate), sampleRate); break;
+            case Input::zeroLength:    writeWav (file, makeTone (2, 0, sampleRate), sampleRate); break;
+            case Input::notAudio:      file.replaceWithText ("RIFF? no, just some text\n"); break;
+        }
+    }
+};
+
+TEST_P (RenderToolRejects, WithOneLineErrorAndNoOutputFile)
+{
+    const auto& invocation = GetParam();
+    writeInput (invocation.input);
+    const auto filesBefore = filesInWork();
+
+    juce::StringArray arguments;
+    for (auto* argument : invocation.arguments)
+        arguments.add (argument);
+
+    const auto result = run (arguments);
+
+    EXPECT_NE (result.exitStatus, 0);
+    EXPECT_EQ (result.out, "");
+    ASSERT_EQ (result.errLines().size(), 1) << result.err;
+    EXPECT_TRUE (result.err.startsWith ("sarovin-render: ")) << result.err;
+    for (auto* mention : invocation.errorMentions)
+        EXPECT_TRUE (result.err.contains (mention)) << "expected \"" << mention << "\" in: " << result.err;
+
+    EXPECT_EQ (filesInWork(), filesBefore);   // neither the output nor a temporary file left behind
+}
+
+const BadInvocation badInvocations[] = {
+    { "MissingInput",     Input::none,          { "in.wav", "out.wav" },                            { "in.wav" } },
+    { "NotAudio",         Input::notAudio,      { "in.wav", "out.wav" },                            { "in.wav" } },
+    { "MonoInput",        Input::mono,          { "in.wav", "out.wav" },                            { "1 channel" } },
+    { "ThreeChannels",    Input::threeChannels, { "in.wav", "out.wav" },                            { "3 channels" } },
+    { "ZeroLength",       Input::zeroLength,    { "in.wav", "out.wav" },                            { "in.wav" } },
+    { "UnknownParameter", Input::stereo,        { "--set", "No_Such_Knob=1", "in.wav", "out.wav" }, { "No_Such_Knob" } },
+    { "ValueOutOfRange",  Input::stereo,        { "--set", "Dry_Wet=150", "in.wav", "out.wav" },   { "Dry_Wet", "0 to 100" } },
+    { "ValueNotANumber",  Input::stereo,        { "--set", "Dry_Wet=half", "in.wav", "out.wav" },  { "Dry_Wet", "0 to 100" } },
+    { "BlockSizeZero",    Input::stereo,        { "--block-size", "0", "in.wav", "out.wav" },       { "--block-size" } },
+    { "NoOutputFolder",   Input::stereo,        { "in.wav", "missing/out.wav" },                    { "missing" } },
+};
+
+INSTANTIATE_TEST_SUITE_P (BadInput, RenderToolRejects, testing::ValuesIn (badInvocations),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+} // namespace

@@ -1,0 +1,203 @@
+#include "RenderOptions.h"
+
+#include "NumberText.h"
+
+#include <cmath>
+
+namespace crv
+{
+
+namespace
+{
+juce::String rangeText (double minimum, double maximum)
+{
+    return formatNumber (minimum) + " to " + formatNumber (maximum);
+}
+
+juce::Result readNumber (const juce::String& option, const juce::String& text,
+                         double minimum, double maximum, bool wholeNumber, double& result)
+{
+    const auto value = parseNumber (text);
+
+    if (! value.has_value() || *value < minimum || *value > maximum
+        || (wholeNumber && std::floor (*value) != *value))
+    {
+        return juce::Result::fail (option + " takes " + (wholeNumber ? "a whole number" : "a number")
+                                   + " from " + rangeText (minimum, maximum) + ", not \"" + text + "\"");
+    }
+
+    result = *value;
+    return juce::Result::ok();
+}
+
+juce::File resolvePath (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+} // namespace
+
+juce::Result parseRenderOptions (const juce::StringArray& arguments, RenderOptions& options)
+{
+    juce::StringArray positional;
+    bool optionsEnded = false;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        auto argument = arguments[i];
+
+        if (optionsEnded || argument == "-" || ! argument.startsWithChar ('-'))
+        {
+            positional.add (argument);
+            continue;
+        }
+
+        if (argument == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
+
+        // "--name=value" and "--name value" mean the same.
+        std::optional<juce::String> attachedValue;
+        if (argument.startsWith ("--") && argument.containsChar ('='))
+        {
+            attachedValue = argument.fromFirstOccurrenceOf ("=", false, false);
+            argument = argument.upToFirstOccurrenceOf ("=", false, false);
+        }
+
+        const auto is = [&argument] (const char* shortName, const char* longName)
+        {
+            return argument == shortName || argument == longName;
+        };
+
+        juce::String value;
+        const auto takeValue = [&] (const char* valueName)
+        {
+            if (attachedValue.has_value())
+            {
+                value = *attachedValue;
+                return juce::Result::ok();
+            }
+
+            if (i + 1 >= arguments.size())
+                return juce::Result::fail (argument + " needs a " + valueName);
+
+            value = arguments[++i];
+            return juce::Result::ok();
+        };
+
+        juce::Result result = juce::Result::ok();
+
+        if (is ("-h", "--help"))
+        {
+            options.showHelp = true;
+        }
+        else if (is ("-l", "--list-parameters"))
+        {
+            options.listParameters = true;
+        }
+        else if (is ("-i", "--input") || is ("-o", "--output"))
+        {
+            result = takeValue ("file name");
+            auto& target = is ("-i", "--input") ? options.input : options.output;
+
+            if (result.wasOk() && target != juce::File())
+                result = juce::Result::fail (argument + " is given twice");
+            else if (result.wasOk() && value.isEmpty())
+                result = juce::Result::fail (argument + " needs a file name");
+            else if (result.wasOk())
+                target = resolvePath (value);
+        }
+        else if (is ("-s", "--set"))
+        {
+            result = takeValue ("setting ID=VALUE");
+            if (result.wasOk())
+                options.parameterSettings.add (value);
+        }
+        else if (is ("-b", "--block-size"))
+        {
+            double blockSize = 0.0;
+            result = takeValue ("number of samples");
+            if (result.wasOk())
+                result = readNumber ("--block-size", value, RenderOptions::minBlockSize,
+                                     RenderOptions::maxBlockSize, true, blockSize);
+            if (result.wasOk())
+                options.blockSize = (int) blockSize;
+        }
+        else if (is ("-t", "--tempo"))
+        {
+            result = takeValue ("tempo in BPM");
+            if (result.wasOk())
+                result = readNumber ("--tempo", value, RenderOptions::minTempo, RenderOptions::maxTempo,
+                                     false, options.tempoBpm);
+        }
+        else if (is ("-r", "--sample-rate"))
+        {
+            result = takeValue ("sample rate in Hz");
+            if (result.wasOk())
+                result = readNumber ("--sample-rate", value, RenderOptions::minSampleRate,
+                                     RenderOptions::maxSampleRate, false, options.demoSampleRate);
+            options.sampleRateGiven = true;
+        }
+        else
+        {
+            result = juce::Result::fail ("unknown option " + argument + " (see --help)");
+        }
+
+        if (result.failed())
+            return result;
+    }
+
+    for (auto* file : { &options.input, &options.output })
+    {
+        if (positional.isEmpty())
+            break;
+
+        if (*file != juce::File())
+            continue;
+
+        if (positional[0].isEmpty())
+            return juce::Result::fail ("empty file name");
+
+        *file = resolvePath (positional[0]);
+        positional.remove (0);
+    }
+
+    if (! positional.isEmpty())
+        return juce::Result::fail ("unexpected argument \"" + positional[0] + "\" (see --help)");
+
+    if (options.sampleRateGiven && ! options.rendersDemo())
+        return juce::Result::fail ("--sample-rate applies to the demo only; a file keeps its own sample rate");
+
+    return juce::Result::ok();
+}
+
+juce::String renderUsage()
+{
+    return "Usage: sarovin-render [options] [INPUT] [OUTPUT]\n"
+           "\n"
+           "Runs the Sarovin effect offline over a stereo WAV or AIFF file and writes the result as\n"
+           "a 32-bit float WAV file of the same length and sample rate. Without an input it renders\n"
+           "a built-in demo phrase instead. The output file's absolute path is printed last.\n"
+           "\n"
+           "Options:\n"
+           "  -i, --input FILE        stereo WAV or AIFF file to process\n"
+           "  -o, --output FILE       where to write the result; by default INPUT-sarovin.wav beside\n"
+           "                          the input, or sarovin-demo.wav in the current folder for the demo\n"
+           "  -s, --set ID=VALUE      set a parameter in its own unit before rendering (repeatable),\n"
+           "                          e.g. --set Dry_Wet=50 --set Global_Gain=-3\n"
+           "  -b, --block-size N      samples per processing block, "
+               + rangeText (RenderOptions::minBlockSize, RenderOptions::maxBlockSize) + " (default 512)\n"
+           "  -t, --tempo BPM         host tempo reported to the effect, "
+               + rangeText (RenderOptions::minTempo, RenderOptions::maxTempo) + " (default 120)\n"
+           "  -r, --sample-rate HZ    sample rate of the demo, "
+               + rangeText (RenderOptions::minSampleRate, RenderOptions::maxSampleRate) + " (default 44100);\n"
+           "                          a file is processed at its own rate\n"
+           "  -l, --list-parameters   print each parameter's ID, name, range and default, then exit\n"
+           "  -h, --help              print this help, then exit\n"
+           "\n"
+           "A progress bar is drawn on stderr when it is a terminal.\n"
+           "Exit status: 0 on success, 1 when reading, checking or writing fails, 2 for bad options.\n";
+}
+
+} // namespace crv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace crv
+{
+
+/** What one run of sarovin-render is asked to do, read from its command line. Numbers are
+    checked for form and range here; parameter settings are checked later, against the plug-in. */
+struct RenderOptions
+{
+    static constexpr int minBlockSize = 1, maxBlockSize = 65536;
+    static constexpr double minTempo = 1.0, maxTempo = 999.0;                  // BPM
+    static constexpr double minSampleRate = 8000.0, maxSampleRate = 384000.0;  // Hz, demo only
+
+    juce::File input;                       // none: render the built-in demo phrase
+    juce::File output;                      // none: the default beside the input, or in the current folder
+    int blockSize = 512;
+    double tempoBpm = 120.0;
+    double demoSampleRate = 44100.0;
+    bool sampleRateGiven = false;
+    juce::StringArray parameterSettings;    // "ID=value" in command-line order; a later one wins
+    bool listParameters = false;
+    bool showHelp = false;
+
+    bool rendersDemo() const { return input == juce::File(); }
+};
+
+/** Reads the arguments that follow the program name. Relative paths resolve against the
+    current working directory. On failure the message is one line, ready to print. */
+juce::Result parseRenderOptions (const juce::StringArray& arguments, RenderOptions& options);
+
+/** The text printed by --help. */
+juce::String renderUsage();
+
+} // namespace crv
