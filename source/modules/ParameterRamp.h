@@ -3,18 +3,19 @@
 namespace crv
 {
 
-/** A straight-line glide of a parameter value: retargeting sets the step so that the value
-    reaches the target after the given number of samples; each advance moves one step. */
-struct ParameterRamp
+/** A straight-line glide of a value: retargeting sets the step so that the value reaches the
+    target after the given number of samples; each advance moves one step. */
+template <typename Value>
+struct Ramp
 {
-    float current = 0.0f;
-    float step = 0.0f;
+    Value current = 0;
+    Value step = 0;
     int remaining = 0;
 
-    void setTarget (float target, int numSteps) noexcept
+    void setTarget (Value target, int numSteps) noexcept
     {
         remaining = numSteps;
-        step = (target - current) / (float) numSteps;
+        step = (target - current) / (Value) numSteps;
     }
 
     void advance() noexcept
@@ -32,5 +33,8 @@ struct ParameterRamp
             advance();
     }
 };
+
+using ParameterRamp = Ramp<float>;
+using DoubleRamp = Ramp<double>;
 
 } // namespace crv

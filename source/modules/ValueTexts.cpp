@@ -1,5 +1,7 @@
 #include "ValueTexts.h"
 
+#include "TempoDivisions.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace crv::valueTexts
@@ -12,5 +14,13 @@ const ValueToText hertzFine    = [] (float v) { return juce::String (v, 3) + " H
 const ValueToText semitones    = [] (float v) { return juce::String (juce::roundToInt (v)) + " Semi"; };
 const ValueToText decibels     = [] (float v) { return juce::Decibels::toString (v, 2, -70.0f); };
 const ValueToText switchState  = [] (float v) { return juce::String (v, 2); };
+const ValueToText tempoDivision = [] (float v) { return tempoDivisions::name (juce::roundToInt (v)); };
+
+const ValueToText filterMode = [] (float v)
+{
+    static const char* const names[] = { "LPF", "HPF", "BPF", "NOTCH" };
+    const int index = juce::roundToInt (v);
+    return juce::isPositiveAndBelow (index, 4) ? juce::String (names[index]) : juce::String();
+};
 
 } // namespace crv::valueTexts

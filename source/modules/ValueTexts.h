@@ -16,5 +16,7 @@ extern const ValueToText hertzFine;        // "0.125 Hz"
 extern const ValueToText semitones;        // "-12 Semi"
 extern const ValueToText decibels;         // "+0.00 dB", "-INF dB" at or below -70
 extern const ValueToText switchState;      // "0.00" / "1.00", the text of a plain switch
+extern const ValueToText tempoDivision;    // "1/8d"; empty outside the table
+extern const ValueToText filterMode;       // "LPF", "HPF", "BPF", "NOTCH"; empty outside
 
 } // namespace crv::valueTexts

@@ -30,10 +30,40 @@ SarovinAudioProcessor::SarovinAudioProcessor()
     for (int c = 0; c < numChains; ++c)
     {
         chains.push_back (factory.createChain (instanceName ("Chain", c)));
+        auto& chain = *chains.back();
+
+        auto pitchShifter = factory.createPitchShifter (instanceName ("Pitch_Shifter", c));
+        for (size_t i = 0; i < pitchShifterIDs.size(); ++i)
+            pitchShifterIDs[i].add (pitchShifter->getParameterID ((int) i));
+        addModsBufferProperties (pitchShifter->getParameterIDs());
+        chain.addModule (std::move (pitchShifter));
+
+        auto delay = factory.createDelay (instanceName ("Delay", c));
+        delay->setTempo (&tempo);
+        for (size_t i = 0; i < delayIDs.size(); ++i)
+            delayIDs[i].add (delay->getParameterID ((int) i));
+        addModsBufferProperties (delay->getParameterIDs());
+        chain.addModule (std::move (delay));
+
+        auto gainer = factory.createGainer (instanceName ("Gainer", c), -6.0f, 0.0f);
+        gainerIDs.add (gainer->getParameterID (0));
+        addModsBufferProperties (gainer->getParameterIDs());
+        chain.addModule (std::move (gainer));
+
+        auto panner = factory.createPanner (instanceName ("Panner", c));
+        pannerIDs.add (panner->getParameterID (0));
+        addModsBufferProperties (panner->getParameterIDs());
+        chain.addModule (std::move (panner));
+
         createProcessorParameters (c);
     }
 
-    filter = factory.createChain ("Filter");
+    auto svf = factory.createFilter();
+    for (size_t i = 0; i < filterIDs.size(); ++i)
+        filterIDs[i] = svf->getParameterID ((int) i);
+    addModsBufferProperties (svf->getParameterIDs());
+    filter = std::move (svf);
+
     dcBlocker = factory.createDCBlocker ("DC");
 
     outputGainID = "Global_Gain";
@@ -54,9 +84,10 @@ SarovinAudioProcessor::SarovinAudioProcessor()
     for (int t = 0; t < matrix->getNumTargets(); ++t)
         modulationRanges[(size_t) t].store (0.0f);
 
-    // Chains 2 and 3 start bypassed.
+    // Chains 2 and 3 start bypassed, and chain 1's gain at its top (0 dB).
     for (int c = 1; c < numChains; ++c)
         parameters.getParameter (bypassIDs[c])->setValueNotifyingHost (1.0f);
+    parameters.getParameter (gainerIDs[0])->setValueNotifyingHost (1.0f);
 }
 
 SarovinAudioProcessor::~SarovinAudioProcessor()

@@ -1,3 +1,4 @@
+#include "helpers/Measure.h"
 #include "helpers/ProcessorHarness.h"
 #include "helpers/TestModules.h"
 #include "modules/ConstantPowerMix.h"
@@ -137,6 +138,62 @@ TEST_F (ProcessorTest, ProcessorParametersSitAtTheirPlacesInTheOrder)
 
     for (int i = 0; i < ids.size(); ++i)
         EXPECT_EQ (processor.getParameters()[i]->getParameterIndex(), i);
+}
+
+TEST_F (ProcessorTest, ChainModulesFilterAndOutputFollowTheCreationRule)
+{
+    juce::StringArray expected;
+    for (int n = 1; n <= 3; ++n)
+    {
+        const auto number = juce::String (n);
+        for (auto suffix : { "_Pitch", "_Size", "_Feedback", "_Mix" })
+            expected.add ("Pitch_Shifter_" + number + suffix);
+        for (auto suffix : { "_Time", "_Sync", "_Synced_Time", "_Feed", "_Mix", "_PingPong" })
+            expected.add ("Delay_" + number + suffix);
+        expected.add ("Gainer_" + number + "_Gain");
+        expected.add ("Panner_" + number + "_Pan");
+        expected.add ("Chain_Bypass_" + juce::String (n - 1));
+        if (n > 1)
+            expected.add ("Chain" + number + "_Serial_Mode");
+    }
+    expected.addArray ({ "Filter_Mode", "Filter_Cut", "Filter_Res", "Global_Gain", "Dry_Wet" });
+    ASSERT_EQ (expected.size(), 41 + 3 + 2);
+
+    const auto ids = parameterIDs (processor);
+    const int first = ids.indexOf ("Pitch_Shifter_1_Pitch");
+    ASSERT_GE (first, 0);
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (ids[first + i], expected[i]) << "position " << first + i;
+
+    EXPECT_EQ (getParameter (processor, "Gainer_1_Gain"), 0.0f);
+    EXPECT_EQ (getParameter (processor, "Gainer_2_Gain"), -6.0f);
+    EXPECT_EQ (getParameter (processor, "Gainer_3_Gain"), -6.0f);
+
+    EXPECT_EQ (processor.matrix->getTargetIDs(), juce::StringArray ({
+        "Pitch_Shifter_1_Pitch", "Pitch_Shifter_1_Mix", "Delay_1_Time", "Delay_1_Mix", "Gainer_1_Gain", "Panner_1_Pan",
+        "Pitch_Shifter_2_Pitch", "Pitch_Shifter_2_Mix", "Delay_2_Time", "Delay_2_Mix", "Gainer_2_Gain", "Panner_2_Pan",
+        "Pitch_Shifter_3_Pitch", "Pitch_Shifter_3_Mix", "Delay_3_Time", "Delay_3_Mix", "Gainer_3_Gain", "Panner_3_Pan",
+        "Filter_Cut", "Filter_Res", "Dry_Wet" }));
+
+    for (auto& id : processor.matrix->getTargetIDs())
+        EXPECT_TRUE (processor.modsBuffer.hasProperty (juce::Identifier (id))) << id;
+}
+
+TEST_F (ProcessorTest, DefaultSoundIsChainOneIntoTheFilter)
+{
+    // Pitch 0 through four fixed windowed taps, no echo, unity gain, centre, low-pass at 11 kHz.
+    const auto in = sine (440.0, rate, 44100, 0.5f);
+    const auto out = render (processor, in, 512);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float* tail = out.getReadPointer (ch, 22050);
+        EXPECT_NEAR (zeroCrossingFrequency (tail, 22050, rate), 440.0, 1.0);
+        EXPECT_GT (rms (tail, 22050), 0.2 * rms (in.getReadPointer (ch, 22050), 22050));   // comb-coloured
+    }
+
+    const auto high = render (processor, sine (19000.0, rate, 44100, 0.5f), 512);
+    EXPECT_LT (toneAmplitude (high.getReadPointer (0, 22050), 22050, 19000.0, rate), 0.1);
 }
 
 TEST_F (ProcessorTest, BlocksRoundTheVstShapeOfTheHost)
@@ -279,12 +336,13 @@ TEST_F (ProcessorTest, DryWetGlidesSampleBySampleAndRestartsEachBlock)
 
 TEST_F (ProcessorTest, EmptyBlockRunsOnlyTheBlockSteps)
 {
+    useScalingChains (1.0f, 1.0f, 1.0f);
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
     processor.processBlock (empty, midi);
 
     const auto out = render (processor, impulse (64, 0), 64);
-    EXPECT_NEAR (out.getSample (0, 0), 1.0f + dryAtFullWet, 1.0e-6f);   // chain 1, empty, passes x
+    EXPECT_NEAR (out.getSample (0, 0), 1.0f + dryAtFullWet, 1.0e-6f);
 }
 
 //==============================================================================

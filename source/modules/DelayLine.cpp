@@ -1,0 +1,81 @@
+#include "DelayLine.h"
+
+#include <algorithm>
+
+namespace crv
+{
+
+void DelayLine::prepare (double sampleRate)
+{
+    const auto newSize = (size_t) std::max (0.0, sampleRate * 4.0);
+    const bool shrinks = newSize < buffer.size();
+    buffer.resize (newSize, 0.0);
+
+    glideLength = std::max (0, (int) (sampleRate * 0.001 * 60.0));
+    useRamp = glideLength > 0;
+
+    if (shrinks)
+    {
+        // Positions of the longer line mean nothing in the shorter one: start it afresh.
+        reset();
+
+        while (delaySamples > size() - 1 && size() > 0)
+            delaySamples *= 0.5;
+
+        delayRamp = { delaySamples, 0.0, 0 };
+    }
+}
+
+void DelayLine::reset() noexcept
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0);
+    lastOutput = 0.0;
+    writeIndex = 0;
+}
+
+void DelayLine::setDelay (double d) noexcept
+{
+    if (buffer.empty())
+        return;
+
+    while (d > size() - 1)
+        d *= 0.5;
+
+    delaySamples = d;
+
+    if (glideLength > 0)
+    {
+        delayRamp.remaining = glideLength;
+        delayRamp.step = (d - delayRamp.current) / glideLength;
+    }
+}
+
+double DelayLine::process (double s) noexcept
+{
+    const int length = size();
+    buffer[(size_t) writeIndex] = s;
+    if (++writeIndex >= length)
+        writeIndex = 0;
+
+    double pos;
+    if (useRamp)
+    {
+        delayRamp.advance();
+        pos = writeIndex - delayRamp.current;
+    }
+    else
+    {
+        pos = writeIndex - delaySamples;
+    }
+
+    if (pos >= length)
+        pos -= length;
+    if (pos < 0.0)
+        pos += length;
+
+    const int i = std::min ((int) pos, length - 1);   // pos rounds up to length for a tiny negative
+    const double next = i < length - 1 ? buffer[(size_t) i + 1] : buffer[0];
+    return buffer[(size_t) i] + (next - buffer[(size_t) i]) * (pos - i);
+}
+
+} // namespace crv

@@ -1,0 +1,71 @@
+#include "GainerModule.h"
+
+#include "Parameters.h"
+#include "modulation/ModulationMatrix.h"
+
+namespace crv
+{
+
+GainerModule::GainerModule (const juce::String& instanceName, int channels, float defaultDb, float maxDb)
+    : AudioEffectModule (instanceName, channels),
+      maxGainDb (maxDb),
+      defaultGainDb (defaultDb),
+      gainRamp { defaultDb, 0.0f, 0 }
+{
+}
+
+void GainerModule::createParameters (juce::AudioProcessorValueTreeState& state)
+{
+    gainValue = createParameter (state, { getParameterID (0), name + " Gain", "dB",
+                                          { -70.0f, maxGainDb, 0.01f, 1.5f }, defaultGainDb, valueTexts::decibels });
+}
+
+juce::Array<juce::String> GainerModule::getParameterIDs() const { return { getParameterID (0) }; }
+
+juce::String GainerModule::getParameterID (int index) const
+{
+    return index == 0 ? name + "_Gain" : juce::String();
+}
+
+void GainerModule::prepareToPlay (double newSampleRate, int)
+{
+    updateSampleRate (newSampleRate);
+    rampLength = (int) (sampleRate * 0.001 * 30.0);
+}
+
+void GainerModule::startBlock()
+{
+    gainRamp.setTarget (gainValue->load (std::memory_order_relaxed), rampLength);
+    gain = juce::Decibels::decibelsToGain (gainRamp.current);
+    AudioEffectModule::startBlock();
+}
+
+void GainerModule::tick()
+{
+    gainRamp.advance();
+
+    if (! isModulated)
+        return;
+
+    const float g = juce::Decibels::decibelsToGain (gainValue->load (std::memory_order_relaxed));
+    const float amount = matrix->getModulationAmount (targetIndices[0]);
+    gain = amount * (1.0f - g) + g;
+}
+
+float GainerModule::processSample (float sample, int)
+{
+    return sample * gain;
+}
+
+void GainerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        tick();
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            buffer.setSample (ch, i, processSample (buffer.getSample (ch, i), ch));
+    }
+}
+
+} // namespace crv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "AudioEffectModule.h"
+#include "ParameterRamp.h"
+
+namespace crv
+{
+
+/** A level stage: the gain in dB glides over 30 ms and is applied as one factor per block, or
+    per sample while modulated (modulation pushes towards unity gain). */
+class GainerModule : public AudioEffectModule
+{
+public:
+    GainerModule (const juce::String& instanceName, int channels, float defaultGainDb, float maxGainDb);
+
+    void createParameters (juce::AudioProcessorValueTreeState& state) override;
+    void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
+    void startBlock() override;
+    void tick() override;
+    float processSample (float sample, int channel) override;
+    juce::Array<juce::String> getParameterIDs() const override;
+    juce::String getParameterID (int index) const override;
+
+    float getGain() const noexcept { return gain; }
+
+private:
+    float maxGainDb;
+    float defaultGainDb;
+    std::atomic<float>* gainValue = nullptr;
+    ParameterRamp gainRamp;
+    int rampLength = (int) (44100.0 * 0.001 * 30.0);
+    float gain = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainerModule)
+};
+
+} // namespace crv

@@ -1,0 +1,74 @@
+#include "PannerModule.h"
+
+#include "Parameters.h"
+#include "modulation/ModulationMatrix.h"
+
+namespace crv
+{
+
+PannerModule::PannerModule (const juce::String& instanceName, int channels)
+    : AudioEffectModule (instanceName, channels)
+{
+}
+
+void PannerModule::createParameters (juce::AudioProcessorValueTreeState& state)
+{
+    panValue = createParameter (state, { getParameterID (0), name + " Pan", "%",
+                                         { 0.0f, 100.0f, 0.01f, 1.0f }, 50.0f, valueTexts::percent });
+}
+
+juce::Array<juce::String> PannerModule::getParameterIDs() const { return { getParameterID (0) }; }
+
+juce::String PannerModule::getParameterID (int index) const
+{
+    return index == 0 ? name + "_Pan" : juce::String();
+}
+
+void PannerModule::prepareToPlay (double newSampleRate, int)
+{
+    updateSampleRate (newSampleRate);
+    rampLength = (int) (sampleRate * 0.001 * 30.0);
+}
+
+void PannerModule::setPosition (float p) noexcept
+{
+    leftGain = p < 0.5f ? 1.0f : 1.0f - (p - 0.5f) * 2.0f;
+    rightGain = p > 0.5f ? 1.0f : p * 2.0f;
+}
+
+void PannerModule::startBlock()
+{
+    panRamp.setTarget (panValue->load (std::memory_order_relaxed), rampLength);
+    setPosition (panRamp.current * 0.01f);
+    AudioEffectModule::startBlock();
+}
+
+void PannerModule::tick()
+{
+    panRamp.advance();
+
+    if (! isModulated)
+        return;
+
+    const float v = panValue->load (std::memory_order_relaxed);
+    const float amount = matrix->getModulationAmount (targetIndices[0]);
+    setPosition ((amount * (100.0f - v) + v) * 0.01f);
+}
+
+float PannerModule::processSample (float sample, int channel)
+{
+    return sample * (channel == 0 ? leftGain : rightGain);
+}
+
+void PannerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        tick();
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            buffer.setSample (ch, i, processSample (buffer.getSample (ch, i), ch));
+    }
+}
+
+} // namespace crv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "AudioEffectModule.h"
+#include "ParameterRamp.h"
+
+namespace crv
+{
+
+/** A balance stage (0 full left, 50 centre, 100 full right) with no level drop at the centre;
+    the pan glides over 30 ms and is applied per block, or per sample while modulated
+    (modulation pushes towards full right). */
+class PannerModule : public AudioEffectModule
+{
+public:
+    PannerModule (const juce::String& instanceName, int channels);
+
+    void createParameters (juce::AudioProcessorValueTreeState& state) override;
+    void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
+    void startBlock() override;
+    void tick() override;
+    float processSample (float sample, int channel) override;
+    juce::Array<juce::String> getParameterIDs() const override;
+    juce::String getParameterID (int index) const override;
+
+    float getLeftGain() const noexcept { return leftGain; }
+    float getRightGain() const noexcept { return rightGain; }
+
+private:
+    /** The balance law for a position p in 0..1. */
+    void setPosition (float p) noexcept;
+
+    std::atomic<float>* panValue = nullptr;
+    ParameterRamp panRamp { 50.0f, 0.0f, 0 };
+    int rampLength = (int) (44100.0 * 0.001 * 30.0);
+    float leftGain = 1.0f;
+    float rightGain = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PannerModule)
+};
+
+} // namespace crv

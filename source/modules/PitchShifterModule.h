@@ -1,0 +1,52 @@
+#pragma once
+
+#include "AudioEffectModule.h"
+#include "ConstantPowerMix.h"
+#include "ParameterRamp.h"
+#include "PitchShifterVoice.h"
+
+namespace crv
+{
+
+/** Shifts the pitch in whole semitones (-24..24) with four windowed read taps per channel,
+    feeds the wet signal back, and mixes it with the input at constant power. Pitch and mix are
+    modulation targets; pitch, size and feedback are taken per block, the mix glides over 30 ms. */
+class PitchShifterModule : public AudioEffectModule
+{
+public:
+    PitchShifterModule (const juce::String& instanceName, int channels);
+
+    void createParameters (juce::AudioProcessorValueTreeState& state) override;
+    void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
+    void startBlock() override;
+    void tick() override;
+    float processSample (float sample, int channel) override;
+    void reset() override;
+    juce::Array<juce::String> getParameterIDs() const override;
+    juce::String getParameterID (int index) const override;
+
+    const PitchShifterVoice& getVoice (int channel) const { return voices[(size_t) channel]; }
+    float getFeedback() const noexcept { return feedback; }
+
+private:
+    void setSemitones (int newSemitones) noexcept;
+    void setMix (float newMix) noexcept;
+
+    std::atomic<float>* pitchValue = nullptr;
+    std::atomic<float>* sizeValue = nullptr;
+    std::atomic<float>* feedbackValue = nullptr;
+    std::atomic<float>* mixValue = nullptr;
+
+    std::vector<PitchShifterVoice> voices;
+    ParameterRamp mixRamp { 100.0f, 0.0f, 0 };
+    int rampLength = (int) (44100.0 * 0.001 * 30.0);
+    int semitones = 0;
+    float feedback = 0.0f;
+    float mix = 1.0f;
+    float wetGain = 1.0f, dryGain = cosApprox (mixAngle (1.0f));   // constant-power weights of mix
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchShifterModule)
+};
+
+} // namespace crv

@@ -1,0 +1,99 @@
+#include "PitchShifterVoice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace crv
+{
+
+PitchShifterVoice::PitchShifterVoice()
+    : window ((size_t) windowSize), ratioTable (97)
+{
+    // Two raised-cosine humps: silent at the write position and half a window behind it.
+    const double fourPi = 4.0 * 3.14159265358979323846;
+    for (int i = 0; i < windowSize; ++i)
+        window[(size_t) i] = (1.0 - std::cos (i * fourPi / (windowSize - 1))) * 0.5;
+
+    const double semitoneStep = 1.0 / 12.0;
+    for (int i = 0; i < 97; ++i)
+        ratioTable[(size_t) i] = std::pow (2.0, (i - 48) * semitoneStep);
+}
+
+void PitchShifterVoice::prepare (double sampleRate)
+{
+    buffer.assign ((size_t) (sampleRate * 0.4), 0.0);
+
+    // A window longer than the new store would read past its end until the next block.
+    if (windowLength > (double) buffer.size() - 1.0)
+        setWindowLength (sampleRate, 0.0);
+
+    writeIndex = 0;
+    readPhase = 0.0;
+}
+
+void PitchShifterVoice::reset() noexcept
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0);
+    writeIndex = 0;
+    readPhase = 0.0;
+}
+
+void PitchShifterVoice::setWindowLength (double sampleRate, double sizeMs) noexcept
+{
+    const double previous = windowLength;
+
+    double length = sampleRate * 0.001 * sizeMs;
+    length = std::max (std::min (length, (double) buffer.size() - 1.0), 1.0);
+
+    inverseWindowLength = 1.0 / length;
+    lastInterpIndex = (int) length - 2;
+    windowLength = length;
+
+    if (length != previous)
+    {
+        while (readPhase >= length)
+            readPhase -= length;
+
+        for (int k = 1; k < numTaps; ++k)
+            tapPositions[k] = k * (length * 0.25);
+    }
+}
+
+double PitchShifterVoice::process (double x, double feedback) noexcept
+{
+    const double length = windowLength;
+    double sum = 0.0;
+
+    for (int k = 0; k < numTaps; ++k)
+    {
+        double pos = readPhase + tapPositions[k];
+        if (pos >= length)
+            pos -= length;
+
+        const int i = (int) pos;
+        const double frac = pos - i;
+        const double next = i < lastInterpIndex ? buffer[(size_t) i + 1] : buffer[0];
+        const double s = buffer[(size_t) i] + (next - buffer[(size_t) i]) * frac;
+
+        int distance = i - writeIndex;
+        while (distance < 0)
+            distance = (int) (distance + length);
+
+        const int windowIndex = std::min ((int) (distance * inverseWindowLength * windowSize), windowSize - 1);
+        sum += s * window[(size_t) windowIndex];
+    }
+
+    readPhase += ratio;
+    while (readPhase >= length)    // once, unless the window is shorter than the ratio
+        readPhase -= length;
+
+    const double wet = sum * 0.45;
+    buffer[(size_t) writeIndex] = x + std::clamp (wet * feedback, -1.0, 1.0);
+
+    if (++writeIndex >= length)
+        writeIndex = 0;
+
+    return wet;
+}
+
+} // namespace crv

@@ -1,0 +1,139 @@
+#include "SVFSingleOutModule.h"
+
+#include "Parameters.h"
+#include "modulation/ModulationMatrix.h"
+
+#include <cmath>
+
+namespace crv
+{
+
+namespace
+{
+const char* const suffixes[] = { "_Mode", "_Cut", "_Res" };
+}
+
+SVFSingleOutModule::SVFSingleOutModule (int channels)
+    : AudioEffectModule ("Filter", channels), states ((size_t) channels)
+{
+}
+
+void SVFSingleOutModule::createParameters (juce::AudioProcessorValueTreeState& state)
+{
+    modeValue = createParameter (state, { getParameterID (0), name + " Mode", {},
+                                          { 0.0f, 3.0f, 1.0f, 1.0f }, 0.0f, valueTexts::filterMode });
+    cutoffValue = createParameter (state, { getParameterID (1), name + " Cut", "Hz",
+                                            { minCutoff, maxCutoff, 1.0f, 0.2f }, 11000.0f, valueTexts::hertz });
+    resonanceValue = createParameter (state, { getParameterID (2), name + " Res", "%",
+                                               { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
+}
+
+juce::Array<juce::String> SVFSingleOutModule::getParameterIDs() const
+{
+    return { getParameterID (1), getParameterID (2) };
+}
+
+juce::String SVFSingleOutModule::getParameterID (int index) const
+{
+    return juce::isPositiveAndBelow (index, 3) ? name + suffixes[index] : juce::String();
+}
+
+void SVFSingleOutModule::prepareToPlay (double newSampleRate, int)
+{
+    updateSampleRate (newSampleRate);
+    reset();
+    rampLength = (int) (sampleRate * 0.001 * 60.0);
+}
+
+void SVFSingleOutModule::reset()
+{
+    for (auto& s : states)
+        s.s1 = s.s2 = 0.0;
+}
+
+double SVFSingleOutModule::qForResonance (double resonancePercent) noexcept
+{
+    const double r = resonancePercent * 0.01;
+    return r * r * 9.5 + 0.5;
+}
+
+void SVFSingleOutModule::updateCoefficients (double cutoff, double resonance) noexcept
+{
+    const double damping = 1.0 / (2.0 * qForResonance (resonance));
+    const double limitedCutoff = std::min (cutoff, maxCutoffPerSampleRate * sampleRate);
+    const double g = std::tan (juce::MathConstants<double>::twoPi * limitedCutoff * (0.5 * samplePeriod));
+    const double k = g + 2.0 * damping;
+    const double h = 1.0 / (g * g + g * 2.0 * damping + 1.0);
+
+    for (auto& s : states)
+    {
+        s.g = g;
+        s.k = k;
+        s.h = h;
+        s.r = damping;
+    }
+}
+
+void SVFSingleOutModule::startBlock()
+{
+    cutoffRamp.setTarget (cutoffValue->load (std::memory_order_relaxed), rampLength);
+    resonanceRamp.setTarget (resonanceValue->load (std::memory_order_relaxed), rampLength);
+    updateCoefficients (cutoffRamp.current, resonanceRamp.current);
+    AudioEffectModule::startBlock();
+}
+
+void SVFSingleOutModule::tick()
+{
+    cutoffRamp.advance();
+    resonanceRamp.advance();
+
+    if (! isModulated)
+        return;
+
+    const double cutoff = cutoffValue->load (std::memory_order_relaxed);
+    const double resonance = resonanceValue->load (std::memory_order_relaxed);
+    const double m0 = matrix->getModulationAmount (targetIndices[0]);
+    const double m1 = matrix->getModulationAmount (targetIndices[1]);
+
+    updateCoefficients (cutoff + (maxCutoff - cutoff) * m0 * m0, resonance + (100.0 - resonance) * m1);
+}
+
+double SVFSingleOutModule::step (State& s, double x, int mode) noexcept
+{
+    const double hp = (x - s.s1 * s.k - s.s2) * s.h;
+    const double v = s.g * hp;
+    const double bp = std::tanh ((v + s.s1) * 1.018);
+    s.s1 = v + bp;
+    const double lp = s.g * bp + s.s2;
+    s.s2 = s.g * bp + lp;
+
+    switch (mode)
+    {
+        case highPass: return hp;
+        case bandPass: return bp;
+        case notch:    return 0.5 * lp + 0.5 * hp;
+        default:       return lp;
+    }
+}
+
+float SVFSingleOutModule::processSample (float sample, int channel)
+{
+    const int mode = juce::roundToInt (modeValue->load (std::memory_order_relaxed));
+    return (float) step (states[(size_t) channel], sample, mode);
+}
+
+void SVFSingleOutModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
+{
+    const int mode = juce::roundToInt (modeValue->load (std::memory_order_relaxed));
+    const int channels = juce::jmin (buffer.getNumChannels(), (int) states.size());
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = (float) step (states[(size_t) ch], samples[i], mode);
+    }
+}
+
+} // namespace crv

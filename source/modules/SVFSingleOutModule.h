@@ -1,0 +1,66 @@
+#pragma once
+
+#include "AudioEffectModule.h"
+#include "ParameterRamp.h"
+
+namespace crv
+{
+
+/** The filter after the chains: a two-pole zero-delay-feedback state-variable filter with a tanh
+    saturator in its band-pass path, giving one of low-pass, high-pass, band-pass or notch. Cutoff
+    and resonance glide over 60 ms (coefficients refreshed per block, or per sample while
+    modulated). The cutoff is limited to 0.45 x the sample rate, below the tangent's pole at
+    half the rate, so the top of its range (18 kHz) stays stable down to 22.05 kHz (9922.5 Hz
+    there). */
+class SVFSingleOutModule : public AudioEffectModule
+{
+public:
+    enum Mode { lowPass = 0, highPass, bandPass, notch };
+
+    static constexpr float minCutoff = 80.0f;
+    static constexpr float maxCutoff = 18000.0f;
+    static constexpr double maxCutoffPerSampleRate = 0.45;
+
+    explicit SVFSingleOutModule (int channels);
+
+    void createParameters (juce::AudioProcessorValueTreeState& state) override;
+    void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
+    void startBlock() override;
+    void tick() override;
+    float processSample (float sample, int channel) override;
+    void reset() override;
+    juce::Array<juce::String> getParameterIDs() const override;
+    juce::String getParameterID (int index) const override;
+
+    /** Q for a resonance in percent: 0.5 at 0 up to 10 at 100 along a square law. */
+    static double qForResonance (double resonancePercent) noexcept;
+
+    struct State
+    {
+        double g = 0.0;    // integrator gain tan (pi * cutoff / sampleRate)
+        double h = 0.0;    // 1 / (g^2 + 2Rg + 1)
+        double k = 0.0;    // g + 2R
+        double s1 = 0.0;   // band-pass integrator
+        double s2 = 0.0;   // low-pass integrator
+        double r = 0.0;    // damping 1 / (2Q)
+    };
+
+    const State& getState (int channel) const { return states[(size_t) channel]; }
+
+private:
+    void updateCoefficients (double cutoff, double resonance) noexcept;
+    static double step (State& s, double x, int mode) noexcept;
+
+    std::vector<State> states;
+    std::atomic<float>* modeValue = nullptr;
+    std::atomic<float>* cutoffValue = nullptr;
+    std::atomic<float>* resonanceValue = nullptr;
+    ParameterRamp cutoffRamp { 11000.0f, 0.0f, 0 };
+    ParameterRamp resonanceRamp { 0.0f, 0.0f, 0 };
+    int rampLength = (int) (44100.0 * 0.001 * 60.0);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SVFSingleOutModule)
+};
+
+} // namespace crv

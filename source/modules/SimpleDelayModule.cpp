@@ -1,0 +1,166 @@
+#include "SimpleDelayModule.h"
+
+#include "Parameters.h"
+#include "TempoDivisions.h"
+#include "TempoInfo.h"
+#include "modulation/ModulationMatrix.h"
+
+namespace crv
+{
+
+namespace
+{
+const char* const suffixes[] = { "_Time", "_Synced_Time", "_Sync", "_Feed", "_Mix", "_PingPong" };
+constexpr float maxTimeMs = 1000.0f;
+}
+
+SimpleDelayModule::SimpleDelayModule (const juce::String& instanceName, int channels)
+    : AudioEffectModule (instanceName, channels), lines ((size_t) channels)
+{
+}
+
+void SimpleDelayModule::createParameters (juce::AudioProcessorValueTreeState& state)
+{
+    timeValue = createParameter (state, { getParameterID (0), name + " Time", "Ms",
+                                          { 1.0f, maxTimeMs, 1.0f, 0.3f }, 120.0f, valueTexts::milliseconds });
+    syncValue = createSwitchParameter (state, getParameterID (2), name + " Sync");
+    syncedTimeValue = createParameter (state, { getParameterID (1), name + " Synced Time", {},
+                                                { 0.0f, (float) tempoDivisions::lastIndex, 1.0f, 1.0f }, 9.0f,
+                                                valueTexts::tempoDivision });
+    feedbackValue = createParameter (state, { getParameterID (3), name + " Feed", "%",
+                                              { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
+    mixValue = createParameter (state, { getParameterID (4), name + " Mix", "%",
+                                         { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
+    pingPongValue = createSwitchParameter (state, getParameterID (5), name + " Ping Pong");
+}
+
+juce::Array<juce::String> SimpleDelayModule::getParameterIDs() const
+{
+    return { getParameterID (0), getParameterID (4) };
+}
+
+juce::String SimpleDelayModule::getParameterID (int index) const
+{
+    return juce::isPositiveAndBelow (index, 6) ? name + suffixes[index] : juce::String();
+}
+
+void SimpleDelayModule::prepareToPlay (double newSampleRate, int)
+{
+    updateSampleRate (newSampleRate);
+
+    for (auto& line : lines)
+        line.prepare (sampleRate);
+
+    lastInputLeft = lastInputRight = lastOutputLeft = lastOutputRight = 0.0f;
+    rampLength = (int) (sampleRate * 0.001 * 30.0);
+}
+
+float SimpleDelayModule::syncedTime (float divisionIndex) const noexcept
+{
+    const float msPerBar = tempo != nullptr ? tempo->msPerBar : 2000.0f;
+    return msPerBar / tempoDivisions::cyclesPerBar (juce::roundToInt (divisionIndex));
+}
+
+void SimpleDelayModule::setDelayTime (float milliseconds) noexcept
+{
+    const double d = sampleRate * 0.001 * milliseconds;
+
+    for (auto& line : lines)
+        line.setDelay (d);
+}
+
+void SimpleDelayModule::setMix (float newMix) noexcept
+{
+    mix = newMix;
+    wetGain = cosApprox (mixAngle (1.0f - mix));
+    dryGain = cosApprox (mixAngle (mix));
+}
+
+void SimpleDelayModule::startBlock()
+{
+    feedback = feedbackValue->load (std::memory_order_relaxed) * 0.01f * 0.96f;
+    syncOn = isSwitchOn (syncValue);
+    pingPongOn = isSwitchOn (pingPongValue);
+
+    const float time = syncOn ? syncedTime (syncedTimeValue->load (std::memory_order_relaxed))
+                              : timeValue->load (std::memory_order_relaxed);
+
+    mixRamp.setTarget (mixValue->load (std::memory_order_relaxed), rampLength);
+    setMix (mixRamp.current * 0.01f);
+
+    setDelayTime (time);
+
+    AudioEffectModule::startBlock();
+}
+
+void SimpleDelayModule::tick()
+{
+    mixRamp.advance();
+
+    if (! isModulated)
+        return;
+
+    const float timeAmount = matrix->getModulationAmount (targetIndices[0]);
+    const float mixAmount = matrix->getModulationAmount (targetIndices[1]);
+
+    if (syncOn)
+    {
+        const float division = syncedTimeValue->load (std::memory_order_relaxed);
+        setDelayTime (syncedTime (timeAmount * ((float) tempoDivisions::lastIndex - division) + division));
+    }
+    else
+    {
+        const float time = timeValue->load (std::memory_order_relaxed);
+        setDelayTime (timeAmount * timeAmount * (maxTimeMs - time) + time);
+    }
+
+    const float rawMix = mixValue->load (std::memory_order_relaxed);
+    setMix ((mixAmount * (100.0f - rawMix) + rawMix) * 0.01f);
+}
+
+float SimpleDelayModule::processSample (float sample, int channel)
+{
+    auto& line = lines[(size_t) channel];
+    double out;
+
+    if (! pingPongOn)
+    {
+        out = line.process (feedback * line.lastOutput + sample);
+        line.lastOutput = out;
+    }
+    else
+    {
+        // Each line takes the other channel's input and the other line's output.
+        const bool left = channel == 0;
+        const float fedBack = left ? lastOutputRight : lastOutputLeft;
+        const float source = left ? lastInputRight : lastInputLeft;
+        (left ? lastInputLeft : lastInputRight) = sample;
+
+        line.lastOutput = fedBack;
+        out = line.process ((double) (feedback * fedBack + source));
+        (left ? lastOutputLeft : lastOutputRight) = (float) out;
+    }
+
+    return (float) out * wetGain + sample * dryGain;
+}
+
+void SimpleDelayModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
+{
+    const int channels = juce::jmin (buffer.getNumChannels(), (int) lines.size());
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        tick();
+
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.setSample (ch, i, processSample (buffer.getSample (ch, i), ch));
+    }
+}
+
+void SimpleDelayModule::reset()
+{
+    for (auto& line : lines)
+        line.reset();
+}
+
+} // namespace crv

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "AudioEffectModule.h"
+#include "ConstantPowerMix.h"
+#include "DelayLine.h"
+#include "ParameterRamp.h"
+
+namespace crv
+{
+
+/** A feedback delay per channel with a free time (1..1000 ms) or one locked to the host tempo,
+    a ping-pong cross-feed, a 60 ms glide of the delay time and a constant-power mix. Time and mix
+    are modulation targets; the mix glides over 30 ms. */
+class SimpleDelayModule : public AudioEffectModule
+{
+public:
+    SimpleDelayModule (const juce::String& instanceName, int channels);
+
+    void createParameters (juce::AudioProcessorValueTreeState& state) override;
+    void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
+    void startBlock() override;
+    void tick() override;
+    float processSample (float sample, int channel) override;
+    void reset() override;
+    juce::Array<juce::String> getParameterIDs() const override;
+    juce::String getParameterID (int index) const override;
+
+    const DelayLine& getLine (int channel) const { return lines[(size_t) channel]; }
+
+private:
+    void setDelayTime (float milliseconds) noexcept;
+    void setMix (float newMix) noexcept;
+    float syncedTime (float divisionIndex) const noexcept;
+
+    std::vector<DelayLine> lines;
+    std::atomic<float>* timeValue = nullptr;
+    std::atomic<float>* syncValue = nullptr;
+    std::atomic<float>* syncedTimeValue = nullptr;
+    std::atomic<float>* feedbackValue = nullptr;
+    std::atomic<float>* mixValue = nullptr;
+    std::atomic<float>* pingPongValue = nullptr;
+
+    ParameterRamp mixRamp { 0.0f, 0.0f, 0 };
+    int rampLength = (int) (44100.0 * 0.001 * 30.0);
+    float feedback = 0.0f;
+    float mix = 0.0f;
+    float wetGain = cosApprox (mixAngle (1.0f)), dryGain = 1.0f;   // constant-power weights of mix
+    bool syncOn = false;
+    bool pingPongOn = false;
+    float lastInputLeft = 0.0f, lastInputRight = 0.0f;
+    float lastOutputLeft = 0.0f, lastOutputRight = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimpleDelayModule)
+};
+
+} // namespace crv

@@ -1,0 +1,107 @@
+#include "helpers/Measure.h"
+#include "helpers/ModuleHarness.h"
+#include "modules/ConstantPowerMix.h"
+#include "modules/PitchShifterModule.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_helpers;
+using Harness = ModuleHarness<crv::PitchShifterModule>;
+
+namespace
+{
+const float closedSide = crv::cosApprox (crv::mixAngle (1.0f));   // 4.77e-6
+
+struct ShiftCase { int semitones; double ratio; };
+void PrintTo (const ShiftCase& c, std::ostream* os) { *os << c.semitones << " semitones"; }
+class PitchShift : public ::testing::TestWithParam<ShiftCase> {};
+} // namespace
+
+TEST_P (PitchShift, MovesASineByTheRatio)
+{
+    const auto [semitones, ratio] = GetParam();
+    Harness h (44100.0);
+    h.set ("_Pitch", (float) semitones);
+    h.set ("_Size", 100.0f);   // longer grains: their lines lie closer around the new pitch
+    h.settle();
+
+    const double in = 441.0;
+    const auto out = h.run (sine (in, 44100.0, 3 * 32768));
+    EXPECT_DOUBLE_EQ (h.module.getVoice (0).getRatio(), ratio);
+
+    // The shifted grains spread the tone into lines a grain rate apart around the new pitch.
+    const double found = dominantFrequency (out.getReadPointer (0, 32768), 2 * 32768, 44100.0);
+    EXPECT_NEAR (found, in * ratio, in * ratio * 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P (PitchShifterModule, PitchShift, ::testing::Values (
+    ShiftCase { 12, 2.0 }, ShiftCase { -12, 0.5 }, ShiftCase { 7, std::pow (2.0, 7.0 / 12.0) }, ShiftCase { 0, 1.0 }));
+
+TEST (PitchShifterModule, WindowLengthFollowsSizeAndRate)
+{
+    struct Case { double rate; float sizeMs; double expected; };
+    const Case cases[] = { { 44100.0, 10.0f, 441.0 }, { 44100.0, 200.0f, 8820.0 }, { 48000.0, 30.0f, 1440.0 },
+                           { 4.0, 200.0f, 1.0 } };   // a store of one entry: never below one sample
+
+    for (auto& c : cases)
+    {
+        Harness h (c.rate);
+        h.set ("_Size", c.sizeMs);
+        const auto out = h.run (sine (1.0, c.rate, 64, 1.0f));
+        EXPECT_DOUBLE_EQ (h.module.getVoice (1).getWindowLength(), c.expected) << c.rate << " Hz, " << c.sizeMs << " ms";
+        EXPECT_TRUE (allFinite (out));
+    }
+}
+
+TEST (PitchShifterModule, FedBackSignalStaysBoundedWhateverTheLevel)
+{
+    Harness h (44100.0);
+    h.set ("_Feedback", 100.0f);
+    h.set ("_Pitch", 5.0f);
+    h.module.startBlock();
+    EXPECT_FLOAT_EQ (h.module.getFeedback(), 0.96f);
+
+    auto loud = sine (300.0, 44100.0, 22050, 50.0f);
+    h.run (loud);
+
+    // Once the loud input has left the 30 ms window, only fed-back terms (each within +-1)
+    // remain: four taps, weights summing to about 2, times 0.45.
+    const auto after = h.run (silence (44100));
+    const float* tail = after.getReadPointer (0, 2 * 1323);
+    EXPECT_LE (std::abs (tail[peakIndex (tail, 44100 - 2 * 1323)]), 0.95f);
+    EXPECT_TRUE (allFinite (after));
+}
+
+TEST (PitchShifterModule, MixWeighsWetAndDryAtConstantPower)
+{
+    const auto input = sine (523.0, 44100.0, 4096, 0.4f);
+    const auto render = [&] (float mix)
+    {
+        Harness h (44100.0);
+        h.set ("_Mix", mix);
+        h.set ("_Pitch", 3.0f);
+        h.settle();
+        return h.run (input);
+    };
+
+    const auto wetOnly = render (100.0f), half = render (50.0f), dryOnly = render (0.0f);
+
+    for (int i = 0; i < 4096; i += 97)
+    {
+        const float x = input.getSample (0, i);
+        const float wet = wetOnly.getSample (0, i) - closedSide * x;
+        EXPECT_NEAR (half.getSample (0, i), 0.7077f * (wet + x), 1.0e-3f);
+        EXPECT_NEAR (dryOnly.getSample (0, i), x + closedSide * wet, 1.0e-5f);
+    }
+}
+
+TEST (PitchShifterModule, ResetThenSilenceGivesSilence)
+{
+    Harness h (44100.0);
+    h.set ("_Feedback", 80.0f);
+    h.run (sine (200.0, 44100.0, 8192));
+    h.module.reset();
+
+    const auto out = h.run (silence (8192));
+    EXPECT_EQ (out.getMagnitude (0, 8192), 0.0f);
+}
