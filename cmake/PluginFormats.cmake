@@ -58,3 +58,30 @@ target_sources(Sarovin_VST PRIVATE ${CMAKE_SOURCE_DIR}/source/processor/VstEntry
 target_link_options(Sarovin_VST PRIVATE
     "-Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/vst-exports.map")
 set_property(TARGET Sarovin_VST APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/vst-exports.map")
+
+# The LV2 entry point: JUCE's descriptor is renamed so that ours can wrap it and fill in the host
+# features the wrapper requires where a host gives none (lilv's lv2apply). The event ports
+# (atom sequences, numbered right after the two audio inputs and two outputs) become optional: the
+# entry gives the wrapper private buffers for ports a host leaves unconnected, and a step after
+# JUCE's dsp.ttl generation (post-build steps run in the order they are added) marks them
+# lv2:connectionOptional. The binary exports only the plug-in and UI descriptors.
+set(SAROVIN_LV2_EVENT_INPUT_PORT 4)
+set(SAROVIN_LV2_EVENT_OUTPUT_PORT 5)
+set(SAROVIN_LV2_EVENT_OUTPUT_BYTES 65536)
+target_compile_definitions(Sarovin_LV2 PRIVATE
+    lv2_descriptor=juceLv2Descriptor
+    SAROVIN_LV2_EVENT_INPUT_PORT=${SAROVIN_LV2_EVENT_INPUT_PORT}
+    SAROVIN_LV2_EVENT_OUTPUT_PORT=${SAROVIN_LV2_EVENT_OUTPUT_PORT}
+    SAROVIN_LV2_EVENT_OUTPUT_BYTES=${SAROVIN_LV2_EVENT_OUTPUT_BYTES})
+target_sources(Sarovin_LV2 PRIVATE ${CMAKE_SOURCE_DIR}/source/processor/Lv2EntryPoint.cpp)
+target_link_options(Sarovin_LV2 PRIVATE
+    "-Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/lv2-exports.map")
+set_property(TARGET Sarovin_LV2 APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/lv2-exports.map")
+add_custom_command(TARGET Sarovin_LV2 POST_BUILD
+    COMMAND ${CMAKE_COMMAND}
+        -DTTL_FILE=$<TARGET_FILE_DIR:Sarovin_LV2>/dsp.ttl
+        -DEVENT_INPUT_PORT=${SAROVIN_LV2_EVENT_INPUT_PORT}
+        -DEVENT_OUTPUT_PORT=${SAROVIN_LV2_EVENT_OUTPUT_PORT}
+        -DEVENT_OUTPUT_BYTES=${SAROVIN_LV2_EVENT_OUTPUT_BYTES}
+        -P ${CMAKE_SOURCE_DIR}/cmake/MakeLv2AtomPortsOptional.cmake
+    VERBATIM)

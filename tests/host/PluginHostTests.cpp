@@ -107,8 +107,11 @@ TEST_P (PluginHostTest, ExposesEveryParameterInCreationOrderAndProcessesAudio)
 
     if (GetParam().indexedParameters)
     {
+        // A VST 2 host reads names of up to 32 characters.
+        const int nameLength = juce::String (GetParam().formatName) == "VST" ? 32 : 1024;
+
         for (int i = 0; i < expected.size(); ++i)
-            EXPECT_EQ (seen[i]->getName (1024), expected[i]->getName (1024)) << "parameter " << i;
+            EXPECT_EQ (seen[i]->getName (1024), expected[i]->getName (nameLength)) << "parameter " << i;
     }
     else
     {
@@ -161,11 +164,26 @@ TEST_P (PluginHostTest, StateSurvivesTheHostRoundTrip)
             dryWet = p;
 
     ASSERT_NE (dryWet, nullptr);
+
+    // LV2 carries parameter changes in the audio callback's event ports, so each side runs a
+    // block after a change, as in a host.
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    const auto runBlock = [&] (juce::AudioPluginInstance& instance)
+    {
+        buffer.clear();
+        instance.processBlock (buffer, midi);
+    };
+
+    first->prepareToPlay (48000.0, 128);
+    second->prepareToPlay (48000.0, 128);
     dryWet->setValueNotifyingHost (0.25f);
+    runBlock (*first);
 
     juce::MemoryBlock state;
     first->getStateInformation (state);
     second->setStateInformation (state.getData(), (int) state.getSize());
+    runBlock (*second);
 
     auto* restored = second->getParameters()[dryWet->getParameterIndex()];
     EXPECT_NEAR (restored->getValue(), 0.25f, 1.0e-4f);
