@@ -1,17 +1,97 @@
 #include "ModulationMatrix.h"
 
+#include "LFOModulator.h"
+#include "MacroModulator.h"
+#include "modules/Parameters.h"
+
 namespace crv
 {
 
-ModulationMatrix::ModulationMatrix (juce::AudioProcessorValueTreeState& parameterState, TempoInfo* tempoInfo)
-    : state (parameterState), tempo (tempoInfo)
+const juce::String ModulationMatrix::globalScaleID = "Modulations_Global_Scale";
+
+namespace
 {
+const juce::String slotPrefix = "Matrix_";
+}
+
+ModulationMatrix::ModulationMatrix (juce::AudioProcessorValueTreeState& parameterState, TempoInfo* tempoInfo)
+    : state (parameterState), tempo (tempoInfo), hostIsLive (juce::PluginHostType().isAbletonLive())
+{
+}
+
+ModulationMatrix::~ModulationMatrix()
+{
+    while (! sources.empty())
+        sources.pop_back();
+}
+
+Modulator& ModulationMatrix::append (std::unique_ptr<Modulator> source)
+{
+    source->createParameters (state);
+    source->connectToMatrix (this, source->getParameterIDs());
+    sources.push_back (std::move (source));
+    return *sources.back();
+}
+
+Modulator& ModulationMatrix::addLFO (const juce::String& name)
+{
+    auto lfo = std::make_unique<LFOModulator> (name);
+    lfo->setTempo (tempo);
+    auto& added = append (std::move (lfo));
+    DBG ("New LFO Initialized");
+    return added;
+}
+
+Modulator& ModulationMatrix::addMacro (const juce::String& name)
+{
+    auto& added = append (std::make_unique<MacroModulator> (name));
+    DBG ("New Macro Modulator Initialized");
+    return added;
 }
 
 int ModulationMatrix::addTarget (const juce::String& targetID)
 {
+    jassert (depthValues.empty());   // a target entered after the parameters would have none
     targetIDs.add (targetID);
     return targetIDs.size() - 1;
+}
+
+juce::String ModulationMatrix::getSourceName (int index) const
+{
+    return juce::isPositiveAndBelow (index, getNumSources()) ? sources[(size_t) index]->getName() : juce::String();
+}
+
+juce::String ModulationMatrix::getSlotID (int targetIndex, int column) const
+{
+    if (! juce::isPositiveAndBelow (targetIndex, getNumTargets()) || ! juce::isPositiveAndBelow (column, columns()))
+        return {};
+
+    const auto& target = targetIDs[targetIndex];
+    return column < getNumSources() ? slotPrefix + sources[(size_t) column]->getName() + "_to_" + target
+                                    : slotPrefix + target + "_Global_Scale";
+}
+
+void ModulationMatrix::createMatrixParameters()
+{
+    for (int t = 0; t < getNumTargets(); ++t)
+    {
+        for (int c = 0; c < columns(); ++c)
+        {
+            const bool isScale = c == getNumSources();
+            const auto id = getSlotID (t, c);
+            auto* raw = createParameter (state, { id, id, "%",
+                                                  { isScale ? 0.0f : -100.0f, 100.0f, 0.01f, 1.0f },
+                                                  isScale ? 100.0f : 0.0f, valueTexts::percent });
+            depthValues.push_back (raw);
+            depths.push_back (raw->load() * 0.01f);
+            absDepths.push_back (std::abs (depths.back()));
+        }
+
+        active.push_back (false);
+    }
+
+    globalScaleValue = createParameter (state, { globalScaleID, "Global Mod Scale", "%",
+                                                 { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f, valueTexts::percent });
 }
 
 void ModulationMatrix::prepareToPlay (double newSampleRate, int samplesPerBlock)
@@ -22,12 +102,120 @@ void ModulationMatrix::prepareToPlay (double newSampleRate, int samplesPerBlock)
 
 void ModulationMatrix::prepareBlock()
 {
+    if (globalScaleValue != nullptr)
+        globalScale = globalScaleValue->load (std::memory_order_relaxed) * 0.01f;
+
+    const int numSources = getNumSources();
+
+    for (size_t t = 0; t < active.size(); ++t)
+    {
+        const size_t row = t * (size_t) columns();
+        int sourcesInUse = 0;
+
+        for (int c = 0; c <= numSources; ++c)
+        {
+            const float d = depthValues[row + (size_t) c]->load (std::memory_order_relaxed) * 0.01f;
+            depths[row + (size_t) c] = d;
+            absDepths[row + (size_t) c] = std::abs (d);
+
+            if (c < numSources && d != 0.0f)
+                ++sourcesInUse;
+        }
+
+        active[t] = sourcesInUse > 0 && depths[row + (size_t) numSources] != 0.0f && globalScale > 0.0f;
+    }
+
     for (auto& source : sources)
         source->startBlock();
 }
 
-bool ModulationMatrix::isTargetModulated (int) const noexcept { return false; }
-float ModulationMatrix::getModulationAmount (int) const noexcept { return 0.0f; }
-float ModulationMatrix::getModulationRange (const juce::String&) const { return 0.0f; }
+bool ModulationMatrix::isTargetModulated (int targetIndex) const noexcept
+{
+    if (! juce::isPositiveAndBelow (targetIndex, (int) active.size()))
+        return false;
+
+    const size_t row = (size_t) targetIndex * (size_t) columns();
+    const int numSources = getNumSources();
+
+    float sum = 0.0f;
+    for (int s = 0; s < numSources; ++s)
+        sum += depths[row + (size_t) s];
+
+    return depths[row + (size_t) numSources] != 0.0f && sum != 0.0f;
+}
+
+float ModulationMatrix::getModulationAmount (int targetIndex) const noexcept
+{
+    if (! juce::isPositiveAndBelow (targetIndex, (int) active.size()) || ! active[(size_t) targetIndex])
+        return 0.0f;
+
+    const size_t row = (size_t) targetIndex * (size_t) columns();
+    const int numSources = getNumSources();
+
+    float sum = 0.0f;
+    for (int s = 0; s < numSources; ++s)
+    {
+        const float d = depths[row + (size_t) s];
+        const float v = sources[(size_t) s]->getValue();
+
+        if (d > 0.0f)
+            sum += d * v;
+        else if (d < 0.0f)
+            sum += absDepths[row + (size_t) s] * (1.0f - v);   // a negative depth inverts its source
+    }
+
+    return juce::jlimit (0.0f, 1.0f, sum * depths[row + (size_t) numSources] * globalScale);
+}
+
+float ModulationMatrix::getModulationAmount (const juce::String& targetID) const noexcept
+{
+    return getModulationAmount (getTargetIndex (targetID));
+}
+
+float ModulationMatrix::getModulationRange (int targetIndex) const noexcept
+{
+    if (! juce::isPositiveAndBelow (targetIndex, (int) active.size()) || globalScaleValue == nullptr)
+        return 0.0f;
+
+    const size_t row = (size_t) targetIndex * (size_t) columns();
+    const int numSources = getNumSources();
+    const float scale = depthValues[row + (size_t) numSources]->load (std::memory_order_relaxed) * 0.01f;
+
+    if (scale == 0.0f)
+        return 0.0f;
+
+    float sum = 0.0f;
+    for (int s = 0; s < numSources; ++s)
+        sum += std::abs (depthValues[row + (size_t) s]->load (std::memory_order_relaxed) * 0.01f);
+
+    const float global = globalScaleValue->load (std::memory_order_relaxed) * 0.01f;
+    return juce::jlimit (0.0f, 1.0f, global * sum * scale);
+}
+
+float ModulationMatrix::getModulationRange (const juce::String& targetID) const noexcept
+{
+    return getModulationRange (getTargetIndex (targetID));
+}
+
+void ModulationMatrix::resetDepths()
+{
+    for (int t = 0; t < getNumTargets(); ++t)
+    {
+        for (int c = 0; c < columns(); ++c)
+        {
+            auto* parameter = state.getParameter (getSlotID (t, c));
+            if (parameter == nullptr)
+                continue;
+
+            if (! hostIsLive)
+                parameter->beginChangeGesture();
+
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+            if (! hostIsLive)
+                parameter->endChangeGesture();
+        }
+    }
+}
 
 } // namespace crv

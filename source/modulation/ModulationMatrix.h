@@ -7,27 +7,31 @@
 namespace crv
 {
 
-/** Connects the modulation sources to the modulatable parameters (targets) and turns the
-    sources' values into one modulation amount 0..1 per target, per sample.
-
-    Targets are entered in a fixed order as modules and modulators connect; the sources are
-    owned here. Until depth parameters exist no target is modulated. */
+/** Connects the modulation sources (four LFOs, three macros) to the modulatable parameters
+    (targets) through one depth parameter per (source, target) pair, one scale parameter per
+    target and a global scale, all host parameters. Depths are copied once per block
+    (prepareBlock); amounts are computed per sample from the sources' live values. Owns the
+    sources. Targets are entered as modules and modulators connect; the parameters are made
+    once all targets exist. */
 class ModulationMatrix
 {
 public:
     ModulationMatrix (juce::AudioProcessorValueTreeState& parameterState, TempoInfo* tempoInfo);
+    ~ModulationMatrix();
+
+    /** Creates, wires and appends a source; returns it (owned by the matrix). */
+    Modulator& addLFO (const juce::String& name);
+    Modulator& addMacro (const juce::String& name);
 
     /** Appends a target ID and returns its index. */
     int addTarget (const juce::String& targetID);
-    int getNumTargets() const noexcept { return targetIDs.size(); }
-    const juce::StringArray& getTargetIDs() const noexcept { return targetIDs; }
-    int getTargetIndex (const juce::String& targetID) const { return targetIDs.indexOf (targetID); }
 
-    int getNumSources() const noexcept { return (int) sources.size(); }
-    Modulator& getSource (int index) const noexcept { return *sources[(size_t) index]; }
+    /** Creates the depth and scale parameters of every target, then the global scale. */
+    void createMatrixParameters();
 
     void prepareToPlay (double newSampleRate, int samplesPerBlock);
-    /** Refreshes the per-block depths and the sources' block state. */
+    /** Copies the depths for this block, decides which targets are active, then starts every
+        source's block. */
     void prepareBlock();
     /** Per-sample advance of every source, in source order. */
     void tickSources() noexcept
@@ -40,14 +44,45 @@ public:
     bool isTargetModulated (int targetIndex) const noexcept;
     /** The target's current modulation amount, 0..1. */
     float getModulationAmount (int targetIndex) const noexcept;
-    /** The span over which the target moves this block, for display. */
-    float getModulationRange (const juce::String& targetID) const;
+    float getModulationAmount (const juce::String& targetID) const noexcept;
+    /** The span over which the target can move, 0..1, from the current raw depths (display). */
+    float getModulationRange (int targetIndex) const noexcept;
+    float getModulationRange (const juce::String& targetID) const noexcept;
+
+    /** Returns every depth and scale parameter to its default, as host gestures. */
+    void resetDepths();
+
+    //==============================================================================
+    int getNumSources() const noexcept { return (int) sources.size(); }
+    int getNumTargets() const noexcept { return targetIDs.size(); }
+    Modulator& getSource (int index) const noexcept { return *sources[(size_t) index]; }
+    juce::String getSourceName (int index) const;
+    juce::String getTargetID (int index) const { return targetIDs[index]; }
+    const juce::StringArray& getTargetIDs() const noexcept { return targetIDs; }
+    int getTargetIndex (const juce::String& targetID) const { return targetIDs.indexOf (targetID); }
+    /** Depth parameter of (target, column), column numSources being the target's scale; empty
+        for any other column. */
+    juce::String getSlotID (int targetIndex, int column) const;
+
+    static const juce::String globalScaleID;
 
 private:
+    int columns() const noexcept { return (int) sources.size() + 1; }
+    Modulator& append (std::unique_ptr<Modulator> source);
+
     juce::AudioProcessorValueTreeState& state;
     TempoInfo* tempo;
     std::vector<std::unique_ptr<Modulator>> sources;
     juce::StringArray targetIDs;
+
+    // Per target, numSources depths then the scale: raw values, and this block's copies (x 0.01).
+    std::vector<std::atomic<float>*> depthValues;
+    std::vector<float> depths;
+    std::vector<float> absDepths;
+    std::vector<char> active;
+    std::atomic<float>* globalScaleValue = nullptr;
+    float globalScale = 1.0f;
+    bool hostIsLive = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrix)
 };

@@ -24,39 +24,12 @@ SarovinAudioProcessor::SarovinAudioProcessor()
       parameters (*this, &undoManager)
 {
     matrix = std::make_unique<crv::ModulationMatrix> (parameters, &tempo);
+    createModulators();
 
-    crv::ModuleFactory factory { 2, &parameters, matrix.get() };
+    const crv::ModuleFactory factory { 2, &parameters, matrix.get() };
 
     for (int c = 0; c < numChains; ++c)
-    {
-        chains.push_back (factory.createChain (instanceName ("Chain", c)));
-        auto& chain = *chains.back();
-
-        auto pitchShifter = factory.createPitchShifter (instanceName ("Pitch_Shifter", c));
-        for (size_t i = 0; i < pitchShifterIDs.size(); ++i)
-            pitchShifterIDs[i].add (pitchShifter->getParameterID ((int) i));
-        addModsBufferProperties (pitchShifter->getParameterIDs());
-        chain.addModule (std::move (pitchShifter));
-
-        auto delay = factory.createDelay (instanceName ("Delay", c));
-        delay->setTempo (&tempo);
-        for (size_t i = 0; i < delayIDs.size(); ++i)
-            delayIDs[i].add (delay->getParameterID ((int) i));
-        addModsBufferProperties (delay->getParameterIDs());
-        chain.addModule (std::move (delay));
-
-        auto gainer = factory.createGainer (instanceName ("Gainer", c), -6.0f, 0.0f);
-        gainerIDs.add (gainer->getParameterID (0));
-        addModsBufferProperties (gainer->getParameterIDs());
-        chain.addModule (std::move (gainer));
-
-        auto panner = factory.createPanner (instanceName ("Panner", c));
-        pannerIDs.add (panner->getParameterID (0));
-        addModsBufferProperties (panner->getParameterIDs());
-        chain.addModule (std::move (panner));
-
-        createProcessorParameters (c);
-    }
+        createChain (factory, c);
 
     auto svf = factory.createFilter();
     for (size_t i = 0; i < filterIDs.size(); ++i)
@@ -77,6 +50,9 @@ SarovinAudioProcessor::SarovinAudioProcessor()
 
     dryWetTargetIndex = matrix->addTarget (dryWetID);
     addModsBufferProperties ({ dryWetID });
+
+    matrix->createMatrixParameters();
+    sortMatrixSlots();
 
     parameters.state = juce::ValueTree (juce::Identifier (productName));
 
@@ -99,6 +75,96 @@ SarovinAudioProcessor::~SarovinAudioProcessor()
         chains.pop_back();
 
     matrix.reset();
+}
+
+void SarovinAudioProcessor::createModulators()
+{
+    auto& lfoList = randomizer.lists[1];
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& lfo = matrix->addLFO (instanceName ("LFO", i));
+        for (size_t k = 0; k < lfoIDs.size(); ++k)
+            lfoIDs[k].add (lfo.getParameterID ((int) k));
+        for (int k : { 0, 1, 3, 4, 5 })   // not the sync switch
+            lfoList.add (lfo.getParameterID (k));
+        addModsBufferProperties (lfo.getParameterIDs());
+    }
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& macro = matrix->addMacro (instanceName ("Macro", i));
+        macroIDs.add (macro.getParameterID (0));
+        addModsBufferProperties (macro.getParameterIDs());
+    }
+}
+
+void SarovinAudioProcessor::createChain (const crv::ModuleFactory& factory, int c)
+{
+    auto& moduleList = randomizer.lists[0];
+    chains.push_back (factory.createChain (instanceName ("Chain", c)));
+    auto& chain = *chains.back();
+
+    auto pitchShifter = factory.createPitchShifter (instanceName ("Pitch_Shifter", c));
+    for (size_t i = 0; i < pitchShifterIDs.size(); ++i)
+    {
+        pitchShifterIDs[i].add (pitchShifter->getParameterID ((int) i));
+        moduleList.add (pitchShifter->getParameterID ((int) i));
+    }
+    addModsBufferProperties (pitchShifter->getParameterIDs());
+    chain.addModule (std::move (pitchShifter));
+
+    auto delay = factory.createDelay (instanceName ("Delay", c));
+    delay->setTempo (&tempo);
+    for (size_t i = 0; i < delayIDs.size(); ++i)
+        delayIDs[i].add (delay->getParameterID ((int) i));
+    for (int i : { 0, 1, 3, 4 })   // not the sync and ping-pong switches
+        moduleList.add (delay->getParameterID (i));
+    addModsBufferProperties (delay->getParameterIDs());
+    chain.addModule (std::move (delay));
+
+    auto gainer = factory.createGainer (instanceName ("Gainer", c), -6.0f, 0.0f);
+    gainerIDs.add (gainer->getParameterID (0));
+    addModsBufferProperties (gainer->getParameterIDs());
+    chain.addModule (std::move (gainer));
+
+    auto panner = factory.createPanner (instanceName ("Panner", c));
+    pannerIDs.add (panner->getParameterID (0));
+    moduleList.add (panner->getParameterID (0));
+    addModsBufferProperties (panner->getParameterIDs());
+    chain.addModule (std::move (panner));
+
+    createProcessorParameters (c);
+}
+
+void SarovinAudioProcessor::sortMatrixSlots()
+{
+    // The 18 main chain controls, chain by chain: pitch, pitch-shifter mix, delay time, delay
+    // mix, gain, pan. Each slot joins the list of the first control its ID contains.
+    juce::StringArray mainControls;
+    for (int c = 0; c < numChains; ++c)
+        mainControls.addArray ({ pitchShifterIDs[0][c], pitchShifterIDs[3][c], delayIDs[0][c],
+                                 delayIDs[4][c], gainerIDs[c], pannerIDs[c] });
+
+    for (int t = 0; t < matrix->getNumTargets(); ++t)
+    {
+        for (int column = 0; column <= matrix->getNumSources(); ++column)
+        {
+            const auto slot = matrix->getSlotID (t, column);
+
+            for (int k = 0; k < mainControls.size(); ++k)
+            {
+                if (slot.contains (mainControls[k]))
+                {
+                    targetSlotIDs[(size_t) k].add (slot);
+                    break;
+                }
+            }
+
+            if (! slot.contains ("Gain"))
+                randomizer.lists[2].add (slot);
+        }
+    }
 }
 
 void SarovinAudioProcessor::createProcessorParameters (int chainIndex)
@@ -224,10 +290,8 @@ void SarovinAudioProcessor::readHostTempo()
 
 void SarovinAudioProcessor::publishModulationRanges()
 {
-    const auto& targets = matrix->getTargetIDs();
-
-    for (int t = 0; t < targets.size(); ++t)
-        modulationRanges[(size_t) t].store (matrix->getModulationRange (targets[t]), std::memory_order_relaxed);
+    for (int t = 0; t < matrix->getNumTargets(); ++t)
+        modulationRanges[(size_t) t].store (matrix->getModulationRange (t), std::memory_order_relaxed);
 }
 
 void SarovinAudioProcessor::refreshModsBuffer()

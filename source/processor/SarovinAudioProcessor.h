@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ParameterRandomizer.h"
 #include "ScopeBuffer.h"
 #include "modules/AudioEffectModulesChain.h"
+#include "modules/ModuleFactory.h"
 #include "modules/DCBlockerModule.h"
 #include "modules/ParameterRamp.h"
 #include "modules/TempoInfo.h"
@@ -85,12 +87,17 @@ public:
     juce::ValueTree modsBuffer { "ModsBuffer" };
     int dryWetTargetIndex = 0;
 
+    crv::ParameterRandomizer randomizer { parameters };
+
     juce::String presetName { "INIT" };
     float uiScale = 1.0f;
     float randomAmount = 1.0f;
 
 private:
+    void createModulators();
+    void createChain (const crv::ModuleFactory& factory, int chainIndex);
     void createProcessorParameters (int chainIndex);
+    void sortMatrixSlots();
     void addModsBufferProperties (const juce::Array<juce::String>& ids);
     void publishModulationRanges();
     void readHostTempo();

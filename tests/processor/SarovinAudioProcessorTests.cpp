@@ -140,9 +140,25 @@ TEST_F (ProcessorTest, ProcessorParametersSitAtTheirPlacesInTheOrder)
         EXPECT_EQ (processor.getParameters()[i]->getParameterIndex(), i);
 }
 
-TEST_F (ProcessorTest, ChainModulesFilterAndOutputFollowTheCreationRule)
+TEST_F (ProcessorTest, EveryParameterFollowsTheCreationRule)
 {
-    juce::StringArray expected;
+    juce::StringArray expected, targets;
+    const juce::StringArray sources { "LFO_1", "LFO_2", "LFO_3", "LFO_4", "Macro_1", "Macro_2", "Macro_3" };
+
+    for (int n = 1; n <= 4; ++n)
+    {
+        const auto lfo = "LFO_" + juce::String (n);
+        for (auto suffix : { "_Wave", "_Rate", "_Sync", "_Synced_Rate", "_High_Rate_Enable", "_High_Rate" })
+            expected.add (lfo + suffix);
+        targets.addArray ({ lfo + "_Rate", lfo + "_Wave" });
+    }
+
+    for (int n = 1; n <= 3; ++n)
+    {
+        expected.add ("Macro_" + juce::String (n) + "_Offset");
+        targets.add ("Macro_" + juce::String (n) + "_Offset");
+    }
+
     for (int n = 1; n <= 3; ++n)
     {
         const auto number = juce::String (n);
@@ -155,28 +171,40 @@ TEST_F (ProcessorTest, ChainModulesFilterAndOutputFollowTheCreationRule)
         expected.add ("Chain_Bypass_" + juce::String (n - 1));
         if (n > 1)
             expected.add ("Chain" + number + "_Serial_Mode");
-    }
-    expected.addArray ({ "Filter_Mode", "Filter_Cut", "Filter_Res", "Global_Gain", "Dry_Wet" });
-    ASSERT_EQ (expected.size(), 41 + 3 + 2);
 
-    const auto ids = parameterIDs (processor);
-    const int first = ids.indexOf ("Pitch_Shifter_1_Pitch");
-    ASSERT_GE (first, 0);
-    for (int i = 0; i < expected.size(); ++i)
-        EXPECT_EQ (ids[first + i], expected[i]) << "position " << first + i;
+        for (auto target : { "Pitch_Shifter_#_Pitch", "Pitch_Shifter_#_Mix", "Delay_#_Time", "Delay_#_Mix", "Gainer_#_Gain", "Panner_#_Pan" })
+            targets.add (juce::String (target).replace ("#", number));
+    }
+
+    expected.addArray ({ "Filter_Mode", "Filter_Cut", "Filter_Res", "Global_Gain", "Dry_Wet" });
+    targets.addArray ({ "Filter_Cut", "Filter_Res", "Dry_Wet" });
+
+    for (auto& target : targets)
+    {
+        for (auto& source : sources)
+            expected.add ("Matrix_" + source + "_to_" + target);
+        expected.add ("Matrix_" + target + "_Global_Scale");
+    }
+    expected.add ("Modulations_Global_Scale");
+
+    EXPECT_EQ (expected.size(), 330);
+    EXPECT_EQ (parameterIDs (processor), expected);
+    EXPECT_EQ (processor.matrix->getTargetIDs(), targets);
+
+    for (auto& id : targets)
+        EXPECT_TRUE (processor.modsBuffer.hasProperty (juce::Identifier (id))) << id;
+    EXPECT_EQ (processor.modsBuffer.getNumProperties(), 32);
 
     EXPECT_EQ (getParameter (processor, "Gainer_1_Gain"), 0.0f);
     EXPECT_EQ (getParameter (processor, "Gainer_2_Gain"), -6.0f);
     EXPECT_EQ (getParameter (processor, "Gainer_3_Gain"), -6.0f);
 
-    EXPECT_EQ (processor.matrix->getTargetIDs(), juce::StringArray ({
-        "Pitch_Shifter_1_Pitch", "Pitch_Shifter_1_Mix", "Delay_1_Time", "Delay_1_Mix", "Gainer_1_Gain", "Panner_1_Pan",
-        "Pitch_Shifter_2_Pitch", "Pitch_Shifter_2_Mix", "Delay_2_Time", "Delay_2_Mix", "Gainer_2_Gain", "Panner_2_Pan",
-        "Pitch_Shifter_3_Pitch", "Pitch_Shifter_3_Mix", "Delay_3_Time", "Delay_3_Mix", "Gainer_3_Gain", "Panner_3_Pan",
-        "Filter_Cut", "Filter_Res", "Dry_Wet" }));
-
-    for (auto& id : processor.matrix->getTargetIDs())
-        EXPECT_TRUE (processor.modsBuffer.hasProperty (juce::Identifier (id))) << id;
+    auto& depth = parameter (processor, "Matrix_LFO_2_to_Delay_3_Time");
+    EXPECT_EQ (depth.getName (100), "Matrix_LFO_2_to_Delay_3_Time");
+    EXPECT_EQ (depth.getLabel(), "%");
+    EXPECT_FLOAT_EQ (depth.getNormalisableRange().start, -100.0f);
+    EXPECT_EQ (parameter (processor, "Modulations_Global_Scale").getName (100), "Global Mod Scale");
+    EXPECT_FLOAT_EQ (getParameter (processor, "Matrix_Dry_Wet_Global_Scale"), 100.0f);
 }
 
 TEST_F (ProcessorTest, DefaultSoundIsChainOneIntoTheFilter)

@@ -1,0 +1,184 @@
+#include "LFOModulator.h"
+
+#include "ModulationMatrix.h"
+#include "modules/Parameters.h"
+#include "modules/TempoDivisions.h"
+#include "modules/TempoInfo.h"
+
+#include <cmath>
+
+namespace crv
+{
+
+namespace
+{
+const char* const suffixes[] = { "_Rate", "_Synced_Rate", "_Sync", "_Wave", "_High_Rate_Enable", "_High_Rate" };
+const char* const waveNames[] = { "SINE", "SQUARE", "SAW UP", "SAW DOWN", "TRIANGLE", "RANDOM", "SMOOTH RANDOM" };
+
+constexpr float maxFreeRate = 20.0f;
+constexpr float maxHighRate = 1000.0f;
+} // namespace
+
+juce::String LFOModulator::waveName (int waveNumber)
+{
+    return juce::isPositiveAndBelow (waveNumber, numWaves) ? juce::String (waveNames[waveNumber]) : juce::String();
+}
+
+LFOModulator::LFOModulator (const juce::String& instanceName) : Modulator (instanceName)
+{
+    constexpr int n = tableSize;
+    constexpr int half = n / 2;
+    const double sineStep = juce::MathConstants<double>::twoPi / (double) (float) n;
+
+    juce::Random randomLevels, smoothLevels;
+    randomLevels.setSeedRandomly();
+    smoothLevels.setSeedRandomly();
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = (float) i / (float) n;
+        tables[sine][(size_t) i] = (float) std::sin (i * sineStep);
+        tables[square][(size_t) i] = i < half ? 1.0f : -1.0f;
+        tables[sawUp][(size_t) i] = x * 2.0f - 1.0f;
+        tables[sawDown][(size_t) i] = (1.0f - x) * 2.0f - 1.0f;
+        tables[triangle][(size_t) i] = i < half ? ((float) i / (float) half) * 2.0f - 1.0f
+                                                : (1.0f - (float) (i - half) / (float) half) * 2.0f - 1.0f;
+        tables[random][(size_t) i] = randomLevels.nextFloat() * 2.0f - 1.0f;
+    }
+
+    // Smooth random: a random point every 16 entries, straight steps in between, the last
+    // segment leading back to the first point.
+    constexpr int spacing = 16;
+    auto& smooth = tables[smoothRandom];
+    for (int i = 0; i < n; i += spacing)
+        smooth[(size_t) i] = smoothLevels.nextFloat() * 2.0f - 1.0f;
+
+    for (int i = 0; i < n; i += spacing)
+    {
+        const float from = smooth[(size_t) i];
+        const float to = smooth[(size_t) ((i + spacing) % n)];
+        for (int j = 1; j < spacing; ++j)
+            smooth[(size_t) (i + j)] = from + (to - from) * (float) j / (float) spacing;
+    }
+}
+
+void LFOModulator::createParameters (juce::AudioProcessorValueTreeState& state)
+{
+    const auto waveText = [] (float v) { return waveName (juce::roundToInt (v)); };
+
+    waveValue = createParameter (state, { getParameterID (3), name + " Wave", {},
+                                          { 0.0f, (float) (numWaves - 1), 1.0f, 1.0f }, 0.0f, waveText });
+    rateValue = createParameter (state, { getParameterID (0), name + " Rate", "Hz",
+                                          { 0.001f, maxFreeRate, 0.001f, 0.05f }, 1.0f, valueTexts::hertzFine });
+    syncValue = createSwitchParameter (state, getParameterID (2), name + " Sync");
+    syncedRateValue = createParameter (state, { getParameterID (1), name + " Synced Rate", {},
+                                                { 0.0f, (float) tempoDivisions::lastIndex, 1.0f, 1.0f }, 3.0f,
+                                                valueTexts::tempoDivision });
+    highRateEnableValue = createSwitchParameter (state, getParameterID (4), name + " High Rate Enable");
+    highRateValue = createParameter (state, { getParameterID (5), name + " High Rate", "Hz",
+                                              { 20.0f, maxHighRate, 1.0f, 0.1f }, 60.0f, valueTexts::hertz });
+}
+
+juce::Array<juce::String> LFOModulator::getParameterIDs() const
+{
+    return { getParameterID (0), getParameterID (3) };
+}
+
+juce::String LFOModulator::getParameterID (int index) const
+{
+    return juce::isPositiveAndBelow (index, 6) ? name + suffixes[index] : juce::String();
+}
+
+void LFOModulator::prepareToPlay (double newSampleRate, int)
+{
+    updateSampleRate (newSampleRate);
+    phase = 0.0f;
+}
+
+float LFOModulator::rateInHz (float rawRate, float rawSyncedRate, float rawHighRate, float amount) const noexcept
+{
+    if (syncOn)
+    {
+        const float msPerBar = tempo != nullptr ? tempo->msPerBar : 2000.0f;
+        const float division = amount * ((float) tempoDivisions::lastIndex - rawSyncedRate) + rawSyncedRate;
+        return 1000.0f / (msPerBar / tempoDivisions::cyclesPerBar (juce::roundToInt (division)));
+    }
+
+    const float squared = amount * amount;
+    return highRateOn ? squared * (maxHighRate - rawHighRate) + rawHighRate
+                      : squared * (maxFreeRate - rawRate) + rawRate;
+}
+
+void LFOModulator::startBlock()
+{
+    syncOn = isSwitchOn (syncValue);
+    highRateOn = isSwitchOn (highRateEnableValue);
+
+    const float rate = rateInHz (rateValue->load (std::memory_order_relaxed),
+                                 syncedRateValue->load (std::memory_order_relaxed),
+                                 highRateValue->load (std::memory_order_relaxed), 0.0f);
+    wave = juce::jlimit (0, numWaves - 1, juce::roundToInt (waveValue->load (std::memory_order_relaxed)));
+    increment = (float) samplePeriod * rate;
+
+    Modulator::startBlock();
+}
+
+float LFOModulator::readTable (int waveNumber, float position) const noexcept
+{
+    const auto& table = tables[(size_t) waveNumber];
+    float f = position * (float) tableSize;
+    if (f >= (float) tableSize)
+        f = (float) (tableSize - 1);
+
+    const int i = juce::jmax (0, (int) std::floor (f));
+    const float a = table[(size_t) i];
+    const float b = i < tableSize - 1 ? table[(size_t) i + 1] : table[0];
+    return a + (b - a) * (f - (float) i);
+}
+
+float LFOModulator::shapeAt (int waveNumber, float position) const noexcept
+{
+    return (readTable (juce::jlimit (0, numWaves - 1, waveNumber), position) + 1.0f) * 0.5f;
+}
+
+float LFOModulator::tick()
+{
+    if (isModulated)
+    {
+        const float rawWave = waveValue->load (std::memory_order_relaxed);
+        const float rate = rateInHz (rateValue->load (std::memory_order_relaxed),
+                                     syncedRateValue->load (std::memory_order_relaxed),
+                                     highRateValue->load (std::memory_order_relaxed),
+                                     matrix->getModulationAmount (targetIndices[0]));
+        increment = (float) samplePeriod * rate;
+
+        const float waveAmount = matrix->getModulationAmount (targetIndices[1]);
+        wave = juce::jlimit (0, numWaves - 1, (int) (waveAmount * ((float) (numWaves - 1) - rawWave) + rawWave));
+    }
+
+    const float old = phase;
+    phase = old + increment;
+    if (phase >= 1.0f)
+        phase -= 1.0f;
+
+    const bool randomShape = wave == random || wave == smoothRandom;
+    const float position = randomShape ? (float) cycleCounter * (1.0f / (float) tableSize) : old;
+    const float v = readTable (wave, position);
+
+    if (previousPhase > old)
+        cycleCounter = (cycleCounter + 1) % tableSize;
+    previousPhase = old;
+
+    value = (v + 1.0f) * 0.5f;
+    return value;
+}
+
+float LFOModulator::processBlock (juce::AudioBuffer<float>& buffer)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        tick();
+
+    return value;
+}
+
+} // namespace crv

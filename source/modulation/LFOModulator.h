@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Modulator.h"
+
+#include <array>
+
+namespace crv
+{
+
+/** A wavetable LFO with seven shapes (sine, square, saw up, saw down, triangle, random, smooth
+    random) and a free rate (0.001..20 Hz), an audio-range rate (20..1000 Hz) or a rate locked
+    to the host tempo. Rate and wave are modulation targets. Rate and shape are taken per block,
+    or per sample while modulated; the random shapes step once per completed cycle. */
+class LFOModulator : public Modulator
+{
+public:
+    static constexpr int tableSize = 1024;
+    static constexpr int numWaves = 7;
+    enum Wave { sine = 0, square, sawUp, sawDown, triangle, random, smoothRandom };
+
+    explicit LFOModulator (const juce::String& instanceName);
+
+    void createParameters (juce::AudioProcessorValueTreeState& state) override;
+    void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
+    float processBlock (juce::AudioBuffer<float>& buffer) override;
+    void startBlock() override;
+    float tick() override;
+    juce::Array<juce::String> getParameterIDs() const override;
+    juce::String getParameterID (int index) const override;
+
+    /** The wave's table entry at a position 0..1, as an output value 0..1 (for displays). */
+    float shapeAt (int waveNumber, float position) const noexcept;
+
+    float getPhase() const noexcept { return phase; }
+    float getIncrement() const noexcept { return increment; }
+    int getWave() const noexcept { return wave; }
+
+    /** "SINE", "SQUARE", ...; empty outside 0..6. */
+    static juce::String waveName (int waveNumber);
+
+private:
+    float rateInHz (float rawRate, float rawSyncedRate, float rawHighRate, float amount) const noexcept;
+    float readTable (int waveNumber, float position) const noexcept;
+
+    std::array<std::array<float, tableSize>, numWaves> tables;
+    float phase = 0.0f;
+    float increment = 0.0f;
+    float previousPhase = 0.0f;
+    int cycleCounter = 0;
+    int wave = sine;
+    bool syncOn = false;
+    bool highRateOn = false;
+
+    std::atomic<float>* rateValue = nullptr;
+    std::atomic<float>* waveValue = nullptr;
+    std::atomic<float>* syncedRateValue = nullptr;
+    std::atomic<float>* syncValue = nullptr;
+    std::atomic<float>* highRateEnableValue = nullptr;
+    std::atomic<float>* highRateValue = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFOModulator)
+};
+
+} // namespace crv

@@ -1,0 +1,49 @@
+#include "MacroModulator.h"
+
+#include "ModulationMatrix.h"
+#include "modules/Parameters.h"
+
+namespace crv
+{
+
+MacroModulator::MacroModulator (const juce::String& instanceName) : Modulator (instanceName) {}
+
+void MacroModulator::createParameters (juce::AudioProcessorValueTreeState& state)
+{
+    offsetValue = createParameter (state, { getParameterID (0), name + " Offset", "%",
+                                            { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
+}
+
+juce::Array<juce::String> MacroModulator::getParameterIDs() const { return { getParameterID (0) }; }
+
+juce::String MacroModulator::getParameterID (int index) const
+{
+    return index == 0 ? name + "_Offset" : juce::String();
+}
+
+void MacroModulator::prepareToPlay (double, int) {}
+
+void MacroModulator::startBlock()
+{
+    level = offsetValue->load (std::memory_order_relaxed) * 0.01f;
+    Modulator::startBlock();
+}
+
+float MacroModulator::tick()
+{
+    if (isModulated)
+    {
+        const float offset = offsetValue->load (std::memory_order_relaxed);
+        level = (matrix->getModulationAmount (targetIndices[0]) * (100.0f - offset) + offset) * 0.01f;
+    }
+
+    value = level;
+    return value;
+}
+
+float MacroModulator::processBlock (juce::AudioBuffer<float>&)
+{
+    return tick();
+}
+
+} // namespace crv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Modulator.h"
+
+namespace crv
+{
+
+/** A constant modulation source set by one knob (0..100 %), itself a modulation target. */
+class MacroModulator : public Modulator
+{
+public:
+    explicit MacroModulator (const juce::String& instanceName);
+
+    void createParameters (juce::AudioProcessorValueTreeState& state) override;
+    void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
+    float processBlock (juce::AudioBuffer<float>& buffer) override;
+    void startBlock() override;
+    float tick() override;
+    juce::Array<juce::String> getParameterIDs() const override;
+    juce::String getParameterID (int index) const override;
+
+private:
+    std::atomic<float>* offsetValue = nullptr;
+    float level = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MacroModulator)
+};
+
+} // namespace crv

@@ -1,0 +1,121 @@
+#include "helpers/ProcessorHarness.h"
+#include "modulation/LFOModulator.h"
+#include "modulation/MacroModulator.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_helpers;
+
+namespace
+{
+struct LfoFixture
+{
+    explicit LfoFixture (double rate)
+    {
+        lfo.prepareToPlay (rate, 512);
+    }
+
+    void set (const juce::String& suffix, float value) { setParameter (processor, "LFO_1" + suffix, value); }
+
+    /** Values of n ticks, after a block start. */
+    std::vector<float> run (int n)
+    {
+        processor.matrix->prepareBlock();
+        std::vector<float> values;
+        for (int i = 0; i < n; ++i)
+            values.push_back (lfo.tick());
+        return values;
+    }
+
+    SarovinAudioProcessor processor;
+    crv::LFOModulator& lfo = dynamic_cast<crv::LFOModulator&> (processor.matrix->getSource (0));
+};
+} // namespace
+
+TEST (LFOModulator, RateSyncAndHighRateSetTheIncrement)
+{
+    struct Case { double sampleRate; float rate; bool sync; float division; bool high; float highRate; float increment; };
+    const Case cases[] = {
+        { 48000.0, 1.0f,  false, 3.0f, false, 60.0f,   1.0f / 48000.0f },
+        { 48000.0, 1.0f,  true,  7.0f, false, 60.0f,   2.0f / 48000.0f },     // 1/4 at 120 BPM: 2 Hz
+        { 44100.0, 1.0f,  false, 3.0f, true,  1000.0f, 1000.0f / 44100.0f },  // about 0.0227
+        { 44100.0, 20.0f, true,  3.0f, true,  1000.0f, 0.5f / 44100.0f },     // sync wins: 1 bar at 120 BPM
+    };
+
+    for (auto& c : cases)
+    {
+        LfoFixture f (c.sampleRate);
+        f.set ("_Rate", c.rate);
+        f.set ("_Sync", c.sync ? 1.0f : 0.0f);
+        f.set ("_Synced_Rate", c.division);
+        f.set ("_High_Rate_Enable", c.high ? 1.0f : 0.0f);
+        f.set ("_High_Rate", c.highRate);
+        f.run (0);
+        EXPECT_NEAR (f.lfo.getIncrement(), c.increment, c.increment * 1.0e-5f);
+    }
+
+    LfoFixture f (48000.0);
+    const auto values = f.run (12001);
+    EXPECT_NEAR (values[12000], 1.0f, 1.0e-4f);   // a quarter of a 1 Hz sine cycle
+}
+
+TEST (LFOModulator, ContinuousShapesAtQuarterCycles)
+{
+    struct Case { int wave; float atZero, atQuarter, atHalf, atThreeQuarters; };
+    const Case cases[] = {
+        { crv::LFOModulator::sine,     0.5f,  1.0f,  0.5f, 0.0f },
+        { crv::LFOModulator::square,   1.0f,  1.0f,  0.0f, 0.0f },
+        { crv::LFOModulator::sawUp,    0.0f,  0.25f, 0.5f, 0.75f },
+        { crv::LFOModulator::sawDown,  1.0f,  0.75f, 0.5f, 0.25f },
+        { crv::LFOModulator::triangle, 0.0f,  0.5f,  1.0f, 0.5f },
+    };
+
+    for (auto& c : cases)
+    {
+        LfoFixture f (48000.0);
+        f.set ("_Wave", (float) c.wave);
+        f.set ("_High_Rate_Enable", 1.0f);
+        f.set ("_High_Rate", 375.0f);   // 1/128 of a cycle per sample, exactly
+        const auto v = f.run (128);
+
+        EXPECT_NEAR (v[0], c.atZero, 1.0e-5f) << crv::LFOModulator::waveName (c.wave);
+        EXPECT_NEAR (v[32], c.atQuarter, 1.0e-5f) << crv::LFOModulator::waveName (c.wave);
+        EXPECT_NEAR (v[64], c.atHalf, 1.0e-5f) << crv::LFOModulator::waveName (c.wave);
+        EXPECT_NEAR (v[96], c.atThreeQuarters, 1.0e-5f) << crv::LFOModulator::waveName (c.wave);
+    }
+}
+
+TEST (LFOModulator, RandomShapesStepOncePerCycleAndRepeatAfter1024)
+{
+    for (int wave : { (int) crv::LFOModulator::random, (int) crv::LFOModulator::smoothRandom })
+    {
+        LfoFixture f (48000.0);
+        f.set ("_Wave", (float) wave);
+        f.set ("_High_Rate_Enable", 1.0f);
+        f.set ("_High_Rate", 375.0f);   // 128 samples a cycle
+
+        const auto v = f.run (128 * 1030);
+        int changesInsideCycles = 0;
+        for (size_t i = 1; i < v.size(); ++i)
+            if (i % 128 != 1 && v[i] != v[i - 1])   // the level moves on the sample after a wrap
+                ++changesInsideCycles;
+
+        EXPECT_EQ (changesInsideCycles, 0) << crv::LFOModulator::waveName (wave);
+        for (size_t cycle = 1; cycle < 6; ++cycle)
+            EXPECT_EQ (v[cycle * 128 + 5], v[(cycle + 1024) * 128 + 5]) << crv::LFOModulator::waveName (wave);
+
+        std::set<float> levels (v.begin(), v.begin() + 128 * 64);
+        EXPECT_GT (levels.size(), 8u);
+    }
+}
+
+TEST (MacroModulator, HoldsItsOffsetEverySample)
+{
+    SarovinAudioProcessor processor;
+    setParameter (processor, "Macro_2_Offset", 50.0f);
+    processor.matrix->prepareBlock();
+
+    auto& macro = processor.matrix->getSource (5);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ (macro.tick(), 0.5f);
+}

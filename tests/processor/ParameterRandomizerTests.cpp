@@ -1,0 +1,126 @@
+#include "helpers/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_helpers;
+
+TEST (ParameterRandomizer, ListsLeaveOutGainsSwitchesAndTheRest)
+{
+    SarovinAudioProcessor processor;
+    const auto& lists = processor.randomizer.lists;
+
+    EXPECT_EQ (lists[0].size(), 27);
+    EXPECT_EQ (lists[1].size(), 20);
+    EXPECT_EQ (lists[2].size(), 232);
+    for (auto& list : lists)
+        for (auto& id : list)
+            EXPECT_FALSE (id.contains ("Gain") || id.contains ("Sync") && ! id.contains ("Synced")
+                          || id.contains ("PingPong") || id.contains ("Bypass") || id.startsWith ("Filter")) << id;
+
+    EXPECT_EQ (lists[0][0], "Pitch_Shifter_1_Pitch");
+    EXPECT_EQ (lists[0][8], "Panner_1_Pan");
+    EXPECT_EQ (lists[1][2], "LFO_1_Wave");
+
+    // Slots sorted by the main chain control they act on.
+    EXPECT_TRUE (processor.targetSlotIDs[10].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
+    EXPECT_FALSE (lists[2].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
+    EXPECT_TRUE (lists[2].contains ("Matrix_Filter_Cut_Global_Scale"));
+    for (auto& slots : processor.targetSlotIDs)
+    {
+        EXPECT_EQ (slots.size(), 8);
+        EXPECT_FALSE (slots.contains ("Matrix_Filter_Cut_Global_Scale"));
+    }
+    EXPECT_EQ (processor.targetSlotIDs[0][7], "Matrix_Pitch_Shifter_1_Pitch_Global_Scale");
+}
+
+TEST (ParameterRandomizer, FullAmountMovesFromAnEdgeOnlyInwards)
+{
+    SarovinAudioProcessor processor;
+    auto& randomizer = processor.randomizer;
+    auto& mix = parameter (processor, "Delay_2_Mix");
+    int movedDown = 0, stayed = 0;
+
+    for (int trial = 0; trial < 40; ++trial)
+    {
+        mix.setValueNotifyingHost (1.0f);
+        randomizer.randomStep (mix, 1.0f);
+        const float v = getParameter (processor, "Delay_2_Mix");
+        EXPECT_LE (v, 100.0f);
+        (v == 100.0f ? stayed : movedDown) += 1;
+
+        mix.setValueNotifyingHost (0.0f);
+        randomizer.randomStep (mix, 1.0f);
+        EXPECT_GE (getParameter (processor, "Delay_2_Mix"), 0.0f);
+    }
+
+    EXPECT_GT (movedDown, 5);
+    EXPECT_GT (stayed, 5);
+}
+
+TEST (ParameterRandomizer, SameSeedGivesTheSameSound)
+{
+    SarovinAudioProcessor a, b;
+    a.randomizer.random.setSeed (1234);
+    b.randomizer.random.setSeed (1234);
+
+    for (auto* p : { &a, &b })
+    {
+        p->randomizer.randomize (0, 0.7f);
+        p->randomizer.randomize (1, 0.7f);
+    }
+
+    for (int i = 0; i < a.getParameters().size(); ++i)
+        EXPECT_EQ (a.getParameters()[i]->getValue(), b.getParameters()[i]->getValue()) << i;
+
+    EXPECT_NE (getParameter (a, "Delay_1_Time"), 120.0f);   // it did vary something
+}
+
+TEST (ParameterRandomizer, MatrixVariesOnlyExistingRoutingsAndNeverGains)
+{
+    SarovinAudioProcessor processor;
+    auto& randomizer = processor.randomizer;
+
+    randomizer.random.setSeed (99);
+    randomizer.randomizeMatrix (1.0f);
+    EXPECT_EQ (randomizer.random.nextInt(), juce::Random (99).nextInt());   // no draw consumed
+
+    setParameter (processor, "Matrix_LFO_1_to_Delay_1_Mix", 40.0f);
+    setParameter (processor, "Matrix_LFO_1_to_Gainer_1_Gain", 40.0f);
+    const auto before = parameterIDs (processor);
+    std::vector<float> values;
+    for (auto* p : processor.getParameters())
+        values.push_back (p->getValue());
+
+    randomizer.random.setSeed (5);
+    for (int i = 0; i < 10; ++i)
+        randomizer.randomizeMatrix (1.0f);
+
+    for (int i = 0; i < before.size(); ++i)
+    {
+        const bool mayChange = before[i] == "Matrix_LFO_1_to_Delay_1_Mix";
+        if (! mayChange)
+            EXPECT_EQ (processor.getParameters()[i]->getValue(), values[(size_t) i]) << before[i];
+    }
+
+    EXPECT_EQ (getParameter (processor, "Matrix_LFO_1_to_Gainer_1_Gain"), 40.0f);
+}
+
+TEST (ParameterRandomizer, EachChangeIsOneHostGesture)
+{
+    struct GestureCounter : juce::AudioProcessorListener
+    {
+        int begins = 0, ends = 0, changes = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+    } counter;
+
+    SarovinAudioProcessor processor;
+    processor.addListener (&counter);
+    processor.randomizer.randomize (1, 0.5f);
+    processor.removeListener (&counter);
+
+    EXPECT_EQ (counter.begins, 20);
+    EXPECT_EQ (counter.ends, 20);
+}
