@@ -3,6 +3,10 @@
 #include "modules/ConstantPowerMix.h"
 #include "modules/ModuleFactory.h"
 #include "modules/Parameters.h"
+#include "persistence/CrashLog.h"
+#include "persistence/Preferences.h"
+#include "persistence/PresetLibrary.h"
+#include "persistence/XmlText.h"
 
 namespace
 {
@@ -15,6 +19,8 @@ const juce::String presetNameAttribute = "Preset_Name";
 
 constexpr int numChains = 3;
 constexpr int scopeDecimation = 16;
+constexpr int programChangePollMs = 20;
+const juce::String startupFallbackPreset = "Simple_Delay_BPF";
 } // namespace
 
 //==============================================================================
@@ -23,6 +29,9 @@ SarovinAudioProcessor::SarovinAudioProcessor()
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, &undoManager)
 {
+    juce::SystemStats::setApplicationCrashHandler (crv::crashLog::crashHandler);
+    crv::presets::createPresetFolders();
+
     matrix = std::make_unique<crv::ModulationMatrix> (parameters, &tempo);
     createModulators();
 
@@ -60,14 +69,29 @@ SarovinAudioProcessor::SarovinAudioProcessor()
     for (int t = 0; t < matrix->getNumTargets(); ++t)
         modulationRanges[(size_t) t].store (0.0f);
 
+    preferencesFile = crv::preferences::createPreferencesFile();
+    uiScale = crv::preferences::read (*preferencesFile, preferences);
+    scopeEnabled = (bool) preferences[crv::preferences::scopeEnabled];
+    preferences.addListener (this);
+
+    midiPresetFiles = crv::presets::listMidiPresetFiles();
+
     // Chains 2 and 3 start bypassed, and chain 1's gain at its top (0 dB).
     for (int c = 1; c < numChains; ++c)
         parameters.getParameter (bypassIDs[c])->setValueNotifyingHost (1.0f);
     parameters.getParameter (gainerIDs[0])->setValueNotifyingHost (1.0f);
+
+    crv::presets::loadStartupPreset (info, parameters, startupFallbackPreset);
+
+    startTimer (programChangePollMs);
 }
 
 SarovinAudioProcessor::~SarovinAudioProcessor()
 {
+    stopTimer();
+    preferences.removeListener (this);
+    crv::preferences::write (preferences, *preferencesFile);
+
     dcBlocker.reset();
     filter.reset();
 
@@ -230,22 +254,64 @@ void SarovinAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
     // copyState flushes parameter values that the tree has not taken over yet.
     auto xml = parameters.copyState().createXml();
 
-    auto* metadata = xml->createNewChildElement (presetMetadataTag);
-    metadata->setAttribute (presetNameAttribute, presetName);
+    if (auto map = midiMap.createXml())
+        xml->addChildElement (map.release());
 
-    copyXmlToBinary (*xml, destination);
+    auto* metadata = xml->createNewChildElement (presetMetadataTag);
+    metadata->setAttribute (presetNameAttribute, info.getName());
+
+    writeChunk (*xml, destination);
+}
+
+std::unique_ptr<juce::XmlElement> SarovinAudioProcessor::readChunk (const void* data, int sizeInBytes)
+{
+    // The envelope as the class library reads it; the text must also be a whole document.
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
+        return nullptr;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length <= 0)
+        return nullptr;
+
+    const int available = juce::jmin (length, sizeInBytes - 8);
+    return crv::xmlText::parseComplete (juce::String::fromUTF8 (bytes + 8, available));
+}
+
+void SarovinAudioProcessor::writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destination)
+{
+    // The class library's binary XML envelope ("VC2!", text length, text, 0), with the text on
+    // one line and without an XML declaration, as hosts have always stored it.
+    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto length = (juce::uint32) text.getNumBytesAsUTF8();
+
+    destination.reset();
+    juce::MemoryOutputStream out (destination, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) length);
+    out.write (text.toRawUTF8(), length);
+    out.writeByte (0);
 }
 
 void SarovinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = readChunk (data, sizeInBytes);
 
     if (xml == nullptr)
         return;
 
+    if (auto* map = xml->getChildByName (crv::CCMapper::mapType.toString()))
+    {
+        midiMap.loadMap (*map);
+        xml->removeChildElement (map, true);
+    }
+
     if (auto* metadata = xml->getChildByName (presetMetadataTag))
     {
-        presetName = metadata->getStringAttribute (presetNameAttribute);
+        info.setName (metadata->getStringAttribute (presetNameAttribute));
         xml->removeChildElement (metadata, true);
     }
 
@@ -312,6 +378,8 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const int numChannels = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
 
     readHostTempo();
+    handleProgramChange (midiMessages);
+    midiMap.processMidi (midiMessages);
 
     matrix->prepareBlock();
     publishModulationRanges();
@@ -414,6 +482,23 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     outputGainRamp.advance (numSamples);
 }
 
+void SarovinAudioProcessor::handleProgramChange (const juce::MidiBuffer& midi)
+{
+    const int program = crv::presets::findLastProgramChange (midi);
+    if (program < 0)
+        return;
+
+    // Reading and parsing a file has no place on the audio thread: the number waits for the
+    // message thread (the editor's timer when one is open, this processor's otherwise), which
+    // recalls the preset before the next blocks. Rendering on the message thread itself
+    // recalls it at once.
+    pendingProgramChange = program;
+    programChangePending = true;
+
+    if (juce::MessageManager::existsAndIsCurrentThread() && getActiveEditor() == nullptr)
+        recallPendingProgramChange (false);
+}
+
 void SarovinAudioProcessor::feedScope (const juce::AudioBuffer<float>& buffer, int numSamples)
 {
     if (buffer.getNumChannels() == 0)
@@ -430,6 +515,95 @@ void SarovinAudioProcessor::feedScope (const juce::AudioBuffer<float>& buffer, i
         if (++scopeCounter == scopeDecimation)
             scopeCounter = 0;
     }
+}
+
+//==============================================================================
+void SarovinAudioProcessor::setUIScale (float scale)
+{
+    uiScale = scale;
+    preferences.setProperty (crv::preferences::uiScale, (double) scale, nullptr);
+}
+
+void SarovinAudioProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (property == crv::preferences::scopeEnabled)
+        scopeEnabled = (bool) preferences[crv::preferences::scopeEnabled];
+}
+
+void SarovinAudioProcessor::resetModulesBetweenBlocks()
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    resetAllModules();
+}
+
+juce::Result SarovinAudioProcessor::loadPresetFile (const juce::File& file, bool resetModules)
+{
+    auto result = crv::presets::loadPreset (file, parameters);
+
+    if (result.wasOk() && resetModules)
+        resetModulesBetweenBlocks();
+
+    return result;
+}
+
+juce::File SarovinAudioProcessor::savePresetAs (const juce::File& file)
+{
+    const auto extension = crv::presets::getPresetFileExtension();
+    const auto target = file.hasFileExtension (extension) ? file : file.withFileExtension (extension);
+
+    crv::presets::savePreset (parameters.copyState(), target);
+    info.takeFile (target);
+
+    if (target.getParentDirectory() == crv::presets::getMidiPresetsFolder())
+        midiPresetFiles = crv::presets::listMidiPresetFiles();
+
+    return target;
+}
+
+void SarovinAudioProcessor::recallPresetFromBrowser (const juce::File& file, bool skipReset)
+{
+    loadPresetFile (file, ! skipReset);
+    info.takeFile (file);
+}
+
+void SarovinAudioProcessor::stepPreset (bool forward)
+{
+    const auto& current = info.getFile();
+    const auto target = ! current.existsAsFile() ? crv::presets::getFirstPresetFile()
+                      : forward ? crv::presets::getNextPresetFile (current)
+                                : crv::presets::getPreviousPresetFile (current);
+
+    if (target == juce::File() || ! target.existsAsFile())
+        return;
+
+    crv::presets::loadPreset (target, parameters);
+    resetModulesBetweenBlocks();
+    info.takeFile (target);
+}
+
+bool SarovinAudioProcessor::recallPendingProgramChange (bool takeAsCurrent)
+{
+    if (! programChangePending.exchange (false))
+        return false;
+
+    const auto file = crv::presets::getMidiPresetFile (midiPresetFiles, pendingProgramChange);
+
+    if (file != juce::File() && file.existsAsFile())
+    {
+        crv::presets::loadPreset (file, parameters);
+        resetModulesBetweenBlocks();
+
+        if (takeAsCurrent)
+            info.takeFile (file);
+    }
+
+    return true;
+}
+
+void SarovinAudioProcessor::timerCallback()
+{
+    if (getActiveEditor() == nullptr)
+        recallPendingProgramChange (false);
 }
 
 //==============================================================================

@@ -8,13 +8,17 @@
 #include "modules/ParameterRamp.h"
 #include "modules/TempoInfo.h"
 #include "modulation/ModulationMatrix.h"
+#include "midi/CCMapper.h"
+#include "persistence/PresetInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The plug-in instance a host talks to. Builds the whole parameter tree, the modulation matrix,
     the three effect chains, the filter and the DC blocker; runs them per block on the audio
     thread. The editor reads the public members directly. */
-class SarovinAudioProcessor : public juce::AudioProcessor
+class SarovinAudioProcessor : public juce::AudioProcessor,
+                              private juce::Timer,
+                              private juce::ValueTree::Listener
 {
 public:
     SarovinAudioProcessor();
@@ -43,6 +47,8 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    static void writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destination);
+    static std::unique_ptr<juce::XmlElement> readChunk (const void* data, int sizeInBytes);
 
     //==============================================================================
     /** Clears the audio memory of every module (chains, filter, DC blocker), in place. */
@@ -53,6 +59,25 @@ public:
     void refreshModsBuffer();
 
     static juce::String instanceName (const juce::String& prefix, int index);
+
+    /** Sets the editor scale and its preference. */
+    void setUIScale (float scale);
+
+    //==============================================================================
+    // Preset actions, on the message thread. A module reset never overlaps an audio block.
+
+    /** Loads a preset file into the parameters; resets the modules after a successful load
+        when asked. Returns the load's result. */
+    juce::Result loadPresetFile (const juce::File& file, bool resetModules);
+    /** Saves the current state under the file's path with the preset extension, takes it as
+        current, and re-lists the MIDI presets when saved among them. Returns the file written. */
+    juce::File savePresetAs (const juce::File& file);
+    /** Loads a file chosen in the preset browser and takes it as current. */
+    void recallPresetFromBrowser (const juce::File& file, bool skipReset);
+    /** Previous or next preset of the current one's folder (the first preset without one). */
+    void stepPreset (bool forward);
+    /** Recalls a program change waiting from the audio thread; returns whether one waited. */
+    bool recallPendingProgramChange (bool takeAsCurrent);
 
     /** The host tempo as last read by processBlock. */
     const crv::TempoInfo& getTempo() const noexcept { return tempo; }
@@ -72,6 +97,7 @@ public:
 
     std::atomic<bool> programChangePending { false };
     std::atomic<int> pendingProgramChange { 0 };
+    juce::StringArray midiPresetFiles;
 
     crv::ScopeBuffer scopeBuffer;
     std::atomic<bool> scopeEnabled { true };
@@ -89,7 +115,10 @@ public:
 
     crv::ParameterRandomizer randomizer { parameters };
 
-    juce::String presetName { "INIT" };
+    crv::CCMapper midiMap { parameters };
+    juce::ValueTree preferences { "Sarovin_Preferences" };
+    std::unique_ptr<juce::PropertiesFile> preferencesFile;
+    crv::PresetInfo info;
     float uiScale = 1.0f;
     float randomAmount = 1.0f;
 
@@ -101,6 +130,10 @@ private:
     void addModsBufferProperties (const juce::Array<juce::String>& ids);
     void publishModulationRanges();
     void readHostTempo();
+    void handleProgramChange (const juce::MidiBuffer& midi);
+    void resetModulesBetweenBlocks();
+    void timerCallback() override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void feedScope (const juce::AudioBuffer<float>& buffer, int numSamples);
 
     double currentSampleRate = 44100.0;

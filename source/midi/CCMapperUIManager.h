@@ -1,0 +1,40 @@
+#pragma once
+
+#include "CCMapper.h"
+#include "MIDITarget.h"
+
+namespace crv
+{
+
+/** The editor's side of MIDI learn: serves the assign and clear requests of the learnable
+    controls, and loads, saves and clears the map through MIDI-map files ("svcc"). */
+class CCMapperUIManager : public juce::ChangeListener
+{
+public:
+    explicit CCMapperUIManager (CCMapper& mapper);
+    ~CCMapperUIManager() override = default;
+
+    /** One request per call, assignment first. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** Asks for a map file ("LOAD MIDI MAP", *.svcc) and loads it; nothing is reported. */
+    void loadMapFromFile();
+    /** Asks where to save the map ("SAVE MIDI MAP", *.svcc, warning before overwriting). */
+    void saveMapToFile();
+    void clearMap();
+
+    /** Loads a map file; a file that is not a map leaves the map unchanged. */
+    bool loadMapFrom (const juce::File& file);
+    /** Writes the map as a map file, under the name given (no extension forced). */
+    bool saveMapTo (const juce::File& file) const;
+
+    static juce::String getMapFileExtension() { return "svcc"; }
+
+private:
+    CCMapper& mapper;
+    std::unique_ptr<juce::FileChooser> chooser;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCMapperUIManager)
+};
+
+} // namespace crv

@@ -1,0 +1,163 @@
+#include "PresetLibrary.h"
+
+#include "XmlText.h"
+
+namespace crv::presets
+{
+
+namespace
+{
+const juce::String extension = "svp";
+const juce::String defaultPresetName = "User_Default";
+
+/** The preset files of a folder, in directory-listing order. */
+juce::Array<juce::File> presetFilesIn (const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+
+    if (! folder.isDirectory())
+        return files;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, getPresetWildcard(), juce::File::findFiles))
+        files.add (entry.getFile());
+
+    return files;
+}
+} // namespace
+
+juce::String getPresetFileExtension() { return extension; }
+juce::String getPresetWildcard() { return "*." + extension; }
+
+juce::File getPresetsFolder()
+{
+    // Looked up at each call, so that the application-data location can move (tests do).
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Corvalis_Omber").getChildFile ("Presets").getChildFile ("Sarovin");
+}
+
+juce::File getMidiPresetsFolder() { return getPresetsFolder().getChildFile ("MIDI"); }
+
+juce::File getDefaultPresetFile()
+{
+    return getPresetsFolder().getChildFile (defaultPresetName).withFileExtension (extension);
+}
+
+void createPresetFolders()
+{
+    getPresetsFolder().createDirectory();
+    getMidiPresetsFolder().createDirectory();
+}
+
+juce::Result savePreset (const juce::ValueTree& state, const juce::File& file)
+{
+    const auto xml = state.createXml();
+    if (xml == nullptr)
+        return juce::Result::fail ("Invalid preset data supplied, failed to save preset.");
+
+    juce::XmlElement::TextFormat format;
+    format.dtd = " ";   // the document type stands as a single space on its own line
+    if (! xml->writeTo (file, format))
+        return juce::Result::fail ("Could not write preset to file.");
+
+    return juce::Result::ok();
+}
+
+juce::Result loadPreset (const juce::File& file, juce::AudioProcessorValueTreeState& parameters)
+{
+    const auto xml = xmlText::parseCompleteFile (file);
+    if (xml == nullptr)
+        return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
+
+    parameters.state = juce::ValueTree::fromXml (*xml);
+    return juce::Result::ok();
+}
+
+void saveAsDefaultPreset (const juce::ValueTree& state)
+{
+    savePreset (state, getDefaultPresetFile());
+}
+
+void loadStartupPreset (PresetInfo& info, juce::AudioProcessorValueTreeState& parameters, const juce::String& fallbackName)
+{
+    const auto defaultFile = getDefaultPresetFile();
+
+    if (defaultFile.existsAsFile())
+    {
+        loadPreset (defaultFile, parameters);
+        info.setFile (defaultFile);
+        info.setName (defaultPresetName);
+        return;
+    }
+
+    if (fallbackName.isEmpty())
+        return;
+
+    const auto fallback = getPresetsFolder().getChildFile (fallbackName).withFileExtension (extension);
+
+    if (fallback.existsAsFile())
+    {
+        loadPreset (fallback, parameters);
+        info.setFile (fallback);
+        info.setName (fallbackName);
+    }
+}
+
+juce::StringArray listMidiPresetFiles()
+{
+    juce::StringArray names;
+
+    for (const auto& file : presetFilesIn (getMidiPresetsFolder()))
+        names.add (file.getFileName());
+
+    return names;
+}
+
+juce::File getMidiPresetFile (const juce::StringArray& names, int index)
+{
+    if (! juce::isPositiveAndBelow (index, names.size()))
+        return {};
+
+    return getMidiPresetsFolder().getChildFile (names[index]);
+}
+
+juce::File getPreviousPresetFile (const juce::File& current)
+{
+    if (! current.existsAsFile())
+        return {};
+
+    const auto files = presetFilesIn (current.getParentDirectory());
+    const int index = files.indexOf (current);
+    return index > 0 ? files[index - 1] : juce::File();
+}
+
+juce::File getNextPresetFile (const juce::File& current)
+{
+    if (! current.existsAsFile())
+        return {};
+
+    const auto files = presetFilesIn (current.getParentDirectory());
+    const int index = files.indexOf (current);
+    return index >= 0 && index + 1 < files.size() ? files[index + 1] : juce::File();
+}
+
+juce::File getFirstPresetFile()
+{
+    const auto files = presetFilesIn (getPresetsFolder());
+    return files.isEmpty() ? juce::File() : files.getFirst();
+}
+
+int findLastProgramChange (const juce::MidiBuffer& midi)
+{
+    int program = -1;
+
+    for (const auto metadata : midi)
+    {
+        const auto* data = metadata.data;
+        if (metadata.numBytes >= 2 && (data[0] & 0xf0) == 0xc0)
+            program = data[1] & 0x7f;
+    }
+
+    return program;
+}
+
+} // namespace crv::presets

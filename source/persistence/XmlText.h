@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace crv::xmlText
+{
+
+/** Parses a whole XML document and returns its root element, or null when the text is not
+    XML or stops before the root element is closed (the class library's parser accepts a
+    truncated document as far as it goes, which would load half a preset). */
+std::unique_ptr<juce::XmlElement> parseComplete (const juce::String& text);
+
+/** The same for a file; null when the file cannot be read. */
+std::unique_ptr<juce::XmlElement> parseCompleteFile (const juce::File& file);
+
+} // namespace crv::xmlText
