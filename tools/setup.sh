@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine for Sarovin and then does one of two jobs:
-#   demo  install what is missing, build, install the plug-ins for this user, render the demo
+#   demo  install what is missing, build, install the plug-ins and the factory presets for this
+#         user, render the demo
 #   test  install what is missing, build, run every test
 # Only the package installation needs root; it uses sudo when not run as root.
 set -euo pipefail
@@ -50,6 +51,14 @@ if [[ "$job" == "demo" ]]; then
     cp -r "$artefacts/LV2/Sarovin.lv2" "$HOME/.lv2/"
     install -m 755 "$artefacts/Standalone/Sarovin" "$HOME/.local/bin/Sarovin"
     echo "Installed: ~/.vst/Sarovin.so, ~/.vst3/Sarovin.vst3, ~/.lv2/Sarovin.lv2, ~/.local/bin/Sarovin"
+
+    # A preset the user already has under the same name is kept.
+    presets_folder="$HOME/.config/Corvalis_Omber/Presets/Sarovin"   # where JUCE puts application data
+    mkdir -p "$presets_folder"
+    for preset in resources/presets/*.svp; do
+        [[ -e "$presets_folder/$(basename "$preset")" ]] || cp "$preset" "$presets_folder/"
+    done
+    echo "Factory presets: $presets_folder (presets of the same name already there are kept)"
 
     echo "Rendering the demo phrase through the plug-in:"
     build/tools/render/sarovin-render --output sarovin-demo.wav

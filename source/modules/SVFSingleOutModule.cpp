@@ -11,6 +11,7 @@ namespace crv
 namespace
 {
 const char* const suffixes[] = { "_Mode", "_Cut", "_Res" };
+constexpr double drive = 1.018;
 }
 
 SVFSingleOutModule::SVFSingleOutModule (int channels)
@@ -102,7 +103,9 @@ double SVFSingleOutModule::step (State& s, double x, int mode) noexcept
 {
     const double hp = (x - s.s1 * s.k - s.s2) * s.h;
     const double v = s.g * hp;
-    const double bp = std::tanh ((v + s.s1) * 1.018);
+    // The saturator's drive is taken back out after the tanh: with a small-signal gain above 1
+    // in the band-pass integrator the filter would oscillate on its own at low cutoffs.
+    const double bp = std::tanh ((v + s.s1) * drive) * (1.0 / drive);
     s.s1 = v + bp;
     const double lp = s.g * bp + s.s2;
     s.s2 = s.g * bp + lp;

@@ -8,11 +8,14 @@ namespace testing_helpers
 ScopedUserFolders::ScopedUserFolders()
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
                   .getNonexistentChildFile ("sarovin-test-config", {}, false)),
-      previous (std::getenv ("XDG_CONFIG_HOME") != nullptr ? std::getenv ("XDG_CONFIG_HOME") : ""),
-      hadPrevious (std::getenv ("XDG_CONFIG_HOME") != nullptr)
+      previous (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : ""),
+      hadPrevious (std::getenv ("HOME") != nullptr)
 {
-    folder.createDirectory();
-    setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    // JUCE finds the application-data folder as ~/.config (or what ~/.config/user-dirs.dirs
+    // names), so the home folder itself moves.
+    folder.getChildFile (".config").createDirectory();
+    setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
 }
 
 ScopedUserFolders::~ScopedUserFolders()
@@ -20,14 +23,14 @@ ScopedUserFolders::~ScopedUserFolders()
     folder.deleteRecursively();
 
     if (hadPrevious)
-        setenv ("XDG_CONFIG_HOME", previous.toRawUTF8(), 1);
+        setenv ("HOME", previous.toRawUTF8(), 1);
     else
-        unsetenv ("XDG_CONFIG_HOME");
+        unsetenv ("HOME");
 }
 
 void ScopedUserFolders::clear() const
 {
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    for (const auto& entry : juce::RangedDirectoryIterator (applicationData(), false, "*", juce::File::findFilesAndDirectories))
         entry.getFile().deleteRecursively();
 }
 

@@ -5,8 +5,8 @@
 namespace testing_helpers
 {
 
-/** Points the application-data folder (XDG_CONFIG_HOME) at a fresh temporary folder for its
-    lifetime, and removes it afterwards. */
+/** Moves the home folder, and with it the application-data folder, to a fresh temporary
+    folder for its lifetime, and removes it afterwards. */
 class ScopedUserFolders
 {
 public:

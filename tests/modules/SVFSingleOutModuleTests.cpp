@@ -107,6 +107,26 @@ TEST (SVFSingleOutModule, TopCutoffStaysStableAtEverySupportedRate)
     }
 }
 
+TEST (SVFSingleOutModule, LowCutoffsWithResonanceRingOutInsteadOfOscillating)
+{
+    struct Case { float cutoff, resonance; };
+    for (auto c : { Case { 80.0f, 20.0f }, Case { 150.0f, 30.0f }, Case { 300.0f, 48.0f }, Case { 80.0f, 100.0f }, Case { 1000.0f, 100.0f } })
+    {
+        for (float mode : { 0.0f, 2.0f })
+        {
+            Harness h (44100.0);
+            h.set ("_Cut", c.cutoff);
+            h.set ("_Res", c.resonance);
+            h.set ("_Mode", mode);
+            h.settle();
+
+            const auto out = h.run (impulse (44100 * 4, 0));
+            EXPECT_LT (out.getMagnitude (0, 44100 * 3, 44100), 1.0e-3f)
+                << c.cutoff << " Hz, res " << c.resonance << ", mode " << mode;
+        }
+    }
+}
+
 TEST (SVFSingleOutModule, ResetThenSilenceGivesSilence)
 {
     Harness h (44100.0);

@@ -1,5 +1,9 @@
-// Runs the built sarovin-render as a user would, on audio files that each test writes into a
-// fresh folder, and checks what comes out: files, exit status and messages.
+// Runs the built sarovin-render as a user would, on audio, preset and MIDI files that each test
+// writes into a fresh folder, and checks what comes out: files, exit status and messages.
+
+#include "ParameterSettings.h"
+#include "persistence/PresetLibrary.h"
+#include "processor/SarovinAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -79,14 +83,18 @@ WavContents readWav (const juce::File& file)
     return contents;
 }
 
-// RMS over all channels from firstSample on; the ramps of the first few milliseconds are skipped by callers.
-double rms (const juce::AudioBuffer<float>& audio, int firstSample)
+// RMS over all channels from firstSample up to endSample (or the end); the ramps of the first few
+// milliseconds are skipped by callers.
+double rms (const juce::AudioBuffer<float>& audio, int firstSample, int endSample = -1)
 {
+    if (endSample < 0)
+        endSample = audio.getNumSamples();
+
     double sum = 0.0;
-    const int length = audio.getNumSamples() - firstSample;
+    const int length = endSample - firstSample;
 
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        for (int i = firstSample; i < audio.getNumSamples(); ++i)
+        for (int i = firstSample; i < endSample; ++i)
             sum += juce::square ((double) audio.getSample (ch, i));
 
     return std::sqrt (sum / (length * audio.getNumChannels()));
@@ -100,6 +108,45 @@ juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const ju
     return result;
 }
 
+// Saves a full preset: a fresh plug-in's state with the given settings ("ID=value") applied.
+void savePreset (const juce::File& file, const juce::StringArray& settings)
+{
+    SarovinAudioProcessor processor;
+    const auto set = crv::applyParameterSettings (processor, settings);
+    ASSERT_TRUE (set.wasOk()) << set.getErrorMessage();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+
+    const auto saved = crv::presets::savePreset (processor.parameters.copyState(), file);
+    ASSERT_TRUE (saved.wasOk()) << saved.getErrorMessage();
+}
+
+struct TimedMessage
+{
+    double seconds;
+    juce::MidiMessage message;
+};
+
+// A single-track Standard MIDI File at 120 BPM, 960 ticks per quarter note.
+void writeMidiFile (const juce::File& file, const std::vector<TimedMessage>& messages)
+{
+    constexpr int ticksPerQuarter = 960;
+    constexpr double ticksPerSecond = ticksPerQuarter * 2.0;
+
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    for (const auto& [seconds, message] : messages)
+        track.addEvent (message, seconds * ticksPerSecond);
+
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (ticksPerQuarter);
+    midiFile.addTrack (track);
+
+    file.deleteFile();
+    juce::FileOutputStream stream { file };
+    ASSERT_TRUE (stream.openedOk());
+    ASSERT_TRUE (midiFile.writeTo (stream));
+}
+
 class RenderTool : public testing::Test
 {
 protected:
@@ -109,18 +156,25 @@ protected:
                    .getNonexistentChildFile ("sarovin-render-test", {}, false);
         work = root.getChildFile ("work");
         logs = root.getChildFile ("logs");
-        ASSERT_TRUE (work.createDirectory() && logs.createDirectory());
+        home = root.getChildFile ("home");
+        ASSERT_TRUE (work.createDirectory() && logs.createDirectory() && home.getChildFile (".config").createDirectory());
     }
 
     void TearDown() override { root.deleteRecursively(); }
 
-    // Runs the tool with `work` as its current folder, so that relative paths land there.
+    // Runs the tool with `work` as its current folder, so that relative paths land there, and
+    // with `home` as its home folder, empty unless the test puts files there. JUCE 7 on Linux
+    // finds the application-data folder as ~/.config, ignoring XDG_CONFIG_HOME in the
+    // environment; it is set to the same place all the same.
     ToolRun run (const juce::StringArray& arguments) const
     {
         const auto outFile = logs.getChildFile ("out.txt");
         const auto errFile = logs.getChildFile ("err.txt");
 
-        auto command = "cd " + shellQuoted (work.getFullPathName()) + " && " + shellQuoted (SAROVIN_RENDER_EXECUTABLE);
+        auto command = "cd " + shellQuoted (work.getFullPathName())
+                     + " && HOME=" + shellQuoted (home.getFullPathName())
+                     + " XDG_CONFIG_HOME=" + shellQuoted (home.getChildFile (".config").getFullPathName())
+                     + " " + shellQuoted (SAROVIN_RENDER_EXECUTABLE);
         for (const auto& argument : arguments)
             command << " " << shellQuoted (argument);
         command << " < /dev/null > " << shellQuoted (outFile.getFullPathName())
@@ -147,9 +201,16 @@ protected:
     static constexpr double sampleRate = 44100.0;
     static constexpr int afterRamps = 4410;   // 100 ms: parameter glides are over by then
 
+    // Where the tool, given `home`, looks for MIDI presets.
+    juce::File midiPresetsFolder() const
+    {
+        return home.getChildFile (".config/Corvalis_Omber/Presets/Sarovin/MIDI");
+    }
+
     juce::File root;
     juce::File work;   // the tool's current folder: inputs and outputs
     juce::File logs;   // the tool's stdout and stderr
+    juce::File home;   // the tool's home folder, with its application data (presets, preferences)
 };
 
 TEST_F (RenderTool, RendersAFileIntoAStereoWavOfTheSameLengthAndSampleRate)
@@ -203,6 +264,61 @@ TEST_F (RenderTool, OutputGainSetsTheWetLevelInDecibels)
     EXPECT_NEAR (juce::Decibels::gainToDecibels (loudRms / quietRms), 24.0, 0.5);
 }
 
+TEST_F (RenderTool, PresetSavedFullyDryRendersTheInputBack)
+{
+    const auto input = makeTone (2, (int) sampleRate, sampleRate);
+    writeWav (work.getChildFile ("in.wav"), input, sampleRate);
+    savePreset (work.getChildFile ("dry.svp"), { "Dry_Wet=0" });
+
+    const auto withPreset = run ({ "--preset", "dry.svp", "in.wav", "dry.wav" });
+    const auto without = run ({ "in.wav", "wet.wav" });
+    ASSERT_EQ (withPreset.exitStatus, 0) << withPreset.err;
+    ASSERT_EQ (without.exitStatus, 0) << without.err;
+
+    const double tolerance = 0.05 * rms (input, afterRamps);
+    EXPECT_LT (rms (difference (readWav (work.getChildFile ("dry.wav")).samples, input), afterRamps), tolerance);
+    // The plug-in's own start-up sound is far from the input, so the preset made the difference.
+    EXPECT_GT (rms (difference (readWav (work.getChildFile ("wet.wav")).samples, input), afterRamps), 4.0 * tolerance);
+}
+
+TEST_F (RenderTool, SettingsApplyOnTopOfThePreset)
+{
+    writeWav (work.getChildFile ("in.wav"), makeTone (2, (int) sampleRate, sampleRate), sampleRate);
+    savePreset (work.getChildFile ("quiet.svp"), { "Dry_Wet=100", "Global_Gain=-12" });
+
+    const auto asSaved = run ({ "--preset", "quiet.svp", "in.wav", "quiet.wav" });
+    const auto adjusted = run ({ "--set", "Global_Gain=12", "--preset", "quiet.svp", "in.wav", "loud.wav" });
+    ASSERT_EQ (asSaved.exitStatus, 0) << asSaved.err;
+    ASSERT_EQ (adjusted.exitStatus, 0) << adjusted.err;
+
+    const double quietRms = rms (readWav (work.getChildFile ("quiet.wav")).samples, afterRamps);
+    const double loudRms = rms (readWav (work.getChildFile ("loud.wav")).samples, afterRamps);
+    ASSERT_GT (quietRms, 0.0);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (loudRms / quietRms), 24.0, 0.5);
+}
+
+TEST_F (RenderTool, ProgramChangeInTheMidiFileRecallsAMidiPresetFromThenOn)
+{
+    // The plug-in's start-up sound until the program change at 0.5 s, then the fully dry
+    // preset in the first place of the MIDI presets folder.
+    const auto input = makeTone (2, (int) sampleRate, sampleRate);
+    writeWav (work.getChildFile ("in.wav"), input, sampleRate);
+    savePreset (midiPresetsFolder().getChildFile ("Dry.svp"), { "Dry_Wet=0" });
+    writeMidiFile (work.getChildFile ("recall.mid"), { { 0.5, juce::MidiMessage::programChange (1, 0) } });
+
+    const auto result = run ({ "--midi", "recall.mid", "--block-size", "256", "in.wav", "out.wav" });
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+
+    const auto output = readWav (work.getChildFile ("out.wav")).samples;
+    const auto change = (int) (0.5 * sampleRate);
+    const auto settled = change + (int) (0.3 * sampleRate);   // the dry-wet glide is over by then
+    const auto error = difference (output, input);
+    const double tolerance = 0.05 * rms (input, afterRamps);
+
+    EXPECT_GT (rms (error, afterRamps, change - 256), 4.0 * tolerance) << "recalled before its time";
+    EXPECT_LT (rms (error, settled), tolerance) << "not recalled";
+}
+
 TEST_F (RenderTool, WithoutInputRendersTheDemoPhraseIntoTheCurrentFolder)
 {
     const auto result = run ({});
@@ -245,12 +361,19 @@ TEST_F (RenderTool, ListsParametersWithTheirRanges)
 //==============================================================================
 enum class Input { none, stereo, mono, threeChannels, zeroLength, notAudio };
 
+struct TextFile
+{
+    const char* name;
+    const char* text;
+};
+
 struct BadInvocation
 {
     const char* name;
     Input input;                           // written to in.wav
     std::vector<const char*> arguments;
     std::vector<const char*> errorMentions;
+    std::vector<TextFile> otherFiles = {}; // written beside in.wav
 };
 
 void PrintTo (const BadInvocation& invocation, std::ostream* os) { *os << invocation.name; }
@@ -279,6 +402,8 @@ TEST_P (RenderToolRejects, WithOneLineErrorAndNoOutputFile)
 {
     const auto& invocation = GetParam();
     writeInput (invocation.input);
+    for (const auto& [name, text] : invocation.otherFiles)
+        ASSERT_TRUE (work.getChildFile (name).replaceWithText (text));
     const auto filesBefore = filesInWork();
 
     juce::StringArray arguments;
@@ -308,6 +433,14 @@ const BadInvocation badInvocations[] = {
     { "ValueNotANumber",  Input::stereo,        { "--set", "Dry_Wet=half", "in.wav", "out.wav" },  { "Dry_Wet", "0 to 100" } },
     { "BlockSizeZero",    Input::stereo,        { "--block-size", "0", "in.wav", "out.wav" },       { "--block-size" } },
     { "NoOutputFolder",   Input::stereo,        { "in.wav", "missing/out.wav" },                    { "missing" } },
+    { "MissingPreset",    Input::stereo,        { "--preset", "none.svp", "in.wav", "out.wav" },    { "none.svp" } },
+    { "PresetNotXml",     Input::stereo,        { "--preset", "text.svp", "in.wav", "out.wav" },    { "text.svp", "preset" },
+                          { { "text.svp", "Dry_Wet=0\n" } } },
+    { "PresetOtherXml",   Input::stereo,        { "--preset", "other.svp", "in.wav", "out.wav" },   { "other.svp", "preset" },
+                          { { "other.svp", "<?xml version=\"1.0\"?>\n<Session><PARAM id=\"Dry_Wet\" value=\"0\"/></Session>\n" } } },
+    { "MissingMidi",      Input::stereo,        { "--midi", "none.mid", "in.wav", "out.wav" },      { "none.mid" } },
+    { "MidiNotMidi",      Input::stereo,        { "--midi", "text.mid", "in.wav", "out.wav" },      { "text.mid", "MIDI" },
+                          { { "text.mid", "MThd? no, just some text\n" } } },
 };
 
 INSTANTIATE_TEST_SUITE_P (BadInput, RenderToolRejects, testing::ValuesIn (badInvocations),

@@ -1,9 +1,27 @@
+#include "MidiFileInput.h"
 #include "Renderer.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+// A MIDI message as the processor saw it: its offset in the block and its bytes.
+struct ReceivedMessage
+{
+    int offset;
+    std::vector<juce::uint8> bytes;
+
+    bool operator== (const ReceivedMessage& other) const { return offset == other.offset && bytes == other.bytes; }
+};
+
+void PrintTo (const ReceivedMessage& message, std::ostream* os)
+{
+    *os << "{ offset " << message.offset << ":";
+    for (auto byte : message.bytes)
+        *os << " " << (int) byte;
+    *os << " }";
+}
+
 // Stands in for the plug-in: notes what each block looks like from inside processBlock and
 // doubles every sample, so that a skipped or repeated stretch of the buffer shows in the output.
 class RecordingProcessor : public juce::AudioProcessor
@@ -17,7 +35,7 @@ public:
         double ppqPosition;
         double bpm;
         bool isPlaying;
-        bool midiIsEmpty;
+        std::vector<ReceivedMessage> midi;
     };
 
     RecordingProcessor()
@@ -38,11 +56,15 @@ public:
     {
         const auto position = getPlayHead()->getPosition();
 
+        std::vector<ReceivedMessage> received;
+        for (const auto message : midi)
+            received.push_back ({ message.samplePosition, { message.data, message.data + message.numBytes } });
+
         blocks.push_back ({ buffer.getNumChannels(), buffer.getNumSamples(),
                             position->getTimeInSamples().orFallback (-1),
                             position->getPpqPosition().orFallback (-1.0),
                             position->getBpm().orFallback (0.0),
-                            position->getIsPlaying(), midi.isEmpty() });
+                            position->getIsPlaying(), std::move (received) });
 
         buffer.applyGain (2.0f);
     }
@@ -108,7 +130,7 @@ TEST_P (RendererBlockLoop, FeedsEverySampleOnceInBlocksWithThePlayHeadAtEachBloc
         EXPECT_NEAR (block.ppqPosition, (double) expectedStart / settings.sampleRate * settings.tempoBpm / 60.0, 1e-9);
         EXPECT_EQ (block.bpm, settings.tempoBpm);
         EXPECT_TRUE (block.isPlaying);
-        EXPECT_TRUE (block.midiIsEmpty);
+        EXPECT_TRUE (block.midi.empty());
 
         expectedStart += block.numSamples;
     }
@@ -127,4 +149,146 @@ INSTANTIATE_TEST_SUITE_P (BlockSizes, RendererBlockLoop,
                                            BlockLoopCase { 1000, 7 },      // last block shorter
                                            BlockLoopCase { 1000, 500 },    // exact multiple
                                            BlockLoopCase { 300, 512 }));   // shorter than one block
+//==============================================================================
+// Each in-range message as (block index, offset in that block); messages are told apart by
+// their controller number, which is their index in the timeline.
+struct PlacedMessage
+{
+    int block;
+    int offset;
+};
+
+struct MidiPlacementCase
+{
+    int blockSize;
+    std::vector<PlacedMessage> expected;
+};
+
+void PrintTo (const MidiPlacementCase& testCase, std::ostream* os) { *os << "blocks of " << testCase.blockSize; }
+
+class RendererMidiPlacement : public testing::TestWithParam<MidiPlacementCase> {};
+
+TEST_P (RendererMidiPlacement, DeliversEachMessageOnceInItsBlockAtItsOffsetAndNothingPastTheEnd)
+{
+    constexpr int numSamples = 1000;
+    // Two at the very start (their order must hold), around sample 100 and 512, on the last
+    // sample, then on the first sample after the end and far beyond it.
+    const int positions[] = { 0, 0, 99, 100, 101, 511, 512, 999, 1000, 5000 };
+
+    juce::MidiBuffer timeline;
+    for (int i = 0; i < (int) std::size (positions); ++i)
+        timeline.addEvent (juce::MidiMessage::controllerEvent (1, i, 64), positions[i]);
+
+    juce::AudioBuffer<float> audio (2, numSamples);
+    audio.clear();
+
+    const auto& [blockSize, expected] = GetParam();
+    RecordingProcessor processor;
+    crv::renderInPlace (processor, audio, { 48000.0, blockSize, 120.0 }, timeline);
+
+    std::vector<std::vector<ReceivedMessage>> expectedPerBlock (processor.blocks.size());
+    for (int i = 0; i < (int) expected.size(); ++i)
+    {
+        const auto message = juce::MidiMessage::controllerEvent (1, i, 64);
+        ASSERT_LT (expected[(size_t) i].block, (int) expectedPerBlock.size());
+        expectedPerBlock[(size_t) expected[(size_t) i].block].push_back (
+            { expected[(size_t) i].offset, { message.getRawData(), message.getRawData() + message.getRawDataSize() } });
+    }
+
+    for (size_t b = 0; b < processor.blocks.size(); ++b)
+        EXPECT_EQ (processor.blocks[b].midi, expectedPerBlock[b]) << "block " << b;
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockSizes, RendererMidiPlacement,
+    testing::Values (
+        MidiPlacementCase { 100,  { { 0, 0 }, { 0, 0 }, { 0, 99 }, { 1, 0 }, { 1, 1 }, { 5, 11 }, { 5, 12 }, { 9, 99 } } },
+        MidiPlacementCase { 512,  { { 0, 0 }, { 0, 0 }, { 0, 99 }, { 0, 100 }, { 0, 101 }, { 0, 511 }, { 1, 0 }, { 1, 487 } } },
+        MidiPlacementCase { 7,    { { 0, 0 }, { 0, 0 }, { 14, 1 }, { 14, 2 }, { 14, 3 }, { 73, 0 }, { 73, 1 }, { 142, 5 } } },
+        MidiPlacementCase { 1,    { { 0, 0 }, { 0, 0 }, { 99, 0 }, { 100, 0 }, { 101, 0 }, { 511, 0 }, { 512, 0 }, { 999, 0 } } },
+        MidiPlacementCase { 4096, { { 0, 0 }, { 0, 0 }, { 0, 99 }, { 0, 100 }, { 0, 101 }, { 0, 511 }, { 0, 512 }, { 0, 999 } } }),
+    [] (const auto& testCase) { return "Blocks" + std::to_string (testCase.param.blockSize); });
+
+//==============================================================================
+// A two-track Standard MIDI File at 960 ticks per quarter note: 120 BPM (25 samples per tick at
+// 48 kHz) up to tick 960, then 60 BPM (50 samples per tick).
+TEST (RendererMidiFile, MessagesReachTheBlocksAtTheirTimesUnderTheFilesTempoMap)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int numSamples = 60000, blockSize = 512;
+
+    juce::MidiMessageSequence tempoTrack;
+    tempoTrack.addEvent (juce::MidiMessage::textMetaEvent (3, "tempo map"), 0.0);
+    tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);    // 120 BPM
+    tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent (1000000), 960.0); // 60 BPM
+
+    const juce::uint8 sysExData[] = { 0x7d, 0x01, 0x02 };
+
+    struct TimedMessage
+    {
+        double tick;
+        juce::MidiMessage message;
+    };
+
+    const TimedMessage messages[] = {
+        { 0.0,    juce::MidiMessage::programChange (1, 5) },
+        { 100.0,  juce::MidiMessage::createSysExMessage (sysExData, (int) sizeof (sysExData)) },   // left out
+        { 480.0,  juce::MidiMessage::controllerEvent (1, 7, 100) },
+        { 960.0,  juce::MidiMessage::controllerEvent (1, 1, 64) },
+        { 1000.0, juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) },
+        { 1440.0, juce::MidiMessage::controllerEvent (1, 1, 65) },
+        { 2000.0, juce::MidiMessage::controllerEvent (1, 1, 66) },   // 76000: after the end
+    };
+
+    juce::MidiMessageSequence eventTrack;
+    for (const auto& [tick, message] : messages)
+        eventTrack.addEvent (message, tick);
+
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (960);
+    midiFile.addTrack (tempoTrack);
+    midiFile.addTrack (eventTrack);
+
+    const juce::TemporaryFile file { ".mid" };
+    {
+        juce::FileOutputStream stream { file.getFile() };
+        ASSERT_TRUE (stream.openedOk());
+        ASSERT_TRUE (midiFile.writeTo (stream));
+    }
+
+    juce::MidiMessageSequence read;
+    const auto result = crv::readMidiFile (file.getFile(), read);
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+    juce::AudioBuffer<float> audio (2, numSamples);
+    audio.clear();
+    RecordingProcessor processor;
+    crv::renderInPlace (processor, audio, { sampleRate, blockSize, 120.0 },
+                        crv::placeAtSamplePositions (read, sampleRate, numSamples));
+
+    struct Arrival
+    {
+        size_t block;
+        int offset;
+        juce::MidiMessage message;
+    };
+
+    const Arrival expected[] = {
+        { 0,  0,   juce::MidiMessage::programChange (1, 5) },              // sample 0
+        { 23, 224, juce::MidiMessage::controllerEvent (1, 7, 100) },       // 12000
+        { 46, 448, juce::MidiMessage::controllerEvent (1, 1, 64) },        // 24000, at the tempo change
+        { 50, 400, juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) }, // 24000 + 40 ticks * 50
+        { 93, 384, juce::MidiMessage::controllerEvent (1, 1, 65) },        // 24000 + 480 ticks * 50
+    };
+
+    std::vector<std::vector<ReceivedMessage>> expectedPerBlock (processor.blocks.size());
+    for (const auto& [block, offset, message] : expected)
+    {
+        ASSERT_LT (block, expectedPerBlock.size());
+        expectedPerBlock[block].push_back ({ offset, { message.getRawData(), message.getRawData() + message.getRawDataSize() } });
+    }
+
+    ASSERT_EQ (processor.blocks.size(), (size_t) (numSamples + blockSize - 1) / blockSize);
+    for (size_t b = 0; b < processor.blocks.size(); ++b)
+        EXPECT_EQ (processor.blocks[b].midi, expectedPerBlock[b]) << "block " << b;
+}
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "AudioFileIO.h"
 #include "DemoSignal.h"
+#include "MidiFileInput.h"
 #include "ParameterSettings.h"
+#include "PresetFile.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 #include "TerminalProgressBar.h"
@@ -41,8 +43,19 @@ int render (const RenderOptions& options, std::ostream& out, std::ostream& err, 
         return exitSuccess;
     }
 
+    // The preset first, so that --set adjusts what it loaded.
+    if (options.preset != juce::File())
+        if (const auto loaded = loadPresetFile (options.preset, processor->parameters); loaded.failed())
+            return reportFailure (err, loaded.getErrorMessage(), exitFailure);
+
     if (const auto set = applyParameterSettings (*processor, options.parameterSettings); set.failed())
         return reportFailure (err, set.getErrorMessage(), exitBadOptions);
+
+    juce::MidiMessageSequence midiMessages;
+
+    if (options.midi != juce::File())
+        if (const auto read = readMidiFile (options.midi, midiMessages); read.failed())
+            return reportFailure (err, read.getErrorMessage(), exitFailure);
 
     StereoAudio audio;
 
@@ -68,6 +81,7 @@ int render (const RenderOptions& options, std::ostream& out, std::ostream& err, 
             progressBar.emplace (err);
 
         renderInPlace (*processor, audio.samples, { audio.sampleRate, options.blockSize, options.tempoBpm },
+                       placeAtSamplePositions (midiMessages, audio.sampleRate, audio.samples.getNumSamples()),
                        [&progressBar] (double fractionDone)
                        {
                            if (progressBar.has_value())

@@ -96,10 +96,13 @@ juce::Result parseRenderOptions (const juce::StringArray& arguments, RenderOptio
         {
             options.listParameters = true;
         }
-        else if (is ("-i", "--input") || is ("-o", "--output"))
+        else if (is ("-i", "--input") || is ("-o", "--output") || is ("-p", "--preset") || is ("-m", "--midi"))
         {
             result = takeValue ("file name");
-            auto& target = is ("-i", "--input") ? options.input : options.output;
+            auto& target = is ("-i", "--input")  ? options.input
+                         : is ("-o", "--output") ? options.output
+                         : is ("-p", "--preset") ? options.preset
+                                                 : options.midi;
 
             if (result.wasOk() && target != juce::File())
                 result = juce::Result::fail (argument + " is given twice");
@@ -184,8 +187,13 @@ juce::String renderUsage()
            "  -i, --input FILE        stereo WAV or AIFF file to process\n"
            "  -o, --output FILE       where to write the result; by default INPUT-sarovin.wav beside\n"
            "                          the input, or sarovin-demo.wav in the current folder for the demo\n"
+           "  -p, --preset FILE       load a Sarovin preset (.svp) before rendering; --set applies on top\n"
            "  -s, --set ID=VALUE      set a parameter in its own unit before rendering (repeatable),\n"
            "                          e.g. --set Dry_Wet=50 --set Global_Gain=-3\n"
+           "  -m, --midi FILE         play a Standard MIDI File (.mid) into the effect with the audio:\n"
+           "                          program changes, controllers and other channel messages reach\n"
+           "                          it at their times under the file's own tempo map; events after\n"
+           "                          the end of the audio are dropped\n"
            "  -b, --block-size N      samples per processing block, "
                + rangeText (RenderOptions::minBlockSize, RenderOptions::maxBlockSize) + " (default 512)\n"
            "  -t, --tempo BPM         host tempo reported to the effect, "

@@ -15,11 +15,13 @@ struct RenderOptions
 
     juce::File input;                       // none: render the built-in demo phrase
     juce::File output;                      // none: the default beside the input, or in the current folder
+    juce::File preset;                      // none: the plug-in's fresh state
+    juce::File midi;                        // none: no MIDI reaches the plug-in
     int blockSize = 512;
     double tempoBpm = 120.0;
     double demoSampleRate = 44100.0;
     bool sampleRateGiven = false;
-    juce::StringArray parameterSettings;    // "ID=value" in command-line order; a later one wins
+    juce::StringArray parameterSettings;    // "ID=value" in command-line order, over the preset; a later one wins
     bool listParameters = false;
     bool showHelp = false;
 

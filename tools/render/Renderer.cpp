@@ -8,6 +8,7 @@ namespace crv
 void renderInPlace (juce::AudioProcessor& processor,
                     juce::AudioBuffer<float>& audio,
                     const RenderSettings& settings,
+                    const juce::MidiBuffer& midi,
                     const std::function<void (double)>& onProgress)
 {
     const int numChannels = audio.getNumChannels();
@@ -20,7 +21,8 @@ void renderInPlace (juce::AudioProcessor& processor,
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (settings.sampleRate, settings.blockSize);
 
-    juce::MidiBuffer midi;
+    juce::MidiBuffer blockMidi;
+    auto nextMessage = midi.cbegin();
 
     for (int start = 0; start < numSamples; start += settings.blockSize)
     {
@@ -29,12 +31,20 @@ void renderInPlace (juce::AudioProcessor& processor,
         // A view onto this stretch of the buffer: the processor writes its output in place.
         juce::AudioBuffer<float> block { audio.getArrayOfWritePointers(), numChannels, start, length };
 
-        midi.clear();
+        // Messages are walked once, in order, so long renders with many events stay linear.
+        blockMidi.clear();
+        for (; nextMessage != midi.cend() && (*nextMessage).samplePosition < start + length; ++nextMessage)
+        {
+            const auto message = *nextMessage;
+            if (message.samplePosition >= start)
+                blockMidi.addEvent (message.data, message.numBytes, message.samplePosition - start);
+        }
+
         playHead.setTimeInSamples (start);
 
         {
             const juce::ScopedLock callbackLock (processor.getCallbackLock());
-            processor.processBlock (block, midi);
+            processor.processBlock (block, blockMidi);
         }
 
         if (onProgress != nullptr)
