@@ -1,0 +1,33 @@
+#include "ControlAttachments.h"
+
+namespace crv
+{
+
+ControlAttachments::ControlAttachments (juce::AudioProcessorValueTreeState& parameterState) : state (parameterState) {}
+
+void ControlAttachments::attachSlider (juce::Slider& slider, const juce::String& parameterID)
+{
+    sliders.push_back (std::make_unique<State::SliderAttachment> (state, parameterID, slider));
+    slider.setComponentID (parameterID);
+
+    // Knobs travel in equal steps of the parameter's own unit, without its skew.
+    if (auto* parameter = state.getParameter (parameterID))
+    {
+        const auto& range = parameter->getNormalisableRange();
+        slider.setNormalisableRange ({ (double) range.start, (double) range.end, (double) range.interval });
+    }
+}
+
+void ControlAttachments::attachButton (juce::Button& button, const juce::String& parameterID)
+{
+    buttons.push_back (std::make_unique<State::ButtonAttachment> (state, parameterID, button));
+    button.setComponentID (parameterID);
+}
+
+void ControlAttachments::attachComboBox (juce::ComboBox& box, const juce::String& parameterID)
+{
+    comboBoxes.push_back (std::make_unique<State::ComboBoxAttachment> (state, parameterID, box));
+    box.setComponentID (parameterID);
+}
+
+} // namespace crv

@@ -1,0 +1,28 @@
+#include "CrvButton.h"
+
+namespace crv
+{
+
+void CrvButton::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isAltDown())
+    {
+        showControllerMenu();
+        return;
+    }
+
+    TextButton::mouseDown (event);
+}
+
+void CrvComboBox::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isAltDown())
+    {
+        showControllerMenu();
+        return;
+    }
+
+    ComboBox::mouseDown (event);
+}
+
+} // namespace crv

@@ -1,0 +1,117 @@
+#include "ParameterGraphicalDisplay.h"
+
+#include "BinaryData.h"
+#include "CrvColours.h"
+
+namespace crv
+{
+
+namespace
+{
+constexpr int refreshMs = 30;
+
+void fillDisc (juce::Graphics& g, juce::Rectangle<int> bounds, int reduction)
+{
+    g.fillEllipse (bounds.reduced (reduction).toFloat());
+}
+} // namespace
+
+ParameterGraphicalDisplay::ParameterGraphicalDisplay()
+{
+    startTimer (refreshMs);
+}
+
+ParameterGraphicalDisplay::~ParameterGraphicalDisplay()
+{
+    stopTimer();
+}
+
+void ParameterGraphicalDisplay::loadPictures (std::initializer_list<std::pair<const char*, int>> svgResources,
+                                              float value, juce::Colour colour)
+{
+    pictures.clear();
+
+    for (auto [data, size] : svgResources)
+    {
+        auto picture = juce::Drawable::createFromImageData (data, (size_t) size);
+        if (picture == nullptr)
+            picture = std::make_unique<juce::DrawableComposite>();
+
+        picture->replaceColour (juce::Colours::white, colour);
+        pictures.push_back (std::move (picture));
+    }
+
+    currentIndex = juce::roundToInt (value);
+    pendingIndex = currentIndex;
+    repaint();
+}
+
+void ParameterGraphicalDisplay::parameterChanged (const juce::String&, float newValue)
+{
+    // May run on the audio thread: only the index is stored there.
+    pendingIndex.store (juce::roundToInt (newValue), std::memory_order_relaxed);
+}
+
+void ParameterGraphicalDisplay::timerCallback()
+{
+    refreshFromParameter();
+}
+
+void ParameterGraphicalDisplay::refreshFromParameter()
+{
+    const int index = pendingIndex.load (std::memory_order_relaxed);
+    if (index == currentIndex)
+        return;
+
+    currentIndex = index;
+    repaint();
+}
+
+void ParameterGraphicalDisplay::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds();
+    const int h = getHeight();
+
+    if (highlighted)
+    {
+        g.setColour (CrvColours::lime.withAlpha (0.5f));
+        fillDisc (g, bounds, h / 8 - 2);
+    }
+
+    g.setColour (CrvColours::outline);
+    fillDisc (g, bounds, h / 8);
+    g.setColour (CrvColours::background.withMultipliedBrightness (0.3f));
+    fillDisc (g, bounds, h / 6);
+
+    if (juce::isPositiveAndBelow (currentIndex, (int) pictures.size()))
+        pictures[(size_t) currentIndex]->drawWithin (g, bounds.reduced (h / 4).reduced (2).toFloat(),
+                                                     juce::RectanglePlacement::centred, 1.0f);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.15f), 0.0f, 0.0f,
+                                             juce::Colour (0x00ffffff), 0.0f, 0.75f * (float) h, false));
+    fillDisc (g, bounds, h / 6);
+}
+
+//==============================================================================
+void LFODisplay::initialise (float value, juce::Colour colour)
+{
+    loadPictures ({ { BinaryData::lfo_sine_svg, BinaryData::lfo_sine_svgSize },
+                    { BinaryData::lfo_square_svg, BinaryData::lfo_square_svgSize },
+                    { BinaryData::lfo_saw_up_svg, BinaryData::lfo_saw_up_svgSize },
+                    { BinaryData::lfo_saw_down_svg, BinaryData::lfo_saw_down_svgSize },
+                    { BinaryData::lfo_tri_svg, BinaryData::lfo_tri_svgSize },
+                    { BinaryData::lfo_rnd_svg, BinaryData::lfo_rnd_svgSize },
+                    { BinaryData::lfo_smooth_rnd_svg, BinaryData::lfo_smooth_rnd_svgSize } },
+                  value, colour);
+}
+
+void FilterModeDisplay::initialise (float value, juce::Colour colour)
+{
+    loadPictures ({ { BinaryData::filter_lpf_svg, BinaryData::filter_lpf_svgSize },
+                    { BinaryData::filter_hpf_svg, BinaryData::filter_hpf_svgSize },
+                    { BinaryData::filter_bpf_svg, BinaryData::filter_bpf_svgSize },
+                    { BinaryData::filter_notch_svg, BinaryData::filter_notch_svgSize } },
+                  value, colour);
+}
+
+} // namespace crv

@@ -1,0 +1,259 @@
+// Renders the look, the controls and the displays into images and checks what a person would
+// see at a few telling pixels. The images are kept in the build tree (widget-images/) for a
+// reviewer to look at.
+
+#include "widgets/ControlFactories.h"
+#include "widgets/CrvColours.h"
+#include "widgets/CrvLook.h"
+#include "widgets/LogoComponent.h"
+#include "widgets/ParameterGraphicalDisplay.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::File artefactFolder()
+{
+    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-images");
+    folder.createDirectory();
+    return folder;
+}
+
+juce::Image render (juce::Component& component, const juce::String& name)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff181818));
+        component.paintEntireComponent (g, true);
+    }
+
+    juce::FileOutputStream out (artefactFolder().getChildFile (name + ".png"));
+    out.setPosition (0);
+    out.truncate();
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return image;
+}
+
+/** A point on a circle around the component's centre, at an angle clockwise from 12 o'clock. */
+juce::Point<int> onCircle (const juce::Component& c, float radius, float angle)
+{
+    const float cx = (float) c.getWidth() * 0.5f, cy = (float) c.getHeight() * 0.5f;
+    return { juce::roundToInt (cx + radius * std::sin (angle)), juce::roundToInt (cy - radius * std::cos (angle)) };
+}
+
+/** How strongly a pixel shows a colour: 1 for the colour itself, 0 for far from it. */
+float likeness (juce::Colour pixel, juce::Colour colour)
+{
+    const float dr = pixel.getFloatRed() - colour.getFloatRed();
+    const float dg = pixel.getFloatGreen() - colour.getFloatGreen();
+    const float db = pixel.getFloatBlue() - colour.getFloatBlue();
+    return 1.0f - std::sqrt (dr * dr + dg * dg + db * db) / 1.7321f;
+}
+
+constexpr float pi = juce::MathConstants<float>::pi;
+
+struct WidgetTest : ::testing::Test
+{
+    float scale = 1.0f;
+    crv::CrvLook look { &scale };
+
+    std::unique_ptr<crv::CrvKnob> knob (float value, juce::Colour colour = crv::CrvColours::orange)
+    {
+        auto k = crv::makeKnob (colour);
+        k->setLookAndFeel (&look);
+        k->setBounds (0, 0, 100, 100);
+        k->setValue (value, juce::dontSendNotification);
+        return k;
+    }
+
+    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+};
+} // namespace
+
+TEST_F (WidgetTest, KnobArcSpansFromTheStartToTheValue)
+{
+    const auto colour = crv::CrvColours::orange;
+    auto atMin = knob (0.0f), atMax = knob (1.0f), atHalf = knob (0.5f);
+    const auto minImage = render (*atMin, "knob-min"), maxImage = render (*atMax, "knob-max"), halfImage = render (*atHalf, "knob-half");
+
+    const float ring = 0.8f * 48.0f;   // between the cap (0.7 r) and the edge of the body (0.9 r)
+    for (float angle : { 1.3f * pi, 2.0f * pi, 2.7f * pi })
+    {
+        const auto p = onCircle (*atMax, ring, angle);
+        EXPECT_GT (likeness (maxImage.getPixelAt (p.x, p.y), colour), 0.85f) << angle / pi;
+        EXPECT_LT (likeness (minImage.getPixelAt (p.x, p.y), colour), 0.7f) << angle / pi;
+    }
+
+    // Beyond the end angle (the gap at the bottom) there is never an arc.
+    const auto gap = onCircle (*atMax, ring, 3.0f * pi);
+    EXPECT_LT (likeness (maxImage.getPixelAt (gap.x, gap.y), colour), 0.7f);
+
+    // At half the arc reaches 12 o'clock and stops.
+    const auto before = onCircle (*atHalf, ring, 1.8f * pi), after = onCircle (*atHalf, ring, 2.3f * pi);
+    EXPECT_GT (likeness (halfImage.getPixelAt (before.x, before.y), colour), 0.85f);
+    EXPECT_LT (likeness (halfImage.getPixelAt (after.x, after.y), colour), 0.7f);
+}
+
+TEST_F (WidgetTest, BipolarKnobDrawsFromTwelveOClock)
+{
+    const auto colour = crv::CrvColours::yellow;
+    auto centred = knob (0.5f, colour), low = knob (0.0f, colour);
+    centred->bipolar = low->bipolar = true;
+    const auto centredImage = render (*centred, "knob-bipolar-centre"), lowImage = render (*low, "knob-bipolar-min");
+
+    const float ring = 0.8f * 48.0f;
+    for (float angle : { 1.5f * pi, 1.9f * pi, 2.1f * pi, 2.5f * pi })
+    {
+        const auto p = onCircle (*centred, ring, angle);
+        EXPECT_LT (likeness (centredImage.getPixelAt (p.x, p.y), colour), 0.7f) << angle / pi;
+    }
+
+    const auto left = onCircle (*low, ring, 1.5f * pi), right = onCircle (*low, ring, 2.5f * pi);
+    EXPECT_GT (likeness (lowImage.getPixelAt (left.x, left.y), colour), 0.85f);
+    EXPECT_LT (likeness (lowImage.getPixelAt (right.x, right.y), colour), 0.7f);
+}
+
+TEST_F (WidgetTest, DisabledKnobDrawsAtHalfAlpha)
+{
+    auto enabled = knob (1.0f, juce::Colours::white), disabled = knob (1.0f, juce::Colours::white);
+    disabled->setEnabled (false);
+    const auto on = render (*enabled, "knob-enabled"), off = render (*disabled, "knob-disabled");
+
+    const auto p = onCircle (*enabled, 0.8f * 48.0f, 2.0f * pi);
+    EXPECT_GT (on.getPixelAt (p.x, p.y).getBrightness(), 0.75f);
+    EXPECT_LT (off.getPixelAt (p.x, p.y).getBrightness(), 0.6f);
+    EXPECT_GT (off.getPixelAt (p.x, p.y).getBrightness(), 0.3f);
+}
+
+TEST_F (WidgetTest, ModulationRimCoversItsShareTowardsTheMaximum)
+{
+    auto k = knob (0.0f);
+    k->modulationAmount = 0.5f;
+    const auto image = render (*k, "knob-modulation-rim");
+
+    const float rim = 49.0f;   // the knob is drawn 2 pixels inside the rim
+    const auto quarter = onCircle (*k, rim, 1.6f * pi), threeQuarters = onCircle (*k, rim, 2.4f * pi);
+    EXPECT_GT (likeness (image.getPixelAt (quarter.x, quarter.y), crv::CrvColours::lime), 0.8f);
+    EXPECT_LT (likeness (image.getPixelAt (threeQuarters.x, threeQuarters.y), crv::CrvColours::lime), 0.6f);
+
+    k->setValue (1.0f, juce::dontSendNotification);   // at the top: nothing left to show
+    const auto full = render (*k, "knob-modulation-rim-at-max");
+    for (float angle : { 1.4f * pi, 2.0f * pi, 2.6f * pi })
+    {
+        const auto p = onCircle (*k, rim, angle);
+        EXPECT_LT (likeness (full.getPixelAt (p.x, p.y), crv::CrvColours::lime), 0.6f) << angle / pi;
+    }
+}
+
+TEST_F (WidgetTest, ToggledAndPressedButtonsLookAlike)
+{
+    auto toggled = crv::makeToggleButton ("SYNC", crv::CrvColours::yellow);
+    auto plain = crv::makeToggleButton ("SYNC", crv::CrvColours::yellow);
+    for (auto* b : { toggled.get(), plain.get() })
+    {
+        b->setLookAndFeel (&look);
+        b->setBounds (0, 0, 60, 20);
+    }
+    toggled->setToggleState (true, juce::dontSendNotification);
+
+    const auto rendered = [&] (juce::TextButton& button, bool down, const char* name)
+    {
+        juce::Image image (juce::Image::ARGB, 60, 20, true);
+        juce::Graphics g (image);
+        look.drawButtonBackground (g, button, button.findColour (juce::TextButton::buttonColourId), false, down);
+        look.drawButtonText (g, button, false, down);
+        juce::PNGImageFormat().writeImageToStream (image, *artefactFolder().getChildFile (juce::String (name) + ".png").createOutputStream());
+        return image;
+    };
+
+    const auto on = rendered (*toggled, false, "button-toggled"), pressed = rendered (*plain, true, "button-pressed");
+    const auto off = rendered (*plain, false, "button-off");
+
+    int differences = 0, againstOff = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x)
+        {
+            differences += on.getPixelAt (x, y) != pressed.getPixelAt (x, y) ? 1 : 0;
+            againstOff += on.getPixelAt (x, y) != off.getPixelAt (x, y) ? 1 : 0;
+        }
+
+    EXPECT_EQ (differences, 0);
+    EXPECT_GT (againstOff, 100);
+}
+
+TEST_F (WidgetTest, DisplaysPickTheRoundedPictureAndStayEmptyOutsideTheTable)
+{
+    crv::LFODisplay display;
+    display.setLookAndFeel (&look);
+    display.setBounds (0, 0, 60, 60);
+
+    struct Case { float value; int index; };
+    for (auto c : { Case { 2.4f, 2 }, Case { 2.5f, 2 }, Case { 2.6f, 3 }, Case { 6.0f, 6 } })
+    {
+        display.initialise (c.value, crv::CrvColours::yellow);
+        EXPECT_EQ (display.getCurrentIndex(), c.index) << c.value;
+    }
+    EXPECT_EQ (display.getNumPictures(), 7);
+    const auto withPicture = render (display, "lfo-display-smooth-random");
+
+    // From any thread the new index is only stored; the display takes it up on the message thread.
+    display.parameterChanged ("LFO_1_Wave", 9.0f);
+    EXPECT_EQ (display.getCurrentIndex(), 6);
+    display.refreshFromParameter();
+    EXPECT_EQ (display.getCurrentIndex(), 9);
+    const auto empty = render (display, "lfo-display-outside-table");
+
+    int pictureDifference = 0;
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 40; ++x)
+            pictureDifference += withPicture.getPixelAt (x, y) != empty.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (pictureDifference, 10);
+
+    crv::FilterModeDisplay filter;
+    filter.setBounds (0, 0, 60, 60);
+    filter.initialise (3.0f, crv::CrvColours::purple);
+    EXPECT_EQ (filter.getNumPictures(), 4);
+    render (filter, "filter-display-notch");
+}
+
+TEST_F (WidgetTest, OscilloscopeClampsItsTraceAndDrawsNothingWhenOff)
+{
+    crv::OscilloscopeComponent scope (crv::CrvColours::purple);
+    scope.setBounds (0, 0, 200, 100);
+
+    float samples[256];
+    for (int i = 0; i < 256; ++i)
+        samples[i] = 3.0f * std::sin ((float) i * 0.1f);   // far beyond the +-1 range
+    scope.updateTrace (samples, 256);
+
+    const auto bounds = scope.getTracePath().getBounds();
+    EXPECT_GE (bounds.getY(), 0.0f);
+    EXPECT_LE (bounds.getBottom(), 100.0f);
+    EXPECT_NEAR (bounds.getRight(), 196.0f, 0.5f);   // the newest sample at the right
+    render (scope, "oscilloscope");
+
+    scope.setScopeEnabled (false);
+    EXPECT_TRUE (scope.getTracePath().isEmpty());
+    scope.updateTrace (samples, 256);
+    EXPECT_TRUE (scope.getTracePath().isEmpty());
+    const auto off = render (scope, "oscilloscope-off");
+    EXPECT_LT (likeness (off.getPixelAt (100, 50), crv::CrvColours::purple), 0.6f);
+}
+
+TEST_F (WidgetTest, FontsComeFromTheEmbeddedTypefaceAtTheScaledSize)
+{
+    for (auto name : { "Arial", "Courier New", "Some Missing Font" })
+        EXPECT_EQ (look.getTypefaceForFont (juce::Font (name, 12.0f, juce::Font::bold))->getName(), "Roboto") << name;
+
+    scale = 1.25f;
+    EXPECT_FLOAT_EQ (look.getPopupMenuFont().getHeight(), 15.0f);
+
+    juce::ComboBox box;
+    box.setBounds (0, 0, 100, 20);
+    EXPECT_FLOAT_EQ (look.getComboBoxFont (box).getHeight(), 17.5f);
+
+    int width = 0, height = 0;
+    look.getIdealPopupMenuItemSize ("", true, 0, width, height);
+    EXPECT_EQ (height, 10);
+}
