@@ -1,5 +1,7 @@
 #include "SarovinAudioProcessor.h"
 
+#include "editor/SarovinAudioProcessorEditor.h"
+
 #include "modules/ConstantPowerMix.h"
 #include "modules/ModuleFactory.h"
 #include "modules/Parameters.h"
@@ -232,7 +234,7 @@ bool SarovinAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* SarovinAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SarovinAudioProcessorEditor (*this);
 }
 
 int SarovinAudioProcessor::getNumPrograms() { return 1; }

@@ -1,13 +1,15 @@
 #include "TestEnvironment.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace testing_helpers
 {
 
 ScopedUserFolders::ScopedUserFolders()
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("sarovin-test-config", {}, false)),
+                  .getChildFile ("sarovin-test-home-" + juce::String ((int) getpid()) + "-"
+                                 + juce::String::toHexString (juce::Random().nextInt64()))),
       previous (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : ""),
       hadPrevious (std::getenv ("HOME") != nullptr)
 {

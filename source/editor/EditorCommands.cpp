@@ -1,0 +1,102 @@
+#include "EditorCommands.h"
+
+#include "modules/TempoDivisions.h"
+#include "persistence/Preferences.h"
+
+namespace crv::editorCommands
+{
+
+namespace
+{
+void copyValue (juce::AudioProcessorValueTreeState& state, const juce::String& fromID, const juce::String& toID)
+{
+    auto* source = state.getParameter (fromID);
+    auto* target = state.getParameter (toID);
+    if (source == nullptr || target == nullptr)
+        return;
+
+    target->beginChangeGesture();
+    target->setValueNotifyingHost (source->getValue());
+    target->endChangeGesture();
+}
+} // namespace
+
+void copyChainSettings (SarovinAudioProcessor& p, int from, int to)
+{
+    if (from == to || ! juce::isPositiveAndBelow (from, 3) || ! juce::isPositiveAndBelow (to, 3))
+        return;
+
+    const juce::Array<juce::String>* lists[] = {
+        &p.pitchShifterIDs[0], &p.pitchShifterIDs[1], &p.pitchShifterIDs[2], &p.pitchShifterIDs[3],
+        &p.delayIDs[0], &p.delayIDs[1], &p.delayIDs[2], &p.delayIDs[3], &p.delayIDs[4],
+        &p.gainerIDs, &p.pannerIDs, &p.delayIDs[5],
+    };
+
+    for (auto* list : lists)
+        copyValue (p.parameters, (*list)[from], (*list)[to]);
+
+    // Slot lists per chain: pitch, pitch-shifter mix, delay time, delay mix, gain, pan.
+    const auto slots = [&p] (int chain, int control) -> const juce::Array<juce::String>& { return p.targetSlotIDs[(size_t) (chain * 6 + control)]; };
+
+    for (int i = 0; i < slots (from, 1).size(); ++i)
+        for (int control = 0; control < 6; ++control)
+            copyValue (p.parameters, slots (from, control)[i], slots (to, control)[i]);
+}
+
+void initializeParameters (SarovinAudioProcessor& processor, bool isAbletonLive)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        if (! isAbletonLive)
+            parameter->beginChangeGesture();
+
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+        if (! isAbletonLive)
+            parameter->endChangeGesture();
+    }
+}
+
+float scaleAfter (ScaleCommand command, float s)
+{
+    switch (command)
+    {
+        case scaleUp10:
+        case scaleUp25:
+        {
+            const float t = s + (command == scaleUp10 ? 0.1f : 0.25f);
+            return t == 1.0f ? 1.0f : juce::jlimit (preferences::minScale, preferences::maxScale, t);
+        }
+
+        case scaleDown10:
+        case scaleDown25:
+        {
+            const float t = s - (command == scaleDown10 ? 0.1f : 0.25f);
+            return t > 1.0f ? t : 1.0f;
+        }
+
+        case originalSize:
+        default:
+            return 1.0f;
+    }
+}
+
+juce::String scaleCaption (float s)
+{
+    return "SCALE : " + juce::String ((int) (s * 100.0f)) + "%";
+}
+
+juce::String versionCaption()
+{
+    return (juce::String ("Sarovin") + " " + preferences::versionText).toUpperCase();
+}
+
+juce::StringArray syncDivisionNames()
+{
+    juce::StringArray names;
+    for (int i = 0; i < tempoDivisions::count; ++i)
+        names.add (tempoDivisions::name (i).replace ("Bars", "BARS").replace ("Bar", "BAR"));
+    return names;
+}
+
+} // namespace crv::editorCommands
