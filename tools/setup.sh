@@ -20,7 +20,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
     libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth lilv-utils
+    xvfb xauth lilv-utils fonts-roboto-unhinted
 )
 
 as_root() {
