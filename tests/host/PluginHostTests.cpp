@@ -1,9 +1,12 @@
 // Loads the built plug-in binaries through JUCE's own plug-in hosting, as a host would, and
 // checks what such a host sees.
 
+#include "HostDisplay.h"
 #include "helpers/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -189,8 +192,56 @@ TEST_P (PluginHostTest, StateSurvivesTheHostRoundTrip)
     EXPECT_NEAR (restored->getValue(), 0.25f, 1.0e-4f);
 }
 
+TEST_P (PluginHostTest, EditorOpensAndClosesWhileAudioRuns)
+{
+    if (juce::String (GetParam().formatName) == "LV2")
+        GTEST_SKIP() << "JUCE's LV2 host shows no embedded editor";
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display (the test command runs under xvfb-run)";
+
+    testing_helpers::installHostXErrorHandler();
+    auto instance = instantiate (44100.0, 256);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (44100.0, 256);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (running)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (ch, i, 0.3f * std::sin (0.07f * (float) i));
+            const juce::ScopedLock lock (instance->getCallbackLock());
+            instance->processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    for (int round = 0; round < 4; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "round " << round;
+        EXPECT_GT (editor->getWidth(), 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        juce::Thread::sleep (50);
+        editor->setVisible (false);
+        editor->removeFromDesktop();
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 0);
+    instance->releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, PluginHostTest, ::testing::Values (
     FormatCase { "VST",  SAROVIN_VST_FILE,  "0.1.2.1", true },    // vendor version 121, as JUCE's host decodes it
     FormatCase { "VST3", SAROVIN_VST3_FILE, "1.2.1",   true },
     FormatCase { "LV2",  SAROVIN_LV2_FILE,  nullptr,   false }),
     [] (const auto& info) { return std::string (info.param.formatName); });
+
