@@ -10,11 +10,15 @@ void ControlAttachments::attachSlider (juce::Slider& slider, const juce::String&
     sliders.push_back (std::make_unique<State::SliderAttachment> (state, parameterID, slider));
     slider.setComponentID (parameterID);
 
-    // Knobs travel in equal steps of the parameter's own unit, without its skew.
+    // Knobs travel in equal steps of the parameter's own unit, without its skew, and their text
+    // boxes show the slider's own number with the unit suffix rather than the parameter's text.
     if (auto* parameter = state.getParameter (parameterID))
     {
         const auto& range = parameter->getNormalisableRange();
         slider.setNormalisableRange ({ (double) range.start, (double) range.end, (double) range.interval });
+        slider.textFromValueFunction = nullptr;
+        slider.valueFromTextFunction = nullptr;
+        slider.updateText();
     }
 }
 

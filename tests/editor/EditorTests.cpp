@@ -98,7 +98,12 @@ TEST_F (EditorTest, SectionsSitAtTheirPlacesOnTheBaseCanvas)
     EXPECT_EQ (e.chains[0].mode, nullptr);
     EXPECT_FALSE (e.modMatrixView->isVisible());
     EXPECT_FALSE (e.presetSelector->isVisible());
+    tick();
     saveScreenshot (e, "editor-default", 1.0f);
+
+    // Text boxes show the knob's number and the unit once.
+    EXPECT_EQ (e.chains[0].size->getTextFromValue (e.chains[0].size->getValue()), "30 Ms");
+    EXPECT_EQ (e.cutKnob->getTextFromValue (e.cutKnob->getValue()), "11000 Hz");
 }
 
 TEST_F (EditorTest, EveryAttachedControlCarriesItsParameterIDTwice)
@@ -143,6 +148,7 @@ TEST_F (EditorTest, StoredScaleShowsTheLayoutScaled)
 
     processor.setUIScale (1.5f);
     EXPECT_EQ (crv::editorCommands::scaleCaption (processor.uiScale), "SCALE : 150%");
+    tick();
     saveScreenshot (*editor, "editor-scale-150", 1.5f);
 }
 
@@ -295,6 +301,7 @@ TEST_F (EditorTest, MatrixViewAndScopeTakeTurns)
     EXPECT_TRUE (editor->modMatrixView->isVisible());
     EXPECT_FALSE (editor->scope->isVisible());
     EXPECT_EQ (editor->matrixButton->getButtonText(), "CONTROLS");
+    tick();
     saveScreenshot (*editor, "editor-matrix-view", 1.0f);
 
     editor->toggleMatrixView();
