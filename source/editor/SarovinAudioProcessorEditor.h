@@ -4,12 +4,18 @@
 #include "midi/CCMapperUIManager.h"
 #include "widgets/ControlAttachments.h"
 #include "widgets/ControlFactories.h"
+#include "widgets/CrvComboBox.h"
 #include "widgets/CrvLook.h"
 #include "widgets/CrvPanel.h"
+#include "widgets/FilterModeDisplay.h"
+#include "widgets/LFODisplay.h"
 #include "widgets/LogoComponent.h"
 #include "widgets/ModMatrixComponent.h"
-#include "widgets/ParameterGraphicalDisplay.h"
+#include "widgets/OscilloscopeComponent.h"
+#include "widgets/PanelHeaderLabel.h"
+#include "widgets/ParameterLinkDecoration.h"
 #include "widgets/PresetSelectorComponent.h"
+#include "widgets/SubSectionLabel.h"
 
 /** The plug-in window: a fixed 840 x 660 layout of the chains, the output, LFO, preset,
     randomizer and macro sections, shown at the stored UI scale through a transform. Every

@@ -14,15 +14,4 @@ void CrvButton::mouseDown (const juce::MouseEvent& event)
     TextButton::mouseDown (event);
 }
 
-void CrvComboBox::mouseDown (const juce::MouseEvent& event)
-{
-    if (event.mods.isAltDown())
-    {
-        showControllerMenu();
-        return;
-    }
-
-    ComboBox::mouseDown (event);
-}
-
 } // namespace crv

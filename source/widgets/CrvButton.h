@@ -20,20 +20,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CrvButton)
 };
 
-/** A combo box that can be MIDI-learned with Alt-click; `modulated` mirrors whether the
-    parameter it stands for is under modulation (the editor keeps its outline in step). */
-class CrvComboBox : public juce::ComboBox, public MIDITarget
-{
-public:
-    CrvComboBox() = default;
-    ~CrvComboBox() override = default;
-
-    void mouseDown (const juce::MouseEvent&) override;
-
-    bool modulated = false;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CrvComboBox)
-};
-
 } // namespace crv

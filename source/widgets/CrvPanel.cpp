@@ -1,6 +1,5 @@
 #include "CrvPanel.h"
 
-#include "ControlFactories.h"
 #include "CrvColours.h"
 
 namespace crv
@@ -29,54 +28,6 @@ void CrvPanel::paint (juce::Graphics& g)
     if (drawLeft)   g.fillRect (0, 0, 2, h);
     if (drawBottom) g.fillRect (0, h - 1, w, 1);
     if (drawRight)  g.fillRect (w - 2, 0, 2, h);
-}
-
-//==============================================================================
-PanelHeaderLabel::PanelHeaderLabel (const juce::String& text, juce::Colour headerColour)
-    : label (makeLabel (text)), colour (headerColour)
-{
-    label->setJustificationType (juce::Justification::centredLeft);
-    label->setFont (juce::Font (12.0f));
-    addAndMakeVisible (*label);
-}
-
-void PanelHeaderLabel::paint (juce::Graphics& g)
-{
-    g.setColour (colour);
-    g.fillRect (0, getHeight() - 2, 100, 2);
-}
-
-void PanelHeaderLabel::resized()
-{
-    label->setBounds (5, 0, getWidth(), getHeight() - 2);
-}
-
-//==============================================================================
-SubSectionLabel::SubSectionLabel (const juce::String& text) : label (makeLabel (text))
-{
-    addAndMakeVisible (*label);
-}
-
-void SubSectionLabel::paint (juce::Graphics& g)
-{
-    const int w = getWidth();
-    const int gapStart = (w - 60) / 2;
-    const int half = getHeight() / 2;
-
-    g.setColour (CrvColours::text.withBrightness (0.5f));
-    g.fillRect (0, 0, 2, half);
-    g.fillRect (w - 2, 0, 2, half);
-
-    if (gapStart > 0)
-    {
-        g.fillRect (0, half - 1, gapStart, 2);
-        g.fillRect (w - gapStart, half - 1, gapStart, 2);
-    }
-}
-
-void SubSectionLabel::resized()
-{
-    label->setBounds ((getWidth() - 60) / 2, (getHeight() - 18) / 2, 60, 18);
 }
 
 } // namespace crv

@@ -24,35 +24,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CrvPanel)
 };
 
-/** A section's title: the text at the left, underlined over 100 pixels in the section colour. */
-class PanelHeaderLabel : public juce::Component
-{
-public:
-    PanelHeaderLabel (const juce::String& text, juce::Colour colour);
-
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-private:
-    std::unique_ptr<juce::Label> label;
-    juce::Colour colour;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelHeaderLabel)
-};
-
-/** A divider with its text centred in a 60-pixel gap between two lines with end ticks. */
-class SubSectionLabel : public juce::Component
-{
-public:
-    explicit SubSectionLabel (const juce::String& text);
-
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-private:
-    std::unique_ptr<juce::Label> label;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubSectionLabel)
-};
-
 } // namespace crv

@@ -1,6 +1,5 @@
 #include "ParameterGraphicalDisplay.h"
 
-#include "BinaryData.h"
 #include "CrvColours.h"
 
 namespace crv
@@ -90,28 +89,6 @@ void ParameterGraphicalDisplay::paint (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.15f), 0.0f, 0.0f,
                                              juce::Colour (0x00ffffff), 0.0f, 0.75f * (float) h, false));
     fillDisc (g, bounds, h / 6);
-}
-
-//==============================================================================
-void LFODisplay::initialise (float value, juce::Colour colour)
-{
-    loadPictures ({ { BinaryData::lfo_sine_svg, BinaryData::lfo_sine_svgSize },
-                    { BinaryData::lfo_square_svg, BinaryData::lfo_square_svgSize },
-                    { BinaryData::lfo_saw_up_svg, BinaryData::lfo_saw_up_svgSize },
-                    { BinaryData::lfo_saw_down_svg, BinaryData::lfo_saw_down_svgSize },
-                    { BinaryData::lfo_tri_svg, BinaryData::lfo_tri_svgSize },
-                    { BinaryData::lfo_rnd_svg, BinaryData::lfo_rnd_svgSize },
-                    { BinaryData::lfo_smooth_rnd_svg, BinaryData::lfo_smooth_rnd_svgSize } },
-                  value, colour);
-}
-
-void FilterModeDisplay::initialise (float value, juce::Colour colour)
-{
-    loadPictures ({ { BinaryData::filter_lpf_svg, BinaryData::filter_lpf_svgSize },
-                    { BinaryData::filter_hpf_svg, BinaryData::filter_hpf_svgSize },
-                    { BinaryData::filter_bpf_svg, BinaryData::filter_bpf_svgSize },
-                    { BinaryData::filter_notch_svg, BinaryData::filter_notch_svgSize } },
-                  value, colour);
 }
 
 } // namespace crv

@@ -45,18 +45,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterGraphicalDisplay)
 };
 
-/** The LFO wave display: sine, square, saw up, saw down, triangle, random, smooth random. */
-class LFODisplay : public ParameterGraphicalDisplay
-{
-public:
-    void initialise (float value, juce::Colour colour) override;
-};
-
-/** The filter-mode display: low-pass, high-pass, band-pass, notch. */
-class FilterModeDisplay : public ParameterGraphicalDisplay
-{
-public:
-    void initialise (float value, juce::Colour colour) override;
-};
-
 } // namespace crv

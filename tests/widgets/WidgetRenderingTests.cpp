@@ -5,8 +5,9 @@
 #include "widgets/ControlFactories.h"
 #include "widgets/CrvColours.h"
 #include "widgets/CrvLook.h"
-#include "widgets/LogoComponent.h"
-#include "widgets/ParameterGraphicalDisplay.h"
+#include "widgets/FilterModeDisplay.h"
+#include "widgets/LFODisplay.h"
+#include "widgets/OscilloscopeComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,17 @@
+#include "CrvComboBox.h"
+
+namespace crv
+{
+
+void CrvComboBox::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isAltDown())
+    {
+        showControllerMenu();
+        return;
+    }
+
+    ComboBox::mouseDown (event);
+}
+
+} // namespace crv
