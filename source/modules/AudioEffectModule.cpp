@@ -36,6 +36,20 @@ void AudioEffectModule::connectToMatrix (ModulationMatrix* modulationMatrix, con
         targetIndices.push_back (matrix->addTarget (id));
 }
 
+void AudioEffectModule::processFrames (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    const int channels = juce::jmin (buffer.getNumChannels(), numChannels);
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        tick();
+
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.setSample (ch, i, processSample (buffer.getSample (ch, i), ch));
+    }
+}
+
 void AudioEffectModule::updateSampleRate (double newSampleRate) noexcept
 {
     if (newSampleRate != sampleRate)

@@ -44,6 +44,10 @@ protected:
     /** Stores a new rate and its period when it differs from the current one. */
     void updateSampleRate (double newSampleRate) noexcept;
 
+    /** The block form of the per-sample protocol: a tick, then every channel's sample, for each
+        frame of the buffer (channels beyond the module's own are left alone). */
+    void processFrames (juce::AudioBuffer<float>& buffer, int numSamples);
+
     double sampleRate = 44100.0;
     double samplePeriod = 1.0 / 44100.0;
     juce::String name;

@@ -59,13 +59,7 @@ float GainerModule::processSample (float sample, int)
 
 void GainerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        tick();
-
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            buffer.setSample (ch, i, processSample (buffer.getSample (ch, i), ch));
-    }
+    processFrames (buffer, numSamples);
 }
 
 } // namespace crv

@@ -62,13 +62,7 @@ float PannerModule::processSample (float sample, int channel)
 
 void PannerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        tick();
-
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            buffer.setSample (ch, i, processSample (buffer.getSample (ch, i), ch));
-    }
+    processFrames (buffer, numSamples);
 }
 
 } // namespace crv

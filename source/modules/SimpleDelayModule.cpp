@@ -146,15 +146,7 @@ float SimpleDelayModule::processSample (float sample, int channel)
 
 void SimpleDelayModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    const int channels = juce::jmin (buffer.getNumChannels(), (int) lines.size());
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        tick();
-
-        for (int ch = 0; ch < channels; ++ch)
-            buffer.setSample (ch, i, processSample (buffer.getSample (ch, i), ch));
-    }
+    processFrames (buffer, numSamples);
 }
 
 void SimpleDelayModule::reset()
