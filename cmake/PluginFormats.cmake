@@ -3,6 +3,12 @@
 
 set(SAROVIN_LV2_URI "http://corvalis-omber.com/plugins/sarovin")
 
+# VST 2.4 and VST3 on every platform; LV2 and the Standalone program (with JACK) on Linux only.
+set(SAROVIN_FORMATS VST VST3)
+if(NOT WIN32)
+    list(APPEND SAROVIN_FORMATS LV2 Standalone)
+endif()
+
 juce_add_plugin(Sarovin
     PRODUCT_NAME "Sarovin"
     PLUGIN_NAME "Sarovin"
@@ -12,7 +18,7 @@ juce_add_plugin(Sarovin
     VERSION 1.2.1
     PLUGIN_MANUFACTURER_CODE Crvo
     PLUGIN_CODE Srvn
-    FORMATS VST VST3 LV2 Standalone
+    FORMATS ${SAROVIN_FORMATS}
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT TRUE
     NEEDS_MIDI_OUTPUT FALSE
@@ -26,7 +32,6 @@ juce_add_plugin(Sarovin
 # Debian's JUCE falls back to the bare plug-in name as LV2 URI unless the macro is set directly.
 target_compile_definitions(Sarovin PUBLIC
     JucePlugin_LV2URI="${SAROVIN_LV2_URI}"
-    JUCE_JACK=1
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_USE_FLAC=0
@@ -34,10 +39,17 @@ target_compile_definitions(Sarovin PUBLIC
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
-    JUCE_PLUGINHOST_VST=1
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_LV2=1
     JUCE_MODAL_LOOPS_PERMITTED=0)
+
+# JACK serves the Standalone program; plug-in hosting serves the host tests, which load the built
+# binaries on the build machine.
+if(NOT WIN32)
+    target_compile_definitions(Sarovin PUBLIC
+        JUCE_JACK=1
+        JUCE_PLUGINHOST_VST=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1)
+endif()
 
 target_link_libraries(Sarovin
     PRIVATE
@@ -48,16 +60,30 @@ target_link_libraries(Sarovin
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
-# Hosts name a VST 2 plug-in after its file: Sarovin.so, not libSarovin.so.
-set_target_properties(Sarovin_VST Sarovin_LV2 PROPERTIES PREFIX "")
+# Hosts name a VST 2 plug-in after its file: Sarovin.so or Sarovin.dll, not libSarovin.so.
+set_target_properties(Sarovin_VST PROPERTIES PREFIX "")
 
 # The VST 2 entry point: JUCE's own entry is renamed so that ours can wrap it and answer the
-# host's version and capability queries with the plug-in's figures. The binary exports nothing else.
+# host's version and capability queries with the plug-in's figures. The binary exports nothing else:
+# on Linux through the export map; on Windows ours is the one function marked for export, since
+# JUCE's wrapper, which marks its entry __declspec (dllexport), is compiled with that mark emptied.
 target_compile_definitions(Sarovin_VST PRIVATE VSTPluginMain=juceVstPluginMain)
 target_sources(Sarovin_VST PRIVATE ${CMAKE_SOURCE_DIR}/source/processor/VstEntryPoint.cpp)
-target_link_options(Sarovin_VST PRIVATE
-    "-Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/vst-exports.map")
-set_property(TARGET Sarovin_VST APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/vst-exports.map")
+if(WIN32)
+    set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp"
+        PROPERTIES COMPILE_DEFINITIONS "dllexport=")
+else()
+    target_link_options(Sarovin_VST PRIVATE
+        "-Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/vst-exports.map")
+    set_property(TARGET Sarovin_VST APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/vst-exports.map")
+endif()
+
+if(NOT TARGET Sarovin_LV2)
+    return()
+endif()
+
+# The LV2 binary, too, carries the plug-in's name: Sarovin.so in the bundle.
+set_target_properties(Sarovin_LV2 PROPERTIES PREFIX "")
 
 # The LV2 entry point: JUCE's descriptor is renamed so that ours can wrap it and fill in the host
 # features the wrapper requires where a host gives none (lilv's lv2apply). The event ports

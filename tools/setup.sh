@@ -3,6 +3,8 @@
 #   demo  install what is missing, build, install the plug-ins and the factory presets for this
 #         user, render the demo
 #   test  install what is missing, build, run every test
+# Both jobs build for Linux in build/ and cross-compile the 64-bit Windows plug-ins (VST 2.4 DLL and
+# VST3 bundle) with MinGW-w64 in build-windows/; the tests run those under wine.
 # Only the package installation needs root; it uses sudo when not run as root.
 set -euo pipefail
 
@@ -21,6 +23,10 @@ packages=(
     libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth lilv-utils fonts-roboto-unhinted
+    # the Windows build: compilers, zlib, GoogleTest's sources, wine for its tests, and what
+    # building libpng and libjpeg-turbo from Debian's sources takes
+    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest wine wine64
+    dpkg-dev nasm
 )
 
 as_root() {
@@ -38,10 +44,44 @@ if (( ${#missing[@]} > 0 )); then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# apt-get source needs Debian's deb-src entries; where there are none, they are added beside the
+# deb ones.
+add_debian_sources() {
+    local sources=/etc/apt/sources.list.d/debian.sources list=/etc/apt/sources.list
+    if [[ -f "$sources" ]]; then
+        sed 's/^Types: deb$/Types: deb-src/' "$sources" | as_root tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+    fi
+    if [[ -f "$list" ]] && grep -q '^deb .*debian' "$list"; then
+        sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' "$list" | as_root tee /etc/apt/sources.list.d/debian-src.list >/dev/null
+    fi
+}
+
+if ! apt-cache showsrc --only-source libjpeg-turbo 2>/dev/null | grep -q '^Package:'; then
+    if ! grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        echo "Adding Debian's source package entries (deb-src) to apt's sources"
+        add_debian_sources
+    fi
+    as_root apt-get update -qq
+fi
+
+windows_build="$PWD/build-windows"
+mingw_libraries="${XDG_CACHE_HOME:-$HOME/.cache}/sarovin-mingw"
+
+linux_start=$SECONDS
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSAROVIN_WINDOWS_BUILD_DIR="$windows_build"
 cmake --build build -j "$(nproc)"
+linux_time=$((SECONDS - linux_start))
+
+windows_start=$SECONDS
+tools/mingw-libraries.sh "$mingw_libraries"
+cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE=cmake/MinGWToolchain.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DSAROVIN_MINGW_LIBRARIES="$mingw_libraries"
+cmake --build "$windows_build" -j "$(nproc)"
+windows_time=$((SECONDS - windows_start))
+echo "Built for Linux in ${linux_time} s and for Windows in ${windows_time} s"
 
 artefacts=build/Sarovin_artefacts/Release
+windows_artefacts="$windows_build/Sarovin_artefacts/Release"
 
 if [[ "$job" == "demo" ]]; then
     mkdir -p "$HOME/.vst" "$HOME/.vst3" "$HOME/.lv2" "$HOME/.local/bin"
@@ -59,6 +99,8 @@ if [[ "$job" == "demo" ]]; then
         [[ -e "$presets_folder/$(basename "$preset")" ]] || cp "$preset" "$presets_folder/"
     done
     echo "Factory presets: $presets_folder (presets of the same name already there are kept)"
+
+    echo "Windows plug-ins (64-bit): $windows_artefacts/VST/Sarovin.dll and $windows_artefacts/VST3/Sarovin.vst3"
 
     echo "Rendering the demo phrase through the plug-in:"
     build/tools/render/sarovin-render --output sarovin-demo.wav

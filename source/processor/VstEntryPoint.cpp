@@ -51,7 +51,13 @@ t_fstPtrInt dispatch (AEffect* effect, int opcode, int index, t_fstPtrInt value,
 }
 } // namespace
 
-extern "C" __attribute__ ((visibility ("default"))) AEffect* VSTPluginMain (audioMasterCallback audioMaster)
+#if defined (_WIN32)
+ #define SAROVIN_VST_EXPORT extern "C" __declspec (dllexport)
+#else
+ #define SAROVIN_VST_EXPORT extern "C" __attribute__ ((visibility ("default")))
+#endif
+
+SAROVIN_VST_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster)
 {
     auto* effect = juceVstPluginMain (audioMaster);
 
