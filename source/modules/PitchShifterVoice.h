@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace crv
@@ -23,7 +24,7 @@ public:
 
     /** Sets the circular length from a size in milliseconds (once per block). */
     void setWindowLength (double sampleRate, double sizeMs) noexcept;
-    void setSemitones (int semitones) noexcept { ratio = ratioTable[(size_t) (semitones + 48)]; }
+    void setSemitones (int semitones) noexcept { ratio = ratioTable[(std::size_t) (semitones + 48)]; }
 
     /** Stores x (plus the fed-back wet signal, limited to +-1) and returns the wet sample. */
     double process (double x, double feedback) noexcept;
