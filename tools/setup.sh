@@ -5,6 +5,10 @@
 #   test  install what is missing, build, run every test
 # Both jobs build for Linux in build/ and cross-compile the 64-bit Windows plug-ins (VST 2.4 DLL and
 # VST3 bundle) with MinGW-w64 in build-windows/; the tests run those under wine.
+# The test job also builds with clang's sanitizers and runs the tests again there:
+#   build-asan/  AddressSanitizer (with leak checks) and UndefinedBehaviorSanitizer: every test,
+#                and the fuzz targets replaying their saved inputs under libFuzzer
+#   build-tsan/  ThreadSanitizer: the shared code and the concurrency stress test
 # Only the package installation needs root; it uses sudo when not run as root.
 set -euo pipefail
 
@@ -27,6 +31,8 @@ packages=(
     # building libpng and libjpeg-turbo from Debian's sources takes
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest wine wine64
     dpkg-dev nasm
+    # the sanitizer builds and the fuzz targets
+    clang-14 libclang-rt-14-dev llvm-14
 )
 
 as_root() {
@@ -105,6 +111,30 @@ if [[ "$job" == "demo" ]]; then
     echo "Rendering the demo phrase through the plug-in:"
     build/tools/render/sarovin-render --output sarovin-demo.wav
 else
-    cd build
-    xvfb-run -a ctest --output-on-failure -j "$(nproc)"
+    # ASan and UBSan reports end the program that makes them, so they fail its test.
+    sanitizer_start=$SECONDS
+    sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+                     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1")
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build-asan "${sanitizer_flags[@]}" \
+        -DSAROVIN_SANITIZE=address,undefined -DSAROVIN_FUZZ=ON
+    # The LV2 build step runs the plug-in once; leak checks belong to the tests.
+    ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j "$(nproc)"
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan "${sanitizer_flags[@]}" -DSAROVIN_SANITIZE=thread
+    cmake --build build-tsan -j "$(nproc)" --target sarovin_realtime_tests
+    echo "Built the sanitizer trees in $((SECONDS - sanitizer_start)) s"
+
+    root=$PWD
+    failed=0
+    echo "== Tests (Linux build and the Windows binaries under wine)"
+    (cd build && xvfb-run -a ctest --output-on-failure -j "$(nproc)") || failed=1
+
+    echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz corpus replay"
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        xvfb-run -a ctest --output-on-failure -j "$(nproc)") || failed=1
+
+    echo "== The concurrency stress test under ThreadSanitizer"
+    (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/realtime/tsan.supp" \
+        ctest --output-on-failure -R ConcurrencyStress) || failed=1
+
+    exit "$failed"
 fi

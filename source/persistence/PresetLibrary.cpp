@@ -1,5 +1,6 @@
 #include "PresetLibrary.h"
 
+#include "ParameterTree.h"
 #include "XmlText.h"
 
 namespace crv::presets
@@ -68,7 +69,7 @@ juce::Result loadPreset (const juce::File& file, juce::AudioProcessorValueTreeSt
     if (xml == nullptr)
         return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
 
-    parameters.state = juce::ValueTree::fromXml (*xml);
+    parameters.state = parameterTree::fromXml (*xml);
     return juce::Result::ok();
 }
 

@@ -6,6 +6,7 @@
 #include "modules/ModuleFactory.h"
 #include "modules/Parameters.h"
 #include "persistence/CrashLog.h"
+#include "persistence/ParameterTree.h"
 #include "persistence/Preferences.h"
 #include "persistence/PresetLibrary.h"
 #include "persistence/XmlText.h"
@@ -317,7 +318,7 @@ void SarovinAudioProcessor::setStateInformation (const void* data, int sizeInByt
         xml->removeChildElement (metadata, true);
     }
 
-    parameters.state = juce::ValueTree::fromXml (*xml);
+    parameters.state = crv::parameterTree::fromXml (*xml);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 // checks what such a host sees.
 
 #include "HostDisplay.h"
+#include "HostedPlugin.h"
 #include "helpers/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -10,70 +11,24 @@
 
 namespace
 {
-struct FormatCase
-{
-    const char* formatName;
-    const char* builtFile;
-    const char* expectedVersion;    // null where the host does not read one
-    bool indexedParameters;         // LV2 addresses parameters by URI, not by index
-};
-
-void PrintTo (const FormatCase& c, std::ostream* os) { *os << c.formatName; }
-
-/** Where a host is pointed at: the VST file, the VST3 bundle, or the folder holding LV2 bundles. */
-juce::File hostLocation (const FormatCase& c)
-{
-    const juce::File file (c.builtFile);
-    const juce::String name (c.formatName);
-
-    if (name == "VST3")
-        return file.getParentDirectory().getParentDirectory().getParentDirectory();
-
-    if (name == "LV2")
-        return file.getParentDirectory().getParentDirectory();
-
-    return file;
-}
-
-std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
-{
-    if (name == "VST")  return std::make_unique<juce::VSTPluginFormat>();
-    if (name == "VST3") return std::make_unique<juce::VST3PluginFormat>();
-    return std::make_unique<juce::LV2PluginFormat>();
-}
+using testing_helpers::FormatCase;
 
 class PluginHostTest : public ::testing::TestWithParam<FormatCase>
 {
 protected:
-    std::unique_ptr<juce::AudioPluginFormat> format;
-    std::unique_ptr<juce::PluginDescription> description;
+    std::unique_ptr<testing_helpers::HostedPlugin> plugin;
+    const juce::PluginDescription* description = nullptr;
 
     void SetUp() override
     {
-        const auto& c = GetParam();
-        format = makeFormat (c.formatName);
-
-        const auto location = hostLocation (c);
-        juce::String identifier = location.getFullPathName();
-
-        if (juce::String (c.formatName) == "LV2")
-        {
-            format->searchPathsForPlugins (juce::FileSearchPath (location.getFullPathName()), false, false);
-            identifier = SAROVIN_LV2_URI;
-        }
-
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, identifier);
-        ASSERT_EQ (found.size(), 1) << "no plug-in found at " << location.getFullPathName();
-        description = std::make_unique<juce::PluginDescription> (*found[0]);
+        plugin = std::make_unique<testing_helpers::HostedPlugin> (GetParam());
+        description = plugin->getDescription();
+        ASSERT_NE (description, nullptr);
     }
 
     std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate, int blockSize)
     {
-        juce::String error;
-        auto instance = format->createInstanceFromDescription (*description, rate, blockSize, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
+        return plugin->instantiate (rate, blockSize);
     }
 };
 } // namespace
@@ -88,7 +43,7 @@ TEST_P (PluginHostTest, DescribesTheEffectWithItsFigures)
     EXPECT_EQ (description->numInputChannels, 2);
     EXPECT_EQ (description->numOutputChannels, 2);
 
-    if (juce::String (GetParam().formatName) == "VST")
+    if (GetParam().is ("VST"))
         EXPECT_EQ (description->deprecatedUid, (int) juce::ByteOrder::bigEndianInt ("Srvn"));
 }
 
@@ -111,7 +66,7 @@ TEST_P (PluginHostTest, ExposesEveryParameterInCreationOrderAndProcessesAudio)
     if (GetParam().indexedParameters)
     {
         // A VST 2 host reads names of up to 32 characters.
-        const int nameLength = juce::String (GetParam().formatName) == "VST" ? 32 : 1024;
+        const int nameLength = GetParam().is ("VST") ? 32 : 1024;
 
         for (int i = 0; i < expected.size(); ++i)
             EXPECT_EQ (seen[i]->getName (1024), expected[i]->getName (nameLength)) << "parameter " << i;
@@ -194,7 +149,7 @@ TEST_P (PluginHostTest, StateSurvivesTheHostRoundTrip)
 
 TEST_P (PluginHostTest, EditorOpensAndClosesWhileAudioRuns)
 {
-    if (juce::String (GetParam().formatName) == "LV2")
+    if (GetParam().is ("LV2"))
         GTEST_SKIP() << "JUCE's LV2 host shows no embedded editor";
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs a display (the test command runs under xvfb-run)";
@@ -240,8 +195,6 @@ TEST_P (PluginHostTest, EditorOpensAndClosesWhileAudioRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, PluginHostTest, ::testing::Values (
-    FormatCase { "VST",  SAROVIN_VST_FILE,  "0.1.2.1", true },    // vendor version 121, as JUCE's host decodes it
-    FormatCase { "VST3", SAROVIN_VST3_FILE, "1.2.1",   true },
-    FormatCase { "LV2",  SAROVIN_LV2_FILE,  nullptr,   false }),
-    [] (const auto& info) { return std::string (info.param.formatName); });
+    testing_helpers::vstBinary(), testing_helpers::vst3Binary(), testing_helpers::lv2Binary()),
+    [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
 

@@ -1,3 +1,4 @@
+#include "helpers/Measure.h"
 #include "helpers/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -120,4 +121,47 @@ TEST (StateChunk, TruncatedOrBrokenTextChangesNothing)
 
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Feed"), 42.0f);
+}
+
+TEST (StateChunk, ValuesThatAreNotFiniteNumbersGiveTheDefaultInChunksAndPresets)
+{
+    for (const auto* text : { "nan", "-nan", "inf", "-inf", "1e999" })
+    {
+        juce::XmlElement state ("Sarovin");
+        for (const auto* id : { "Dry_Wet", "Filter_Cut", "Delay_1_Feed" })
+        {
+            auto* param = state.createNewChildElement ("PARAM");
+            param->setAttribute ("id", id);
+            param->setAttribute ("value", text);
+        }
+        auto* kept = state.createNewChildElement ("PARAM");
+        kept->setAttribute ("id", "Delay_1_Time");
+        kept->setAttribute ("value", 300.0);
+
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (state, chunk);
+        const juce::TemporaryFile preset (".svp");
+        preset.getFile().replaceWithText (state.toString());
+
+        for (const bool fromPreset : { false, true })
+        {
+            SarovinAudioProcessor processor;
+            processor.prepareToPlay (44100.0, 256);
+            setParameter (processor, "Dry_Wet", 30.0f);
+
+            if (fromPreset)
+                ASSERT_TRUE (processor.loadPresetFile (preset.getFile(), false).wasOk());
+            else
+                processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+            const auto where = juce::String (text) + (fromPreset ? " in a preset" : " in a chunk");
+            EXPECT_FLOAT_EQ (getParameter (processor, "Dry_Wet"), 100.0f) << where;      // the defaults
+            EXPECT_FLOAT_EQ (getParameter (processor, "Filter_Cut"), 11000.0f) << where;
+            EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Feed"), 0.0f) << where;
+            EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), 300.0f) << where;
+
+            const auto out = render (processor, impulse (4096, 0), 256);
+            EXPECT_TRUE (allFinite (out)) << where;
+        }
+    }
 }
