@@ -111,3 +111,13 @@ add_custom_command(TARGET Sarovin_LV2 POST_BUILD
         -DEVENT_OUTPUT_BYTES=${SAROVIN_LV2_EVENT_OUTPUT_BYTES}
         -P ${CMAKE_SOURCE_DIR}/cmake/MakeLv2AtomPortsOptional.cmake
     VERBATIM)
+
+# JUCE links the plug-in binaries with --no-undefined; in a sanitizer build they take the
+# sanitizer runtime from the host program that loads them, as shared libraries do.
+if(SAROVIN_SANITIZE)
+    foreach(format IN LISTS SAROVIN_FORMATS)
+        if(NOT format STREQUAL "Standalone")
+            target_link_options(Sarovin_${format} PRIVATE "-Wl,-z,undefs")
+        endif()
+    endforeach()
+endif()

@@ -9,7 +9,13 @@ set(SAROVIN_SANITIZE "" CACHE STRING "Sanitizers to build with: address,undefine
 option(SAROVIN_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
 if(SAROVIN_SANITIZE)
+    # clang's "function" check compares the C++ types of caller and callee; across the plug-in
+    # ABI (host callbacks, entry points) the two sides declare the same C signature with types of
+    # their own, so it would report every host call.
     add_compile_options(-fsanitize=${SAROVIN_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    if(SAROVIN_SANITIZE MATCHES "undefined" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_compile_options(-fno-sanitize=function)
+    endif()
     add_link_options(-fsanitize=${SAROVIN_SANITIZE})
     add_compile_definitions(SAROVIN_SANITIZED=1)
 endif()

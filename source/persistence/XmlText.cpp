@@ -3,8 +3,36 @@
 namespace crv::xmlText
 {
 
+namespace
+{
+/** True when a processing instruction ("<?...") follows the start of the root element. The class
+    library's parser never returns from one that is followed by text inside an element; the
+    documents read here have none but the XML declaration before the root. */
+bool hasProcessingInstructionInside (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    // The root element starts at the first "<" that opens neither a processing instruction nor a
+    // declaration or comment ("<!").
+    for (;; ++p)
+    {
+        const auto c = *p;
+        if (c == 0)
+            return false;
+
+        if (c == '<' && p[1] != '?' && p[1] != '!')
+            break;
+    }
+
+    return p.indexOf (juce::CharPointer_ASCII ("<?")) >= 0;
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> parseComplete (const juce::String& text)
 {
+    if (hasProcessingInstructionInside (text))
+        return nullptr;
+
     juce::XmlDocument document (text);
     auto xml = document.getDocumentElement();
 

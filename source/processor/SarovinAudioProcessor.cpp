@@ -6,6 +6,7 @@
 #include "modules/ModuleFactory.h"
 #include "modules/Parameters.h"
 #include "persistence/CrashLog.h"
+#include "persistence/ExternalText.h"
 #include "persistence/ParameterTree.h"
 #include "persistence/Preferences.h"
 #include "persistence/PresetLibrary.h"
@@ -280,8 +281,13 @@ std::unique_ptr<juce::XmlElement> SarovinAudioProcessor::readChunk (const void* 
     if (length <= 0)
         return nullptr;
 
+    // Text that is not UTF-8 is not an XML document (and the class library's strings would read
+    // past the end of it).
     const int available = juce::jmin (length, sizeInBytes - 8);
-    return crv::xmlText::parseComplete (juce::String::fromUTF8 (bytes + 8, available));
+    if (! crv::externalText::isUtf8 (bytes + 8, (size_t) available))
+        return nullptr;
+
+    return crv::xmlText::parseComplete (crv::externalText::fromBytes (bytes + 8, (size_t) available));
 }
 
 void SarovinAudioProcessor::writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destination)

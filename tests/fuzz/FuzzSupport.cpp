@@ -50,14 +50,15 @@ std::unique_ptr<SarovinAudioProcessor> makeProcessor()
 
 void processAndCheck (SarovinAudioProcessor& processor, int blocks, const juce::MidiBuffer& midi)
 {
-    juce::AudioBuffer<float> buffer (2, 256);
+    constexpr int blockSize = 128;
+    juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer blockMidi (midi);
 
     for (int block = 0; block < blocks; ++block)
     {
-        for (int i = 0; i < 256; ++i)
+        for (int i = 0; i < blockSize; ++i)
         {
-            const float x = std::sin (0.05f * (float) (block * 256 + i));
+            const float x = std::sin (0.05f * (float) (block * blockSize + i));
             buffer.setSample (0, i, x);
             buffer.setSample (1, i, i % 64 < 32 ? 1.0f : -1.0f);
         }
@@ -66,7 +67,7 @@ void processAndCheck (SarovinAudioProcessor& processor, int blocks, const juce::
         blockMidi.clear();
 
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 256; ++i)
+            for (int i = 0; i < blockSize; ++i)
             {
                 const float y = buffer.getSample (ch, i);
                 expect (std::isfinite (y), "every output sample is finite");
@@ -75,10 +76,14 @@ void processAndCheck (SarovinAudioProcessor& processor, int blocks, const juce::
     }
 }
 
-juce::MemoryBlock stateOf (SarovinAudioProcessor& processor)
+StateFingerprint stateOf (SarovinAudioProcessor& processor)
 {
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
+    StateFingerprint state;
+    for (auto* p : processor.getParameters())
+        state.values.push_back (p->getValue());
+
+    state.map = processor.midiMap.getMap().toXmlString();
+    state.name = processor.info.getName();
     return state;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 /** What the fuzz targets share: a private user folder and JUCE's message facilities set up once,
     a prepared processor, the output check and the comparison of states. A broken expectation
@@ -28,12 +29,24 @@ inline void expect (bool condition, const char* expectation)
 /** A processor prepared at 44.1 kHz with blocks of 256 samples and every chain on. */
 std::unique_ptr<SarovinAudioProcessor> makeProcessor();
 
-/** Runs blocks of a bounded test signal, with the given MIDI in the first; aborts when an output
+/** Runs blocks of 128 samples of a bounded test signal, with the given MIDI in the first; aborts when an output
     sample is not finite or beyond outputBound. */
 void processAndCheck (SarovinAudioProcessor& processor, int blocks, const juce::MidiBuffer& midi = {});
 
-/** The processor's host chunk, to compare states before and after a rejected input. */
-juce::MemoryBlock stateOf (SarovinAudioProcessor& processor);
+/** What a restore can change: every parameter value, the CC map and the preset name. Compared
+    before and after a rejected input. */
+struct StateFingerprint
+{
+    std::vector<float> values;
+    juce::String map, name;
+
+    bool operator== (const StateFingerprint& other) const
+    {
+        return values == other.values && map == other.map && name == other.name;
+    }
+};
+
+StateFingerprint stateOf (SarovinAudioProcessor& processor);
 
 /** Writes the input to the same file (with this extension) in a private temporary folder. */
 juce::File writeInput (const std::uint8_t* data, std::size_t size, const juce::String& extension);

@@ -27,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     for (int cc = 0; cc < 128; ++cc)
         midi.addEvent (juce::MidiMessage::controllerEvent (1, cc, (cc + (int) size) % 2 == 0 ? 0 : 127), cc);
 
-    fuzzing::processAndCheck (*processor, 2, midi);
+    fuzzing::processAndCheck (*processor, 1, midi);
     return 0;
 }

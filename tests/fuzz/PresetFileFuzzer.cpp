@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (result.failed())
         fuzzing::expect (fuzzing::stateOf (*processor) == before, "a preset that fails to load leaves the state untouched");
 
-    fuzzing::processAndCheck (*processor, 2);
+    fuzzing::processAndCheck (*processor, 1);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "MidiFileInput.h"
 #include "ParameterSettings.h"
 #include "PresetFile.h"
+#include "persistence/ExternalText.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -73,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
         default:
         {
-            const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) juce::jmin (size, (std::size_t) 4096));
+            // As the renderer takes its command line.
+            const auto text = crv::externalText::fromBytes (reinterpret_cast<const char*> (data), juce::jmin (size, (std::size_t) 4096));
             const auto result = crv::applyParameterSettings (*processor, juce::StringArray::fromLines (text));
             fuzzing::expectOneLineMessage (result);
             fuzzing::processAndCheck (*processor, 1);

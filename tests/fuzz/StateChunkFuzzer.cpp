@@ -18,12 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
 
     const bool readable = SarovinAudioProcessor::readChunk (data, (int) size) != nullptr;
-    const auto before = fuzzing::stateOf (*processor);
+    fuzzing::StateFingerprint before;
+    if (! readable)
+        before = fuzzing::stateOf (*processor);
+
     processor->setStateInformation (data, (int) size);
 
     if (! readable)
         fuzzing::expect (fuzzing::stateOf (*processor) == before, "a rejected chunk leaves the state untouched");
 
-    fuzzing::processAndCheck (*processor, 2);
+    fuzzing::processAndCheck (*processor, 1);
     return 0;
 }

@@ -32,7 +32,14 @@ TEST (Lv2Apply, ProcessesAFileThroughTheBundle)
     writeStereoSine (input.getFile(), 22050, 44100.0);
 
     const auto bundles = juce::File (SAROVIN_LV2_FILE).getParentDirectory().getParentDirectory();
-    const juce::String command = "env LV2_PATH=" + bundles.getFullPathName().quoted()
+    juce::String environment = "LV2_PATH=" + bundles.getFullPathName().quoted();
+   #ifdef SAROVIN_ASAN_RUNTIME
+    // In the sanitizer build the bundle takes the sanitizer runtime from its host; lv2apply is
+    // not built with it, so the runtime is preloaded (without leak checks of lilv's own memory).
+    environment << " LD_PRELOAD=" << juce::String (SAROVIN_ASAN_RUNTIME).quoted() << " ASAN_OPTIONS=detect_leaks=0";
+   #endif
+
+    const juce::String command = "env " + environment
                                + " lv2apply -i " + input.getFile().getFullPathName().quoted()
                                + " -o " + output.getFile().getFullPathName().quoted()
                                + " " + juce::String (SAROVIN_LV2_URI) + " 2>&1";

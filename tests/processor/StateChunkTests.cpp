@@ -165,3 +165,20 @@ TEST (StateChunk, ValuesThatAreNotFiniteNumbersGiveTheDefaultInChunksAndPresets)
         }
     }
 }
+
+TEST (StateChunk, TextThatIsNotUtf8ChangesNothing)
+{
+    SarovinAudioProcessor processor;
+    setParameter (processor, "Delay_1_Feed", 42.0f);
+    auto chunk = chunkOf (processor);
+    setParameter (processor, "Delay_1_Feed", 7.0f);
+
+    // A malformed sequence at the end of the text, and one in the middle.
+    for (const auto position : { chunk.getSize() - 3, chunk.getSize() / 2 })
+    {
+        auto damaged = chunk;
+        static_cast<char*> (damaged.getData())[position] = '\xff';
+        processor.setStateInformation (damaged.getData(), (int) damaged.getSize());
+        EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Feed"), 7.0f) << position;
+    }
+}

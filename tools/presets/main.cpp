@@ -8,6 +8,7 @@
 // application-data folder that is removed at exit, never to the user's own.
 
 #include "ParameterSettings.h"
+#include "persistence/ExternalText.h"
 #include "persistence/PresetLibrary.h"
 #include "processor/SarovinAudioProcessor.h"
 
@@ -147,7 +148,7 @@ int main (int argc, char* argv[])
         return 2;
     }
 
-    const auto outputFolder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+    const auto outputFolder = juce::File::getCurrentWorkingDirectory().getChildFile (crv::externalText::fromArgument (argv[1]));
 
     if (! outputFolder.createDirectory())
         return fail ("cannot create folder " + outputFolder.getFullPathName());

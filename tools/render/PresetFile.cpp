@@ -1,6 +1,7 @@
 #include "PresetFile.h"
 
 #include "persistence/PresetLibrary.h"
+#include "persistence/XmlText.h"
 
 namespace crv
 {
@@ -21,7 +22,7 @@ juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTr
         return juce::Result::fail ("cannot find preset file " + path);
 
     // The library would take any XML as the new state; a foreign document is refused here first.
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto xml = xmlText::parseCompleteFile (file);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString())
         || xml->getChildByName (parameterTag) == nullptr)

@@ -2,6 +2,7 @@
 // demo phrase, and writes the result as a WAV file. See --help.
 
 #include "RenderCommand.h"
+#include "persistence/ExternalText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,7 +16,7 @@ int main (int argc, char* argv[])
 
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
+        arguments.add (crv::externalText::fromArgument (argv[i]));
 
     return crv::runRenderCommand (arguments, std::cout, std::cerr, isatty (STDERR_FILENO) != 0);
 }

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets of a fuzzing build (build-asan/, made by "tools/setup.sh test") and keeps
+# what they find in the repository:
+#   tools/fuzz.sh SECONDS [TARGET...]
+# Each target (all of them when none is named: StateChunk PresetFile MidiMapFile MidiStream
+# RendererInput) runs for SECONDS from its corpus; new inputs go to tests/fuzz/corpus/TARGET, which
+# is then merged down to the inputs that add coverage. A crash or broken expectation leaves its
+# input in tests/fuzz/findings/TARGET/ to be fixed and kept. The last lines of each run (coverage,
+# features, executions) are printed.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+seconds="${1:?usage: tools/fuzz.sh SECONDS [TARGET...]}"
+shift
+targets=("$@")
+(( ${#targets[@]} > 0 )) || targets=(StateChunk PresetFile MidiMapFile MidiStream RendererInput)
+
+for target in "${targets[@]}"; do
+    fuzzer="build-asan/tests/fuzz/sarovin_fuzz_$target"
+    corpus="tests/fuzz/corpus/$target"
+    findings="tests/fuzz/findings/$target"
+    mkdir -p "$corpus" "$findings"
+    log="$(mktemp)"
+
+    echo "== $target: $seconds s"
+    status=0
+    ASAN_OPTIONS=detect_leaks=1 "$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
+        -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1 || status=$?
+    grep -E '^#[0-9]+.*(pulse|DONE|NEW)' "$log" | tail -n 3 || true
+    grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" || true
+    if (( status != 0 )); then
+        echo "$target stopped with status $status; its input is in $findings:"
+        grep -E 'ERROR|expectation|SUMMARY' "$log" | head -n 5 || true
+    fi
+
+    # Keep only the inputs that add coverage.
+    merged="$(mktemp -d)"
+    "$fuzzer" -merge=1 -max_len=8192 -timeout=30 "$merged" "$corpus" >/dev/null 2>&1
+    rm -rf "$corpus"
+    mv "$merged" "$corpus"
+    chmod 755 "$corpus"
+    echo "$target corpus: $(find "$corpus" -type f | wc -l) inputs"
+    rm -f "$log"
+done
