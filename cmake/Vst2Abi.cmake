@@ -1,8 +1,8 @@
 # The VST 2 ABI comes from Debian's clean-room fst header, reached through two forwarding headers
 # of our own (cmake/vst2). fst declares VstSpeakerArrangement::speakers[] as a flexible array,
 # while JUCE's hosting code allocates the struct with sizeof and writes eight entries: a copy
-# with a fixed array of eight (the layout a host expects) is generated into the build tree and
-# found before the system header.
+# with a fixed array of eight (the layout a host expects), and with the reserve at the end of
+# VstPinProperties (below), is generated into the build tree and found before the system header.
 
 find_path(FST_INCLUDE_DIR pluginterfaces/fst/fst.h REQUIRED)
 
@@ -14,6 +14,17 @@ file(READ "${FST_INCLUDE_DIR}/pluginterfaces/fst/fst.h" fst_text)
 string(REPLACE "t_fstSpeakerProperties speakers[];" "t_fstSpeakerProperties speakers[8];" fixed_fst_text "${fst_text}")
 if(fixed_fst_text STREQUAL fst_text)
     message(FATAL_ERROR "fst.h no longer declares speakers[] as expected; check the speaker-array fix")
+endif()
+
+# fst also ends VstPinProperties at shortLabel[8], where a host's struct has 48 reserved bytes
+# after it; JUCE's VST 2 wrapper writes the short label with up to 9 bytes (its terminating zero
+# included), past the end of fst's struct, into the reserve. The copy has the reserve.
+set(fst_before_pins "${fixed_fst_text}")
+string(REPLACE "  char shortLabel[8];\n} FST_UNKNOWN(t_fstPinProperties);"
+               "  char shortLabel[8];\n  char future[48];\n} FST_UNKNOWN(t_fstPinProperties);"
+               fixed_fst_text "${fixed_fst_text}")
+if(fixed_fst_text STREQUAL fst_before_pins)
+    message(FATAL_ERROR "fst.h no longer ends VstPinProperties as expected; check the pin-properties fix")
 endif()
 # The header's notes to its own authors ("#warning document origin of ...") are not ours to read
 # on every build.

@@ -120,7 +120,7 @@ else
     # The LV2 build step runs the plug-in once; leak checks belong to the tests.
     ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j "$(nproc)"
     CC=clang-14 CXX=clang++-14 cmake -S . -B build-tsan "${sanitizer_flags[@]}" -DSAROVIN_SANITIZE=thread
-    cmake --build build-tsan -j "$(nproc)" --target sarovin_realtime_tests
+    cmake --build build-tsan -j "$(nproc)" --target sarovin_stress_tests
     echo "Built the sanitizer trees in $((SECONDS - sanitizer_start)) s"
 
     root=$PWD
@@ -130,10 +130,11 @@ else
 
     echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz corpus replay"
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp" \
         xvfb-run -a ctest --output-on-failure -j "$(nproc)") || failed=1
 
     echo "== The concurrency stress test under ThreadSanitizer"
-    (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/realtime/tsan.supp" \
+    (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         ctest --output-on-failure -R ConcurrencyStress) || failed=1
 
     exit "$failed"

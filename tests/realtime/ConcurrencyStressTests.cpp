@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <thread>
 
 using namespace testing_helpers;
@@ -38,6 +39,7 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
     const juce::TemporaryFile mapFile (".svcc");
     mapFile.getFile().replaceWithText ("<Sarovin_MIDI_MAP><Filter_Cut cc=\"1\"/><Delay_2_Mix cc=\"2\"/></Sarovin_MIDI_MAP>");
 
+    constexpr int rounds = 200;
     std::atomic<bool> running { true };
     std::atomic<bool> finite { true };
     std::atomic<float> loudest { 0.0f };
@@ -77,7 +79,7 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
         crv::CCMapperUIManager manager (processor.midiMap);
         auto editor = std::unique_ptr<SarovinAudioProcessorEditor> (dynamic_cast<SarovinAudioProcessorEditor*> (processor.createEditor()));
 
-        for (int round = 0; round < 60; ++round)
+        for (int round = 0; round < rounds; ++round)
         {
             switch (round % 10)
             {
@@ -101,6 +103,7 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
     running = false;
     audio.join();
 
+    std::cout << "    " << rounds << " rounds of message-thread work beside " << blocks.load() << " audio blocks" << std::endl;
     EXPECT_GT (blocks.load(), 20);
     EXPECT_TRUE (finite.load());
     EXPECT_LT (loudest.load(), 100.0f);
