@@ -26,7 +26,11 @@ for target in "${targets[@]}"; do
     status=0
     ASAN_OPTIONS=detect_leaks=1 "$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
         -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1 || status=$?
-    grep -E '^#[0-9]+.*(pulse|DONE|NEW)' "$log" | tail -n 3 || true
+    # Where coverage started, where it ended, and the run at which it last grew: a plateau shows
+    # as a last growth long before the end.
+    grep -E '^#[0-9]+[[:space:]]+INITED' "$log" | head -n 1 || true
+    grep -E '^#[0-9]+[[:space:]]+NEW' "$log" | tail -n 1 | sed 's/^/last growth: /' || true
+    grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true
     grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" || true
     if (( status != 0 )); then
         echo "$target stopped with status $status; its input is in $findings:"

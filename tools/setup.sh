@@ -31,8 +31,8 @@ packages=(
     # building libpng and libjpeg-turbo from Debian's sources takes
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest wine wine64
     dpkg-dev nasm
-    # the sanitizer builds and the fuzz targets
-    clang-14 libclang-rt-14-dev llvm-14
+    # the sanitizer builds and the fuzz targets (llvm: the unversioned llvm-symbolizer for their reports)
+    clang-14 libclang-rt-14-dev llvm-14 llvm
 )
 
 as_root() {

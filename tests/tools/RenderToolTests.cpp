@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -359,7 +360,7 @@ TEST_F (RenderTool, ListsParametersWithTheirRanges)
 }
 
 //==============================================================================
-enum class Input { none, stereo, mono, threeChannels, zeroLength, notAudio };
+enum class Input { none, stereo, mono, threeChannels, zeroLength, notAudio, lengthBeyondFile };
 
 struct TextFile
 {
@@ -394,6 +395,22 @@ protected:
             case Input::threeChannels: writeWav (file, makeTone (3, 4410, sampleRate), sampleRate); break;
             case Input::zeroLength:    writeWav (file, makeTone (2, 0, sampleRate), sampleRate); break;
             case Input::notAudio:      file.replaceWithText ("RIFF? no, just some text\n"); break;
+            case Input::lengthBeyondFile:
+            {
+                // The data chunk announces about 2 GB of audio in a file of a few kilobytes.
+                writeWav (file, makeTone (2, 4410, sampleRate), sampleRate);
+                juce::MemoryBlock bytes;
+                file.loadFileAsData (bytes);
+                const auto* begin = static_cast<const char*> (bytes.getData());
+                const auto* end = begin + bytes.getSize();
+                const char tag[] = "data";
+                const auto data = std::search (begin, end, tag, tag + 4) - begin;
+                ASSERT_LT (data + 8, (long) bytes.getSize());
+                const juce::uint32 announced = 0x7ffffff0;
+                bytes.copyFrom (&announced, (size_t) data + 4, 4);
+                file.replaceWithData (bytes.getData(), bytes.getSize());
+                break;
+            }
         }
     }
 };
@@ -428,6 +445,7 @@ const BadInvocation badInvocations[] = {
     { "MonoInput",        Input::mono,          { "in.wav", "out.wav" },                            { "1 channel" } },
     { "ThreeChannels",    Input::threeChannels, { "in.wav", "out.wav" },                            { "3 channels" } },
     { "ZeroLength",       Input::zeroLength,    { "in.wav", "out.wav" },                            { "in.wav" } },
+    { "LengthBeyondFile", Input::lengthBeyondFile, { "in.wav", "out.wav" },                         { "in.wav", "damaged" } },
     { "UnknownParameter", Input::stereo,        { "--set", "No_Such_Knob=1", "in.wav", "out.wav" }, { "No_Such_Knob" } },
     { "ValueOutOfRange",  Input::stereo,        { "--set", "Dry_Wet=150", "in.wav", "out.wav" },   { "Dry_Wet", "0 to 100" } },
     { "ValueNotANumber",  Input::stereo,        { "--set", "Dry_Wet=half", "in.wav", "out.wav" },  { "Dry_Wet", "0 to 100" } },

@@ -47,6 +47,12 @@ juce::Result readStereoAudioFile (const juce::File& file, StereoAudio& result)
     if (! (reader->sampleRate > 0.0))
         return juce::Result::fail (path + " has no valid sample rate");
 
+    // A damaged header can announce far more audio than the file holds; the buffer for it is
+    // allocated before a sample is read.
+    const auto bytesPerFrame = (juce::int64) requiredChannels * juce::jmax (1, (int) reader->bitsPerSample / 8);
+    if (reader->lengthInSamples > file.getSize() / bytesPerFrame)
+        return juce::Result::fail (path + " is damaged: its header announces more audio than the file holds");
+
     const auto numSamples = (int) reader->lengthInSamples;
     result.samples.setSize (requiredChannels, numSamples);
     result.sampleRate = reader->sampleRate;
