@@ -11,8 +11,8 @@ namespace crv::externalText
 /** The bytes up to the first zero byte (or size) when they are well-formed UTF-8. */
 bool isUtf8 (const char* data, size_t size);
 
-/** Well-formed UTF-8 as it is; anything else read as the class library reads text files that
-    are not UTF-8 (Windows-1252). Stops at the first zero byte. */
+/** Well-formed UTF-8 as it is; anything else read byte by byte as Windows-1252, the reading the
+    class library gives text files that are not UTF-8. Stops at the first zero byte. */
 juce::String fromBytes (const char* data, size_t size);
 
 /** The same for a zero-terminated argument. */

@@ -18,6 +18,7 @@ TEST (ExternalText, WellFormedUtf8IsKeptAndAnythingElseIsReadAsWindows1252)
         { "\x80 \x93q\x94",          false, L"\u20ac \u201cq\u201d" },
         { "\xff\xff\xff\xff\xff\xff", false, L"\u00ff\u00ff\u00ff\u00ff\u00ff\u00ff" },
         { "\xf0\x9f",                false, L"\u00f0\u0178" },           // a sequence cut short
+        { "\xff\xfe_S",              false, L"\u00ff\u00fe_S" },         // not taken for UTF-16
     };
 
     for (const auto& c : cases)
