@@ -47,6 +47,11 @@ juce::Result readStereoAudioFile (const juce::File& file, StereoAudio& result)
     if (! (reader->sampleRate > 0.0))
         return juce::Result::fail (path + " has no valid sample rate");
 
+    // The readers convert these sample sizes; with others they can loop without end.
+    const int bits = (int) reader->bitsPerSample;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 64)
+        return juce::Result::fail (path + " has " + juce::String (bits) + "-bit samples, which cannot be read");
+
     // A damaged header can announce far more audio than the file holds; the buffer for it is
     // allocated before a sample is read.
     const auto bytesPerFrame = (juce::int64) requiredChannels * juce::jmax (1, (int) reader->bitsPerSample / 8);
