@@ -39,7 +39,7 @@ for target in "${targets[@]}"; do
 
     # Keep only the inputs that add coverage.
     merged="$(mktemp -d)"
-    "$fuzzer" -merge=1 -max_len=8192 -timeout=30 "$merged" "$corpus" >/dev/null 2>&1
+    "$fuzzer" -merge=1 -max_len=8192 -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$findings/" "$merged" "$corpus" >/dev/null 2>&1
     rm -rf "$corpus"
     mv "$merged" "$corpus"
     chmod 755 "$corpus"
