@@ -105,6 +105,44 @@ void processBlock (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>
     check.check (storage, numSamples);
 }
 
+/** The instance's audio callback running on a thread of its own, on the bounded input signal,
+    until stop() or destruction (so that a failed assertion never leaves it running). */
+class AudioThread
+{
+public:
+    AudioThread (juce::AudioPluginInstance& instance, int blockSize, juce::int64 seed)
+        : thread ([this, &instance, blockSize, seed]
+          {
+              juce::Random random (seed);
+              long phase = 0;
+              juce::AudioBuffer<float> buffer (2, blockSize);
+              juce::MidiBuffer midi;
+              while (running)
+              {
+                  fillInput (buffer, blockSize, random, phase);
+                  processBlock (instance, buffer, blockSize, midi, output);
+              }
+          })
+    {
+    }
+
+    ~AudioThread() { stop(); }
+
+    /** Stops the callback and returns what its output looked like. */
+    const OutputCheck& stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+        return output;
+    }
+
+private:
+    std::atomic<bool> running { true };
+    OutputCheck output;
+    std::thread thread;   // last: it starts once the members it uses exist
+};
+
 /** The plug-in's own parameters as the host shows them, without what the format adds (VST3's
     bypass and MIDI-controller parameters, LV2's own): the first ones where the format keeps the
     plug-in's order, the ones with the plug-in's names where it does not. */
@@ -331,21 +369,7 @@ TEST_P (HostValidation, StateSavedAndRestoredWhileAudioRuns)
     ASSERT_NE (instance, nullptr);
     const auto parameters = ownParameters (*instance, GetParam());
 
-    std::atomic<bool> running { true };
-    OutputCheck check;
-
-    std::thread audio ([&]
-    {
-        juce::Random random (5);
-        long phase = 0;
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (running)
-        {
-            fillInput (buffer, 256, random, phase);
-            processBlock (*instance, buffer, 256, midi, check);
-        }
-    });
+    AudioThread audio (*instance, 256, 5);
 
     juce::Random random (6);
     juce::Array<juce::MemoryBlock> states;
@@ -378,8 +402,7 @@ TEST_P (HostValidation, StateSavedAndRestoredWhileAudioRuns)
         juce::Thread::sleep (2);
     }
 
-    running = false;
-    audio.join();
+    const auto& check = audio.stop();
     instance->releaseResources();
 
     std::cout << "    " << restores << " restores (" << bad << " damaged)" << std::endl;
@@ -398,21 +421,7 @@ TEST_P (HostValidation, EditorOpenedAndClosedWhileAudioRuns)
     ASSERT_NE (instance, nullptr);
     const auto parameters = ownParameters (*instance, GetParam());
 
-    std::atomic<bool> running { true };
-    OutputCheck check;
-
-    std::thread audio ([&]
-    {
-        juce::Random random (7);
-        long phase = 0;
-        juce::AudioBuffer<float> buffer (2, 128);
-        juce::MidiBuffer midi;
-        while (running)
-        {
-            fillInput (buffer, 128, random, phase);
-            processBlock (*instance, buffer, 128, midi, check);
-        }
-    });
+    AudioThread audio (*instance, 128, 7);
 
     juce::Random random (8);
     constexpr int rounds = 12;
@@ -438,8 +447,7 @@ TEST_P (HostValidation, EditorOpenedAndClosedWhileAudioRuns)
         testing_helpers::pumpMessages (5);
     }
 
-    running = false;
-    audio.join();
+    const auto& check = audio.stop();
     instance->releaseResources();
 
     std::cout << "    " << rounds << " editor openings" << std::endl;
