@@ -1,6 +1,6 @@
 #include "EditorCommands.h"
 
-#include "modules/TempoDivisions.h"
+#include "core/TempoDivisions.h"
 #include "persistence/Preferences.h"
 
 namespace crv::editorCommands

@@ -769,3 +769,10 @@ void SarovinAudioProcessorEditor::handleConfigMenuResult (int result)
             break;
     }
 }
+
+// The processor's editor factory lives with the editor, so that the processor never depends on the
+// GUI code.
+juce::AudioProcessorEditor* SarovinAudioProcessor::createEditor()
+{
+    return new SarovinAudioProcessorEditor (*this);
+}

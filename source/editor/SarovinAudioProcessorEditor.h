@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/SarovinAudioProcessor.h"
-#include "midi/CCMapperUIManager.h"
+#include "widgets/CCMapperUIManager.h"
 #include "widgets/ControlAttachments.h"
 #include "widgets/ControlFactories.h"
 #include "widgets/CrvComboBox.h"

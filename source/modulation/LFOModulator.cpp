@@ -1,9 +1,9 @@
 #include "LFOModulator.h"
 
 #include "ModulationMatrix.h"
-#include "modules/Parameters.h"
-#include "modules/TempoDivisions.h"
-#include "modules/TempoInfo.h"
+#include "core/Parameters.h"
+#include "core/TempoDivisions.h"
+#include "core/TempoInfo.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "MacroModulator.h"
 
 #include "ModulationMatrix.h"
-#include "modules/Parameters.h"
+#include "core/Parameters.h"
 
 namespace crv
 {

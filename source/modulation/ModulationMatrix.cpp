@@ -2,7 +2,7 @@
 
 #include "LFOModulator.h"
 #include "MacroModulator.h"
-#include "modules/Parameters.h"
+#include "core/Parameters.h"
 
 namespace crv
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterRamp.h"
+#include "core/ParameterRamp.h"
 
 #include <vector>
 

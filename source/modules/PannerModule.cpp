@@ -1,6 +1,6 @@
 #include "PannerModule.h"
 
-#include "Parameters.h"
+#include "core/Parameters.h"
 #include "modulation/ModulationMatrix.h"
 
 namespace crv

@@ -1,7 +1,7 @@
 #include "PitchShifterModule.h"
 
-#include "ConstantPowerMix.h"
-#include "Parameters.h"
+#include "core/ConstantPowerMix.h"
+#include "core/Parameters.h"
 #include "modulation/ModulationMatrix.h"
 
 namespace crv

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AudioEffectModule.h"
-#include "ConstantPowerMix.h"
-#include "ParameterRamp.h"
+#include "core/ConstantPowerMix.h"
+#include "core/ParameterRamp.h"
 #include "PitchShifterVoice.h"
 
 namespace crv

@@ -1,6 +1,6 @@
 #include "SVFSingleOutModule.h"
 
-#include "Parameters.h"
+#include "core/Parameters.h"
 #include "modulation/ModulationMatrix.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AudioEffectModule.h"
-#include "ParameterRamp.h"
+#include "core/ParameterRamp.h"
 
 namespace crv
 {

@@ -1,8 +1,8 @@
 #include "SimpleDelayModule.h"
 
-#include "Parameters.h"
-#include "TempoDivisions.h"
-#include "TempoInfo.h"
+#include "core/Parameters.h"
+#include "core/TempoDivisions.h"
+#include "core/TempoInfo.h"
 #include "modulation/ModulationMatrix.h"
 
 namespace crv

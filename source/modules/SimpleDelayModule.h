@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AudioEffectModule.h"
-#include "ConstantPowerMix.h"
+#include "core/ConstantPowerMix.h"
 #include "DelayLine.h"
-#include "ParameterRamp.h"
+#include "core/ParameterRamp.h"
 
 namespace crv
 {

@@ -147,18 +147,4 @@ juce::File getFirstPresetFile()
     return files.isEmpty() ? juce::File() : files.getFirst();
 }
 
-int findLastProgramChange (const juce::MidiBuffer& midi)
-{
-    int program = -1;
-
-    for (const auto metadata : midi)
-    {
-        const auto* data = metadata.data;
-        if (metadata.numBytes >= 2 && (data[0] & 0xf0) == 0xc0)
-            program = data[1] & 0x7f;
-    }
-
-    return program;
-}
-
 } // namespace crv::presets

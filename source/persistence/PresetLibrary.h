@@ -38,7 +38,4 @@ juce::File getNextPresetFile (const juce::File& current);
 /** The first preset file of the presets folder, or an empty File. */
 juce::File getFirstPresetFile();
 
-/** Program number of the block's last program change (any channel), or -1. */
-int findLastProgramChange (const juce::MidiBuffer& midi);
-
 } // namespace crv::presets

@@ -1,10 +1,9 @@
 #include "SarovinAudioProcessor.h"
 
-#include "editor/SarovinAudioProcessorEditor.h"
-
-#include "modules/ConstantPowerMix.h"
+#include "core/ConstantPowerMix.h"
+#include "core/Parameters.h"
+#include "midi/ProgramChange.h"
 #include "modules/ModuleFactory.h"
-#include "modules/Parameters.h"
 #include "persistence/CrashLog.h"
 #include "persistence/ExternalText.h"
 #include "persistence/ParameterTree.h"
@@ -233,11 +232,6 @@ double SarovinAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool SarovinAudioProcessor::acceptsMidi() const { return true; }
 bool SarovinAudioProcessor::producesMidi() const { return false; }
 bool SarovinAudioProcessor::hasEditor() const { return true; }
-
-juce::AudioProcessorEditor* SarovinAudioProcessor::createEditor()
-{
-    return new SarovinAudioProcessorEditor (*this);
-}
 
 int SarovinAudioProcessor::getNumPrograms() { return 1; }
 int SarovinAudioProcessor::getCurrentProgram() { return 0; }
@@ -493,7 +487,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void SarovinAudioProcessor::handleProgramChange (const juce::MidiBuffer& midi)
 {
-    const int program = crv::presets::findLastProgramChange (midi);
+    const int program = crv::midi::findLastProgramChange (midi);
     if (program < 0)
         return;
 

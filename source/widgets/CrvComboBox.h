@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/MIDITarget.h"
+#include "MIDITarget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,7 +2,7 @@
 
 #include "ControlAttachments.h"
 #include "CrvKnob.h"
-#include "midi/CCMapperUIManager.h"
+#include "CCMapperUIManager.h"
 #include "modulation/ModulationMatrix.h"
 
 namespace crv

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "midi/CCMapperUIManager.h"
+#include "widgets/CCMapperUIManager.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

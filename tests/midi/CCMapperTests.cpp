@@ -1,5 +1,5 @@
 #include "helpers/ProcessorHarness.h"
-#include "midi/CCMapperUIManager.h"
+#include "widgets/CCMapperUIManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "helpers/Measure.h"
 #include "helpers/ModuleHarness.h"
-#include "modules/ConstantPowerMix.h"
+#include "core/ConstantPowerMix.h"
 #include "modules/PitchShifterModule.h"
 
 #include <gtest/gtest.h>

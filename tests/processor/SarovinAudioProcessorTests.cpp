@@ -1,7 +1,7 @@
 #include "helpers/Measure.h"
 #include "helpers/ProcessorHarness.h"
 #include "helpers/TestModules.h"
-#include "modules/ConstantPowerMix.h"
+#include "core/ConstantPowerMix.h"
 
 #include <gtest/gtest.h>
 

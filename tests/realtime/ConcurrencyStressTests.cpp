@@ -7,7 +7,7 @@
 #include "editor/SarovinAudioProcessorEditor.h"
 #include "helpers/Measure.h"
 #include "helpers/ProcessorHarness.h"
-#include "midi/CCMapperUIManager.h"
+#include "widgets/CCMapperUIManager.h"
 #include "persistence/Preferences.h"
 #include "persistence/PresetLibrary.h"
 

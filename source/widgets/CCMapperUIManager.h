@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CCMapper.h"
+#include "midi/CCMapper.h"
 #include "MIDITarget.h"
 
 namespace crv
