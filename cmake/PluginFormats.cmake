@@ -15,7 +15,7 @@ juce_add_plugin(Sarovin
     COMPANY_NAME "Corvalis_Omber"
     COMPANY_WEBSITE "http://corvalis-omber.com"
     DESCRIPTION "Stereo pitch, delay and filter effect"
-    VERSION 1.2.1
+    VERSION ${PROJECT_VERSION}
     PLUGIN_MANUFACTURER_CODE Crvo
     PLUGIN_CODE Srvn
     FORMATS ${SAROVIN_FORMATS}

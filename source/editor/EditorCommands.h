@@ -25,7 +25,7 @@ float scaleAfter (ScaleCommand command, float s);
 /** "SCALE : 125%" */
 juce::String scaleCaption (float s);
 
-/** "SAROVIN V 1.2.1" */
+/** "SAROVIN V" and the version, e.g. "SAROVIN V 1.2.1" */
 juce::String versionCaption();
 
 /** "8 BARS", "4 BARS", ... "1/128": the sync divisions as the combo boxes list them. */

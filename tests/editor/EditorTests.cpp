@@ -292,7 +292,7 @@ TEST_F (EditorTest, MenuCommandsActOnTheProcessor)
         texts.add (it.getItem().text);
     EXPECT_EQ (texts, juce::StringArray ({ "UNDO", "REDO", "UI SCALE", "SCOPE", "INITIALIZE PARAMETERS",
                                            "SAVE CURRENT STATE AS DEFAULT", "MIDI MAP", "NEW RANDOM SEED",
-                                           "OPEN PRESETS DIRECTORY", "GO TO CRASH LOG", "SAROVIN V 1.2.1" }));
+                                           "OPEN PRESETS DIRECTORY", "GO TO CRASH LOG", "SAROVIN V " SAROVIN_VERSION }));
 }
 
 TEST_F (EditorTest, MatrixViewAndScopeTakeTurns)

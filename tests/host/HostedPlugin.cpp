@@ -7,13 +7,13 @@ namespace testing_helpers
 
 const FormatCase& vstBinary()
 {
-    static const FormatCase c { "VST", SAROVIN_VST_FILE, "0.1.2.1", true };   // vendor version 121, as JUCE's host decodes it
+    static const FormatCase c { "VST", SAROVIN_VST_FILE, SAROVIN_VST_HOST_VERSION, true };
     return c;
 }
 
 const FormatCase& vst3Binary()
 {
-    static const FormatCase c { "VST3", SAROVIN_VST3_FILE, "1.2.1", true };
+    static const FormatCase c { "VST3", SAROVIN_VST3_FILE, SAROVIN_VERSION, true };
     return c;
 }
 

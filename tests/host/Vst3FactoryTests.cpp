@@ -92,7 +92,7 @@ TEST (Vst3Factory, NamesTheVendorAndThePlugin)
 
     EXPECT_STREQ (info2.name, "Sarovin");
     EXPECT_STREQ (info2.vendor, "Corvalis_Omber");
-    EXPECT_STREQ (info2.version, "1.2.1");
+    EXPECT_STREQ (info2.version, SAROVIN_VERSION);
     EXPECT_EQ (std::string (info2.subCategories).rfind ("Fx", 0), 0u) << info2.subCategories;
     EXPECT_EQ (std::string (info2.sdkVersion).rfind ("VST 3", 0), 0u) << info2.sdkVersion;
 }

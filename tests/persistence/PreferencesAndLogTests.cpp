@@ -30,14 +30,14 @@ TEST (Preferences, FirstRunGivesDefaultsAndStampsTheVersion)
         EXPECT_EQ (processor.uiScale, 1.0f);
         EXPECT_EQ ((int) processor.preferences[prefs::scopeColour], 0);
         EXPECT_TRUE ((bool) processor.preferences[prefs::scopeEnabled]);
-        EXPECT_EQ (processor.preferences[prefs::version].toString(), "v 1.2.1");
+        EXPECT_EQ (processor.preferences[prefs::version].toString(), "v " SAROVIN_VERSION);
         processor.setUIScale (1.25f);
         processor.preferences.setProperty (prefs::scopeEnabled, false, nullptr);
         EXPECT_FALSE (processor.scopeEnabled);
     }
 
     juce::PropertiesFile file (preferencesFile(), {});
-    EXPECT_EQ (file.getValue ("Version"), "v 1.2.1");
+    EXPECT_EQ (file.getValue ("Version"), "v " SAROVIN_VERSION);
     EXPECT_EQ (file.getDoubleValue ("UI_Scale"), 1.25);
     EXPECT_FALSE (file.getBoolValue ("Scope_Enabled", true));
 }
@@ -59,7 +59,7 @@ TEST (Preferences, ScaleIsReadWithinOneToTwoAndOtherVersionsAreRestamped)
             EXPECT_EQ ((int) processor.preferences[prefs::scopeColour], 4);
         }
 
-        EXPECT_EQ (juce::PropertiesFile (preferencesFile(), {}).getValue ("Version"), "v 1.2.1");
+        EXPECT_EQ (juce::PropertiesFile (preferencesFile(), {}).getValue ("Version"), "v " SAROVIN_VERSION);
     }
 
     EXPECT_EQ (prefs::scopeColourFor (2), 0xff199143u);
@@ -94,7 +94,7 @@ TEST (CrashLog, EachOpeningAddsAHeaderAndAReport)
     EXPECT_EQ (juce::StringArray::fromLines (text).indexOf ("Corvalis Omber Sarovin"), 2);
     int reports = 0;
     for (auto& line : juce::StringArray::fromLines (text))
-        if (line == "Sarovin v 1.2.1")
+        if (line == "Sarovin v " SAROVIN_VERSION)
             ++reports;
     EXPECT_EQ (reports, 2);
     EXPECT_TRUE (text.contains ("CPU : "));

@@ -218,7 +218,7 @@ TEST (ResourcesTests, ChangelogNamesTheVersionAndFormats)
 {
     ASSERT_GT (BinaryData::Beta_Changelog_txtSize, 100);
     const auto text = juce::String::fromUTF8 (BinaryData::Beta_Changelog_txt, BinaryData::Beta_Changelog_txtSize);
-    EXPECT_TRUE (text.contains ("1.2.1"));
+    EXPECT_TRUE (text.contains (SAROVIN_VERSION));
     for (const auto* format : { "VST3", "LV2", "Standalone" })
         EXPECT_TRUE (text.contains (format)) << format;
 }
