@@ -136,11 +136,6 @@ float LFOModulator::readTable (int waveNumber, float position) const noexcept
     return a + (b - a) * (f - (float) i);
 }
 
-float LFOModulator::shapeAt (int waveNumber, float position) const noexcept
-{
-    return (readTable (juce::jlimit (0, numWaves - 1, waveNumber), position) + 1.0f) * 0.5f;
-}
-
 float LFOModulator::tick()
 {
     if (isModulated)

@@ -28,12 +28,7 @@ public:
     juce::Array<juce::String> getParameterIDs() const override;
     juce::String getParameterID (int index) const override;
 
-    /** The wave's table entry at a position 0..1, as an output value 0..1 (for displays). */
-    float shapeAt (int waveNumber, float position) const noexcept;
-
-    float getPhase() const noexcept { return phase; }
     float getIncrement() const noexcept { return increment; }
-    int getWave() const noexcept { return wave; }
 
     /** "SINE", "SQUARE", ...; empty outside 0..6. */
     static juce::String waveName (int waveNumber);

@@ -38,7 +38,6 @@ public:
     void setTempo (TempoInfo* tempoInfo) noexcept { tempo = tempoInfo; }
     const juce::String& getName() const noexcept { return name; }
     bool getIsModulated() const noexcept { return isModulated; }
-    double getSampleRate() const noexcept { return sampleRate; }
 
 protected:
     /** Stores a new rate and its period when it differs from the current one. */

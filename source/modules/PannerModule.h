@@ -23,9 +23,6 @@ public:
     juce::Array<juce::String> getParameterIDs() const override;
     juce::String getParameterID (int index) const override;
 
-    float getLeftGain() const noexcept { return leftGain; }
-    float getRightGain() const noexcept { return rightGain; }
-
 private:
     /** The balance law for a position p in 0..1. */
     void setPosition (float p) noexcept;
