@@ -71,20 +71,20 @@ TEST_F (EditorTest, SectionsSitAtTheirPlacesOnTheBaseCanvas)
         { "chain 2 WIDE",          e.chains[1].wide.get(),           { 353, 176, 50, 20 } },
         { "chain 3 power",         e.chains[2].power.get(),          { 816, 267, 12, 12 } },
         { "chain 2 mode",          e.chains[1].mode.get(),           { 784, 155, 12, 12 } },
-        { "LFO 3 display",         e.lfos[2].display.get(),          { 570, 519, 50, 50 } },
-        { "LFO 4 panel",           e.lfos[3].panel.get(),            { 630, 485, 210, 110 } },
+        { "LFO 3 display",         &e.lfos[2].display,          { 570, 519, 50, 50 } },
+        { "LFO 4 panel",           &e.lfos[3].panel,            { 630, 485, 210, 110 } },
         { "LFO 1 20+ HZ",          e.lfos[0].highRateEnable.get(),   { 80, 558, 50, 20 } },
-        { "cut knob",              e.cutKnob.get(),                  { 80, 413, 50, 50 } },
-        { "gain label",            e.gainLabel.get(),                { 184, 373, 90, 20 } },
-        { "preset name",           e.presetNameLabel.get(),          { 284, 373, 272, 24 } },
-        { "save preset",           e.savePresetButton.get(),         { 529, 376, 20, 20 } },
+        { "cut knob",              e.output.cutKnob.get(),                  { 80, 413, 50, 50 } },
+        { "gain label",            e.output.gainLabel.get(),                { 184, 373, 90, 20 } },
+        { "preset name",           e.presetBar.nameLabel.get(),          { 284, 373, 272, 24 } },
+        { "save preset",           e.presetBar.saveButton.get(),         { 529, 376, 20, 20 } },
         { "scope",                 e.scope.get(),                    { 280, 401, 278, 82 } },
-        { "random amount",         e.randomAmountKnob.get(),         { 653, 413, 93, 38 } },
-        { "ALL ?",                 e.randomAllButton.get(),          { 767, 437, 50, 20 } },
-        { "macro 2",               e.macroKnobs[1].get(),            { 350, 601, 140, 43 } },
-        { "mod scale",             e.modScaleKnob.get(),             { 35, 601, 140, 43 } },
-        { "MOD MATRIX",            e.matrixButton.get(),             { 735, 7, 100, 21 } },
-        { "CONFIG",                e.configButton.get(),             { 5, 7, 50, 21 } },
+        { "random amount",         e.randomizer.amountKnob.get(),         { 653, 413, 93, 38 } },
+        { "ALL ?",                 e.randomizer.allButton.get(),          { 767, 437, 50, 20 } },
+        { "macro 2",               e.bottomBar.macroKnobs[1].get(),            { 350, 601, 140, 43 } },
+        { "mod scale",             e.bottomBar.modScaleKnob.get(),             { 35, 601, 140, 43 } },
+        { "MOD MATRIX",            e.topBar.matrixButton.get(),             { 735, 7, 100, 21 } },
+        { "CONFIG",                e.topBar.configButton.get(),             { 5, 7, 50, 21 } },
         { "matrix view",           e.modMatrixView.get(),            { 0, 35, 840, 625 } },
         { "preset selector",       e.presetSelector.get(),           { 560, 37, 280, 623 } },
     };
@@ -92,7 +92,7 @@ TEST_F (EditorTest, SectionsSitAtTheirPlacesOnTheBaseCanvas)
     for (auto& c : cases)
     {
         ASSERT_NE (c.component, nullptr) << c.what;
-        EXPECT_EQ (c.component->getBounds(), c.bounds) << c.what;
+        EXPECT_EQ (e.getLocalArea (c.component, c.component->getLocalBounds()), c.bounds) << c.what;
     }
 
     EXPECT_EQ (e.chains[0].mode, nullptr);
@@ -103,7 +103,7 @@ TEST_F (EditorTest, SectionsSitAtTheirPlacesOnTheBaseCanvas)
 
     // Text boxes show the knob's number and the unit once.
     EXPECT_EQ (e.chains[0].size->getTextFromValue (e.chains[0].size->getValue()), "30 Ms");
-    EXPECT_EQ (e.cutKnob->getTextFromValue (e.cutKnob->getValue()), "11000 Hz");
+    EXPECT_EQ (e.output.cutKnob->getTextFromValue (e.output.cutKnob->getValue()), "11000 Hz");
 }
 
 TEST_F (EditorTest, EveryAttachedControlCarriesItsParameterIDTwice)
@@ -143,7 +143,7 @@ TEST_F (EditorTest, StoredScaleShowsTheLayoutScaled)
         EXPECT_EQ (editor->getShownBounds().getWidth(), c.width) << c.scale;
         EXPECT_EQ (editor->getShownBounds().getHeight(), c.height) << c.scale;
         EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (0, 0, 840, 660));
-        EXPECT_EQ (editor->cutKnob->getBounds(), juce::Rectangle<int> (80, 413, 50, 50));
+        EXPECT_EQ (editor->getLocalArea (editor->output.cutKnob.get(), editor->output.cutKnob->getLocalBounds()), juce::Rectangle<int> (80, 413, 50, 50));
     }
 
     processor.setUIScale (1.5f);
@@ -232,15 +232,15 @@ TEST_F (EditorTest, ModulationGainAndPresetNameFollowTheProcessor)
     render (processor, silence (512), 512);
     tick();
 
-    EXPECT_EQ (editor->cutKnob->modulationAmount, 1.0f);   // a range of 1.6 draws as 1
-    EXPECT_TRUE (editor->cutKnob->squareModulation);
+    EXPECT_EQ (editor->output.cutKnob->modulationAmount, 1.0f);   // a range of 1.6 draws as 1
+    EXPECT_TRUE (editor->output.cutKnob->squareModulation);
     EXPECT_NEAR (editor->chains[0].time->modulationAmount, 0.3f, 1.0e-6f);
     EXPECT_TRUE (editor->chains[0].syncedTime->modulated);
     EXPECT_EQ (editor->chains[0].syncedTime->findColour (juce::ComboBox::outlineColourId), juce::Colour (0xcc96ca30));
-    EXPECT_TRUE (editor->lfos[2].display->highlighted);
+    EXPECT_TRUE (editor->lfos[2].display.highlighted);
     EXPECT_EQ (editor->chains[1].time->modulationAmount, 0.0f);
-    EXPECT_EQ (editor->gainLabel->getText(), "-3.00 dB");
-    EXPECT_EQ (editor->presetNameLabel->getText(), "INIT");
+    EXPECT_EQ (editor->output.gainLabel->getText(), "-3.00 dB");
+    EXPECT_EQ (editor->presetBar.nameLabel->getText(), "INIT");
 }
 
 TEST_F (EditorTest, ChainCopyTakesModulesAndRoutingsButNotTheSwitches)
@@ -300,14 +300,14 @@ TEST_F (EditorTest, MatrixViewAndScopeTakeTurns)
     editor->toggleMatrixView();
     EXPECT_TRUE (editor->modMatrixView->isVisible());
     EXPECT_FALSE (editor->scope->isVisible());
-    EXPECT_EQ (editor->matrixButton->getButtonText(), "CONTROLS");
+    EXPECT_EQ (editor->topBar.matrixButton->getButtonText(), "CONTROLS");
     tick();
     saveScreenshot (*editor, "editor-matrix-view", 1.0f);
 
     editor->toggleMatrixView();
     EXPECT_FALSE (editor->modMatrixView->isVisible());
     EXPECT_TRUE (editor->scope->isVisible());
-    EXPECT_EQ (editor->matrixButton->getButtonText(), "MOD MATRIX");
+    EXPECT_EQ (editor->topBar.matrixButton->getButtonText(), "MOD MATRIX");
 }
 
 TEST_F (EditorTest, ReopeningLeavesNoListenerBehind)
@@ -320,8 +320,8 @@ TEST_F (EditorTest, ReopeningLeavesNoListenerBehind)
 
     // A parameter change after the editors are gone reaches only the living one.
     setParameter (processor, "LFO_1_Wave", 3.0f);
-    editor->lfos[0].display->refreshFromParameter();
-    EXPECT_EQ (editor->lfos[0].display->getCurrentIndex(), 3);
+    editor->lfos[0].display.refreshFromParameter();
+    EXPECT_EQ (editor->lfos[0].display.getCurrentIndex(), 3);
     editor.reset();
     setParameter (processor, "LFO_1_Wave", 4.0f);
     setParameter (processor, "Filter_Mode", 2.0f);
