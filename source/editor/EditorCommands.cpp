@@ -1,7 +1,9 @@
 #include "EditorCommands.h"
 
 #include "core/TempoDivisions.h"
+#include "persistence/CrashLog.h"
 #include "persistence/Preferences.h"
+#include "persistence/PresetLibrary.h"
 
 namespace crv::editorCommands
 {
@@ -89,6 +91,96 @@ juce::String scaleCaption (float s)
 juce::String versionCaption()
 {
     return (juce::String ("Sarovin") + " " + preferences::versionText).toUpperCase();
+}
+
+juce::PopupMenu buildConfigMenu (const SarovinAudioProcessor& processor)
+{
+    juce::PopupMenu scale;
+    scale.addItem (scaleUp10, "+10%");
+    scale.addItem (scaleUp25, "+25%");
+    scale.addItem (scaleDown10, "-10%");
+    scale.addItem (scaleDown25, "-25%");
+    scale.addItem (originalSize, "ORIGINAL SIZE");
+    scale.addItem (captionItem, scaleCaption (processor.uiScale), false);
+
+    static const char* const colourNames[] = { "PURPLE", "BLUE", "GREEN", "YELLOW", "LIME", "ORANGE", "WHITE" };
+    juce::PopupMenu scopeMenu;
+    scopeMenu.addItem (scopeEnabledItem, "ENABLED", true, (bool) processor.preferences[preferences::scopeEnabled]);
+    for (int k = 0; k <= lastScopeColourItem - firstScopeColourItem; ++k)
+        scopeMenu.addColouredItem (firstScopeColourItem + k, colourNames[k], juce::Colour (preferences::scopeColourFor (k)));
+
+    juce::PopupMenu midiMap;
+    midiMap.addItem (mapClearItem, "CLEAR");
+    midiMap.addItem (mapSaveItem, "SAVE");
+    midiMap.addItem (mapLoadItem, "LOAD");
+
+    juce::PopupMenu menu;
+    menu.addItem (undoItem, "UNDO");
+    menu.addItem (redoItem, "REDO");
+    menu.addSubMenu ("UI SCALE", scale);
+    menu.addSubMenu ("SCOPE", scopeMenu);
+    menu.addItem (initializeItem, "INITIALIZE PARAMETERS");
+    menu.addItem (saveDefaultItem, "SAVE CURRENT STATE AS DEFAULT");
+    menu.addSubMenu ("MIDI MAP", midiMap);
+    menu.addItem (newSeedItem, "NEW RANDOM SEED");
+    menu.addItem (openPresetsItem, "OPEN PRESETS DIRECTORY");
+    menu.addItem (crashLogItem, "GO TO CRASH LOG");
+    menu.addItem (captionItem, versionCaption(), false);
+    return menu;
+}
+
+void handleConfigMenuResult (SarovinAudioProcessor& processor, const ConfigMenuTargets& targets, int result)
+{
+    switch (result)
+    {
+        case undoItem:          processor.undoManager.undo(); break;
+        case redoItem:          processor.undoManager.redo(); break;
+        case initializeItem:    initializeParameters (processor, targets.isAbletonLive); break;
+        case saveDefaultItem:   presets::saveAsDefaultPreset (processor.parameters.copyState()); break;
+        case mapSaveItem:       targets.midiMap.saveMapToFile(); break;
+        case mapLoadItem:       targets.midiMap.loadMapFromFile(); break;
+        case mapClearItem:      targets.midiMap.clearMap(); break;
+        case newSeedItem:       processor.randomizer.random.setSeedRandomly(); break;
+        case openPresetsItem:   presets::getPresetsFolder().revealToUser(); break;
+        case crashLogItem:      juce::File (crashLog::openCrashLog()).revealToUser(); break;
+
+        case scaleDown10: case scaleUp10: case scaleUp25: case scaleDown25: case originalSize:
+            targets.applyScale (scaleAfter ((ScaleCommand) result, processor.uiScale));
+            break;
+
+        case scopeEnabledItem:
+        {
+            const bool enabled = ! (bool) processor.preferences[preferences::scopeEnabled];
+            targets.scope.setScopeEnabled (enabled);
+            processor.preferences.setProperty (preferences::scopeEnabled, enabled, nullptr);
+            break;
+        }
+
+        default:
+            if (result >= firstScopeColourItem && result <= lastScopeColourItem)
+            {
+                const int index = result - firstScopeColourItem;
+                targets.scope.setTraceColour (juce::Colour (preferences::scopeColourFor (index)));
+                processor.preferences.setProperty (preferences::scopeColour, index, nullptr);
+            }
+            break;
+    }
+}
+
+juce::PopupMenu buildChainMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (copySettingsItem, "COPY SETTINGS");
+    menu.addItem (pasteSettingsItem, "PASTE SETTINGS");
+    return menu;
+}
+
+void handleChainMenuResult (SarovinAudioProcessor& processor, int chain, int result, int& copySource)
+{
+    if (result == copySettingsItem)
+        copySource = chain;
+    else if (result == pasteSettingsItem && copySource >= 0)
+        copyChainSettings (processor, copySource, chain);
 }
 
 juce::StringArray syncDivisionNames()

@@ -2,7 +2,6 @@
 
 #include "BinaryData.h"
 #include "EditorCommands.h"
-#include "persistence/CrashLog.h"
 #include "persistence/Preferences.h"
 #include "persistence/PresetLibrary.h"
 #include "widgets/CrvColours.h"
@@ -29,13 +28,13 @@ const juce::Rectangle<int> bottomBarArea { 0, 597, 840, 63 };
 const juce::Rectangle<int> matrixViewArea { 0, 35, 840, 625 };       // everything below the top bar
 const juce::Rectangle<int> presetSelectorArea { 560, 37, 280, 623 };  // along the right edge
 constexpr float makerLogoOpacity = 0.05f;
+constexpr int menuMinimumWidth = 40;
 
-enum MenuItem
+/** A menu opened at the button that asks for it, its first item in view. */
+juce::PopupMenu::Options menuOptionsAt (juce::Component& button)
 {
-    undoItem = 21, redoItem = 22, initializeItem = 8, saveDefaultItem = 20, mapSaveItem = 9, mapLoadItem = 10,
-    mapClearItem = 11, firstColourItem = 12, lastColourItem = 18, scopeEnabledItem = 19, newSeedItem = 23,
-    openPresetsItem = 6, crashLogItem = 7, captionItem = -10
-};
+    return juce::PopupMenu::Options().withTargetComponent (&button).withItemThatMustBeVisible (1).withMinimumWidth (menuMinimumWidth);
+}
 
 //==============================================================================
 // The processor's parameter lists, as each section takes them.
@@ -273,79 +272,6 @@ void SarovinAudioProcessorEditor::toggleMatrixView()
     scope->setVisible (wasShown);
     topBar.setMatrixShown (modMatrixView->isVisible());
 }
-void SarovinAudioProcessorEditor::showChainMenu (int chain)
-{
-    juce::PopupMenu menu;
-    menu.addItem (1, "COPY SETTINGS");
-    menu.addItem (2, "PASTE SETTINGS");
-
-    juce::Component::SafePointer<SarovinAudioProcessorEditor> editor (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (chains[(size_t) chain].headerButton.get())
-                                                  .withItemThatMustBeVisible (1).withMinimumWidth (40),
-                        [editor, chain] (int result)
-                        {
-                            if (editor != nullptr)
-                                editor->handleChainMenuResult (chain, result);
-                        });
-}
-
-void SarovinAudioProcessorEditor::handleChainMenuResult (int chain, int result)
-{
-    if (result == 1)
-        copySource = chain;
-    else if (result == 2 && copySource >= 0)
-        crv::editorCommands::copyChainSettings (processor, copySource, chain);
-}
-
-juce::PopupMenu SarovinAudioProcessorEditor::buildConfigMenu()
-{
-    using namespace crv::editorCommands;
-
-    juce::PopupMenu scale;
-    scale.addItem (scaleUp10, "+10%");
-    scale.addItem (scaleUp25, "+25%");
-    scale.addItem (scaleDown10, "-10%");
-    scale.addItem (scaleDown25, "-25%");
-    scale.addItem (originalSize, "ORIGINAL SIZE");
-    scale.addItem (captionItem, scaleCaption (processor.uiScale), false);
-
-    static const char* const colourNames[] = { "PURPLE", "BLUE", "GREEN", "YELLOW", "LIME", "ORANGE", "WHITE" };
-    juce::PopupMenu scopeMenu;
-    scopeMenu.addItem (scopeEnabledItem, "ENABLED", true, (bool) processor.preferences[crv::preferences::scopeEnabled]);
-    for (int k = 0; k < 7; ++k)
-        scopeMenu.addColouredItem (firstColourItem + k, colourNames[k], juce::Colour (crv::preferences::scopeColourFor (k)));
-
-    juce::PopupMenu midiMap;
-    midiMap.addItem (mapClearItem, "CLEAR");
-    midiMap.addItem (mapSaveItem, "SAVE");
-    midiMap.addItem (mapLoadItem, "LOAD");
-
-    juce::PopupMenu menu;
-    menu.addItem (undoItem, "UNDO");
-    menu.addItem (redoItem, "REDO");
-    menu.addSubMenu ("UI SCALE", scale);
-    menu.addSubMenu ("SCOPE", scopeMenu);
-    menu.addItem (initializeItem, "INITIALIZE PARAMETERS");
-    menu.addItem (saveDefaultItem, "SAVE CURRENT STATE AS DEFAULT");
-    menu.addSubMenu ("MIDI MAP", midiMap);
-    menu.addItem (newSeedItem, "NEW RANDOM SEED");
-    menu.addItem (openPresetsItem, "OPEN PRESETS DIRECTORY");
-    menu.addItem (crashLogItem, "GO TO CRASH LOG");
-    menu.addItem (captionItem, versionCaption(), false);
-    return menu;
-}
-
-void SarovinAudioProcessorEditor::showConfigMenu()
-{
-    juce::Component::SafePointer<SarovinAudioProcessorEditor> editor (this);
-    buildConfigMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (topBar.configButton.get())
-                                                               .withItemThatMustBeVisible (1).withMinimumWidth (40),
-                                     [editor] (int result)
-                                     {
-                                         if (editor != nullptr)
-                                             editor->handleConfigMenuResult (result);
-                                     });
-}
 
 void SarovinAudioProcessorEditor::applyScale (float s)
 {
@@ -359,44 +285,38 @@ void SarovinAudioProcessorEditor::applyScale (float s)
     processor.setUIScale (s);
 }
 
+//==============================================================================
+void SarovinAudioProcessorEditor::showChainMenu (int chain)
+{
+    juce::Component::SafePointer<SarovinAudioProcessorEditor> editor (this);
+    editorCommands::buildChainMenu().showMenuAsync (menuOptionsAt (*chains[(size_t) chain].headerButton),
+                                                    [editor, chain] (int result)
+                                                    {
+                                                        if (editor != nullptr)
+                                                            editor->handleChainMenuResult (chain, result);
+                                                    });
+}
+
+void SarovinAudioProcessorEditor::handleChainMenuResult (int chain, int result)
+{
+    editorCommands::handleChainMenuResult (processor, chain, result, copySource);
+}
+
+void SarovinAudioProcessorEditor::showConfigMenu()
+{
+    juce::Component::SafePointer<SarovinAudioProcessorEditor> editor (this);
+    editorCommands::buildConfigMenu (processor).showMenuAsync (menuOptionsAt (*topBar.configButton),
+                                                               [editor] (int result)
+                                                               {
+                                                                   if (editor != nullptr)
+                                                                       editor->handleConfigMenuResult (result);
+                                                               });
+}
+
 void SarovinAudioProcessorEditor::handleConfigMenuResult (int result)
 {
-    using namespace crv::editorCommands;
-
-    switch (result)
-    {
-        case undoItem:          processor.undoManager.undo(); break;
-        case redoItem:          processor.undoManager.redo(); break;
-        case initializeItem:    initializeParameters (processor, isAbletonLive); break;
-        case saveDefaultItem:   crv::presets::saveAsDefaultPreset (processor.parameters.copyState()); break;
-        case mapSaveItem:       ccMapperUIManager.saveMapToFile(); break;
-        case mapLoadItem:       ccMapperUIManager.loadMapFromFile(); break;
-        case mapClearItem:      ccMapperUIManager.clearMap(); break;
-        case newSeedItem:       processor.randomizer.random.setSeedRandomly(); break;
-        case openPresetsItem:   crv::presets::getPresetsFolder().revealToUser(); break;
-        case crashLogItem:      juce::File (crv::crashLog::openCrashLog()).revealToUser(); break;
-
-        case scaleDown10: case scaleUp10: case scaleUp25: case scaleDown25: case originalSize:
-            applyScale (scaleAfter ((ScaleCommand) result, processor.uiScale));
-            break;
-
-        case scopeEnabledItem:
-        {
-            const bool enabled = ! (bool) processor.preferences[crv::preferences::scopeEnabled];
-            scope->setScopeEnabled (enabled);
-            processor.preferences.setProperty (crv::preferences::scopeEnabled, enabled, nullptr);
-            break;
-        }
-
-        default:
-            if (result >= firstColourItem && result <= lastColourItem)
-            {
-                const int index = result - firstColourItem;
-                scope->setTraceColour (juce::Colour (crv::preferences::scopeColourFor (index)));
-                processor.preferences.setProperty (crv::preferences::scopeColour, index, nullptr);
-            }
-            break;
-    }
+    const editorCommands::ConfigMenuTargets targets { ccMapperUIManager, *scope, [this] (float s) { applyScale (s); }, isAbletonLive };
+    editorCommands::handleConfigMenuResult (processor, targets, result);
 }
 
 // The processor's editor factory lives with the editor, so that the processor never depends on the

@@ -40,11 +40,9 @@ public:
 
     /** Shows the layout at scale s (1 = unscaled) and stores it with the processor. */
     void applyScale (float s);
-    /** Runs a configuration-menu item or chain-menu item as if chosen. */
+    /** Runs a configuration-menu item or chain-menu item as if chosen (see editorCommands). */
     void handleConfigMenuResult (int result);
     void handleChainMenuResult (int chain, int result);
-    /** The configuration menu as it would open now. */
-    juce::PopupMenu buildConfigMenu();
     void toggleMatrixView();
     /** The size the window takes on screen (the layout under its scale). */
     juce::Rectangle<int> getShownBounds() const;

@@ -286,7 +286,7 @@ TEST_F (EditorTest, MenuCommandsActOnTheProcessor)
     processor.undoManager.beginNewTransaction();
     editor->handleConfigMenuResult (0);   // dismissed: nothing
 
-    const auto menu = editor->buildConfigMenu();
+    const auto menu = crv::editorCommands::buildConfigMenu (processor);
     juce::StringArray texts;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         texts.add (it.getItem().text);
