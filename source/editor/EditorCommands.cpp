@@ -1,5 +1,6 @@
 #include "EditorCommands.h"
 
+#include "core/ParameterIndices.h"
 #include "core/TempoDivisions.h"
 #include "persistence/CrashLog.h"
 #include "persistence/Preferences.h"
@@ -28,21 +29,27 @@ void copyChainSettings (SarovinAudioProcessor& p, int from, int to)
     if (from == to || ! juce::isPositiveAndBelow (from, 3) || ! juce::isPositiveAndBelow (to, 3))
         return;
 
+    namespace pitchShifter = pitchShifterParameter;
+    namespace delay = delayParameter;
     const juce::Array<juce::String>* lists[] = {
-        &p.pitchShifterIDs[0], &p.pitchShifterIDs[1], &p.pitchShifterIDs[2], &p.pitchShifterIDs[3],
-        &p.delayIDs[0], &p.delayIDs[1], &p.delayIDs[2], &p.delayIDs[3], &p.delayIDs[4],
-        &p.gainerIDs, &p.pannerIDs, &p.delayIDs[5],
+        &p.pitchShifterIDs[pitchShifter::pitch], &p.pitchShifterIDs[pitchShifter::size],
+        &p.pitchShifterIDs[pitchShifter::feedback], &p.pitchShifterIDs[pitchShifter::mix],
+        &p.delayIDs[delay::time], &p.delayIDs[delay::syncedTime], &p.delayIDs[delay::sync],
+        &p.delayIDs[delay::feedback], &p.delayIDs[delay::mix],
+        &p.gainerIDs, &p.pannerIDs, &p.delayIDs[delay::pingPong],
     };
 
     for (auto* list : lists)
         copyValue (p.parameters, (*list)[from], (*list)[to]);
 
-    // Slot lists per chain: pitch, pitch-shifter mix, delay time, delay mix, gain, pan.
-    const auto slots = [&p] (int chain, int control) -> const juce::Array<juce::String>& { return p.targetSlotIDs[(size_t) (chain * 6 + control)]; };
+    // The processor lists the matrix slots by target, six targets per chain: pitch, pitch-shifter
+    // mix, delay time, delay mix, gain, pan.
+    constexpr int targetsPerChain = 6;
+    const auto slots = [&p] (int chain, int target) -> const juce::Array<juce::String>& { return p.targetSlotIDs[(size_t) (chain * targetsPerChain + target)]; };
 
     for (int i = 0; i < slots (from, 1).size(); ++i)
-        for (int control = 0; control < 6; ++control)
-            copyValue (p.parameters, slots (from, control)[i], slots (to, control)[i]);
+        for (int target = 0; target < targetsPerChain; ++target)
+            copyValue (p.parameters, slots (from, target)[i], slots (to, target)[i]);
 }
 
 void initializeParameters (SarovinAudioProcessor& processor, bool isAbletonLive)

@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "EditorCommands.h"
+#include "core/ParameterIndices.h"
 #include "persistence/Preferences.h"
 #include "persistence/PresetLibrary.h"
 #include "widgets/CrvColours.h"
@@ -41,17 +42,20 @@ juce::PopupMenu::Options menuOptionsAt (juce::Component& button)
 
 ChainSection::ParameterIDs chainParameterIDs (const SarovinAudioProcessor& p, int chain)
 {
+    const auto pitchShifter = [&p, chain] (pitchShifterParameter::Index i) { return p.pitchShifterIDs[(size_t) i][chain]; };
+    const auto delay = [&p, chain] (delayParameter::Index i) { return p.delayIDs[(size_t) i][chain]; };
+
     ChainSection::ParameterIDs ids;
-    ids.pitch = p.pitchShifterIDs[0][chain];
-    ids.size = p.pitchShifterIDs[1][chain];
-    ids.pitchFeedback = p.pitchShifterIDs[2][chain];
-    ids.pitchMix = p.pitchShifterIDs[3][chain];
-    ids.time = p.delayIDs[0][chain];
-    ids.syncedTime = p.delayIDs[1][chain];
-    ids.sync = p.delayIDs[2][chain];
-    ids.delayFeedback = p.delayIDs[3][chain];
-    ids.delayMix = p.delayIDs[4][chain];
-    ids.wide = p.delayIDs[5][chain];
+    ids.pitch = pitchShifter (pitchShifterParameter::pitch);
+    ids.size = pitchShifter (pitchShifterParameter::size);
+    ids.pitchFeedback = pitchShifter (pitchShifterParameter::feedback);
+    ids.pitchMix = pitchShifter (pitchShifterParameter::mix);
+    ids.time = delay (delayParameter::time);
+    ids.syncedTime = delay (delayParameter::syncedTime);
+    ids.sync = delay (delayParameter::sync);
+    ids.delayFeedback = delay (delayParameter::feedback);
+    ids.delayMix = delay (delayParameter::mix);
+    ids.wide = delay (delayParameter::pingPong);
     ids.level = p.gainerIDs[chain];
     ids.pan = p.pannerIDs[chain];
     ids.bypass = p.bypassIDs[chain];
@@ -62,13 +66,16 @@ ChainSection::ParameterIDs chainParameterIDs (const SarovinAudioProcessor& p, in
 
 LfoSection::ParameterIDs lfoParameterIDs (const SarovinAudioProcessor& p, int lfo)
 {
-    const auto& lists = p.lfoIDs;
-    return { lists[0][lfo], lists[1][lfo], lists[2][lfo], lists[3][lfo], lists[4][lfo], lists[5][lfo] };
+    const auto id = [&p, lfo] (lfoParameter::Index i) { return p.lfoIDs[(size_t) i][lfo]; };
+    return { id (lfoParameter::rate), id (lfoParameter::syncedRate), id (lfoParameter::sync),
+             id (lfoParameter::wave), id (lfoParameter::highRateEnable), id (lfoParameter::highRate) };
 }
 
 OutputSection::ParameterIDs outputParameterIDs (const SarovinAudioProcessor& p)
 {
-    return { p.filterIDs[0], p.filterIDs[1], p.filterIDs[2], p.dryWetID, p.outputGainID };
+    const auto filter = [&p] (filterParameter::Index i) { return p.filterIDs[(size_t) i]; };
+    return { filter (filterParameter::mode), filter (filterParameter::cutoff), filter (filterParameter::resonance),
+             p.dryWetID, p.outputGainID };
 }
 
 BottomBar::ParameterIDs bottomBarParameterIDs (const SarovinAudioProcessor& p)
