@@ -1,5 +1,7 @@
 #include "ModulationIndicators.h"
 
+#include "widgets/CrvColours.h"
+
 namespace crv::modulationIndicators
 {
 
@@ -24,7 +26,7 @@ void showOnComboBox (CrvComboBox& box, bool modulated)
         return;
 
     box.modulated = modulated;
-    box.setColour (juce::ComboBox::outlineColourId, modulated ? juce::Colour (0xcc96ca30) : juce::Colour (0xff303030));
+    box.setColour (juce::ComboBox::outlineColourId, modulated ? CrvColours::modulatedOutline : CrvColours::outline);
 }
 
 void showOnDisplay (ParameterGraphicalDisplay& display, bool modulated)

@@ -1,14 +1,13 @@
 #include "PresetBar.h"
 
 #include "widgets/ControlFactories.h"
+#include "widgets/CrvColours.h"
 
 namespace crv
 {
 
 namespace
 {
-const juce::Colour commandGrey { 0xff303030 };
-
 // Places inside the bar, whose top-left is the panel's.
 const juce::Rectangle<int> nameArea { 4, 0, 272, 24 };
 constexpr float nameTextHeight = 14.0f;
@@ -30,7 +29,7 @@ PresetBar::PresetBar()
 
     const auto button = [this] (std::unique_ptr<juce::TextButton>& holder, const juce::String& text, std::function<void()> action)
     {
-        holder = makeTextButton (text, commandGrey);
+        holder = makeTextButton (text, CrvColours::commandText);
         addAndMakeVisible (*holder);
         holder->onClick = std::move (action);
     };

@@ -14,6 +14,8 @@ using namespace crv;
 const juce::Colour chainColours[] = { CrvColours::accent, CrvColours::orange, CrvColours::green };
 
 constexpr int refreshIntervalMs = 100;
+constexpr int controlShadowRadius = 1;
+const juce::Point<int> controlShadowOffset { 0, 2 };   // straight down
 
 // Where each section sits on the 840 x 660 canvas. The chains stack from chainTop, one every
 // chainSpacing pixels; the LFOs stand side by side from the left edge.
@@ -103,7 +105,7 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
       bottomBar (bottomBarParameterIDs (p), binding()),
       matrixAttachments (p.parameters)
 {
-    controlShadow.setShadowProperties (juce::DropShadow (juce::Colour (0x66000000), 1, { 0, 2 }));
+    controlShadow.setShadowProperties (juce::DropShadow (CrvColours::controlShadow, controlShadowRadius, controlShadowOffset));
 
     addAndMakeVisible (topBar);
     topBar.onConfig = [this] { showConfigMenu(); };
@@ -189,7 +191,7 @@ bool SarovinAudioProcessorEditor::installLook()
 //==============================================================================
 void SarovinAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
+    g.fillAll (CrvColours::window);
 }
 
 void SarovinAudioProcessorEditor::resized()

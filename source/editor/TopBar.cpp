@@ -9,8 +9,6 @@ namespace crv
 
 namespace
 {
-const juce::Colour commandGrey { 0xff303030 };
-
 // Places inside the bar, whose top-left is the window's.
 const juce::Rectangle<int> configArea { 5, 7, 50, 21 };
 const juce::Rectangle<int> matrixArea { 735, 7, 100, 21 };
@@ -24,7 +22,7 @@ TopBar::TopBar()
     addAndMakeVisible (panel);
     addAndMakeVisible (typographyLogo);
 
-    configButton = makeTextButton ("CONFIG", commandGrey);
+    configButton = makeTextButton ("CONFIG", CrvColours::commandText);
     addAndMakeVisible (*configButton);
     configButton->onClick = [this] { if (onConfig != nullptr) onConfig(); };
 
