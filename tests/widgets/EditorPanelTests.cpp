@@ -2,7 +2,9 @@
 // bound to, where it sits, what the mouse and the buttons do, and how it looks. The images are
 // kept in the build tree (widget-images/) for a reviewer to look at.
 
+#include "core/ParameterIndices.h"
 #include "processor/SarovinAudioProcessor.h"
+#include "helpers/ComponentHelpers.h"
 #include "helpers/ProcessorHarness.h"
 #include "persistence/PresetLibrary.h"
 #include "widgets/CrvColours.h"
@@ -14,6 +16,7 @@
 
 namespace
 {
+using testing_helpers::click;
 using testing_helpers::getParameter;
 using testing_helpers::setParameter;
 
@@ -42,22 +45,6 @@ float likeness (juce::Colour pixel, juce::Colour colour)
     const float dg = pixel.getFloatGreen() - colour.getFloatGreen();
     const float db = pixel.getFloatBlue() - colour.getFloatBlue();
     return 1.0f - std::sqrt (dr * dr + dg * dg + db * db) / 1.7321f;
-}
-
-/** Presses and releases the mouse on the button. It is made to fire on the press, so that the
-    click reaches its listeners at once instead of through the message queue. */
-void click (juce::Button& button)
-{
-    button.setTriggeredOnMouseDown (true);
-    const auto centre = button.getLocalBounds().getCentre().toFloat();
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), centre, {},
-                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                  juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                  juce::MouseInputSource::defaultTiltY, &button, &button, now, centre, now, 1, false);
-    auto& component = static_cast<juce::Component&> (button);   // the handlers are public there
-    component.mouseDown (event);
-    component.mouseUp (event);
 }
 
 constexpr int numSources = 7, numTargets = 32;
@@ -278,7 +265,7 @@ TEST_F (MatrixViewTest, RendersStripesHoverBandsAndSliders)
     const auto full = slider (8, numSources).getBounds().getCentre();
     EXPECT_GT (likeness (image.getPixelAt (full.x, full.y), crv::CrvColours::lime), 0.85f);
 
-    const auto lfoRow = matrix.getTargetIndex (processor.lfoIDs[0][0]);
+    const auto lfoRow = matrix.getTargetIndex (processor.lfoIDs[crv::lfoParameter::rate][0]);
     ASSERT_GE (lfoRow, 0);
     const auto centreLine = slider (lfoRow, 1).getBounds().getCentre();
     EXPECT_GT (likeness (image.getPixelAt (centreLine.x - 1, centreLine.y), crv::CrvColours::yellow), 0.85f);
