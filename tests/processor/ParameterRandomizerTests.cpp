@@ -14,7 +14,7 @@ TEST (ParameterRandomizer, ListsLeaveOutGainsSwitchesAndTheRest)
     EXPECT_EQ (lists[2].size(), 232);
     for (auto& list : lists)
         for (auto& id : list)
-            EXPECT_FALSE (id.contains ("Gain") || id.contains ("Sync") && ! id.contains ("Synced")
+            EXPECT_FALSE (id.contains ("Gain") || (id.contains ("Sync") && ! id.contains ("Synced"))
                           || id.contains ("PingPong") || id.contains ("Bypass") || id.startsWith ("Filter")) << id;
 
     EXPECT_EQ (lists[0][0], "Pitch_Shifter_1_Pitch");
@@ -84,8 +84,13 @@ TEST (ParameterRandomizer, MatrixVariesOnlyExistingRoutingsAndNeverGains)
     randomizer.randomizeMatrix (1.0f);
     EXPECT_EQ (randomizer.random.nextInt(), juce::Random (99).nextInt());   // no draw consumed
 
-    setParameter (processor, "Matrix_LFO_1_to_Delay_1_Mix", 40.0f);
+    // Two routings away from their default (a depth and a scale), and one on a gain.
+    const juce::StringArray routed { "Matrix_LFO_1_to_Delay_1_Mix", "Matrix_Delay_1_Time_Global_Scale" };
+    setParameter (processor, routed[0], 40.0f);
+    setParameter (processor, routed[1], 60.0f);
     setParameter (processor, "Matrix_LFO_1_to_Gainer_1_Gain", 40.0f);
+    ASSERT_TRUE (randomizer.lists[2].contains (routed[0]) && randomizer.lists[2].contains (routed[1]));
+
     const auto before = parameterIDs (processor);
     std::vector<float> values;
     for (auto* p : processor.getParameters())
@@ -97,9 +102,11 @@ TEST (ParameterRandomizer, MatrixVariesOnlyExistingRoutingsAndNeverGains)
 
     for (int i = 0; i < before.size(); ++i)
     {
-        const bool mayChange = before[i] == "Matrix_LFO_1_to_Delay_1_Mix";
-        if (! mayChange)
-            EXPECT_EQ (processor.getParameters()[i]->getValue(), values[(size_t) i]) << before[i];
+        const auto now = processor.getParameters()[i]->getValue();
+        if (routed.contains (before[i]))
+            EXPECT_NE (now, values[(size_t) i]) << before[i] << " is routed but did not move";
+        else
+            EXPECT_EQ (now, values[(size_t) i]) << before[i];
     }
 
     EXPECT_EQ (getParameter (processor, "Matrix_LFO_1_to_Gainer_1_Gain"), 40.0f);
@@ -117,10 +124,31 @@ TEST (ParameterRandomizer, EachChangeIsOneHostGesture)
     } counter;
 
     SarovinAudioProcessor processor;
+    const auto ids = parameterIDs (processor);
+    const auto& lfoList = processor.randomizer.lists[1];
+    std::vector<float> values;
+    for (auto* p : processor.getParameters())
+        values.push_back (p->getValue());
+
+    processor.randomizer.random.setSeed (7);
     processor.addListener (&counter);
     processor.randomizer.randomize (1, 0.5f);
     processor.removeListener (&counter);
 
     EXPECT_EQ (counter.begins, 20);
     EXPECT_EQ (counter.ends, 20);
+
+    // The gestures carry real moves: LFO controls change, nothing else does. A control at an
+    // edge of its range, or a choice pushed less than a step, may stay where it was.
+    int moved = 0;
+    for (int i = 0; i < ids.size(); ++i)
+    {
+        const bool changed = processor.getParameters()[i]->getValue() != values[(size_t) i];
+        if (lfoList.contains (ids[i]))
+            moved += changed ? 1 : 0;
+        else
+            EXPECT_FALSE (changed) << ids[i];
+    }
+
+    EXPECT_GE (moved, lfoList.size() / 2);
 }
