@@ -3,6 +3,7 @@
 
 #include "editor/EditorCommands.h"
 #include "editor/SarovinAudioProcessorEditor.h"
+#include "helpers/ImageChecks.h"
 #include "helpers/ProcessorHarness.h"
 #include "persistence/Preferences.h"
 
@@ -12,17 +13,6 @@ using namespace testing_helpers;
 
 namespace
 {
-void saveScreenshot (juce::Component& component, const juce::String& name, float scale)
-{
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-images");
-    folder.createDirectory();
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
-    auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 struct EditorTest : ::testing::Test
 {
     SarovinAudioProcessor processor;

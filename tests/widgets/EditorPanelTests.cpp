@@ -3,6 +3,7 @@
 // kept in the build tree (widget-images/) for a reviewer to look at.
 
 #include "processor/SarovinAudioProcessor.h"
+#include "helpers/ImageChecks.h"
 #include "helpers/ProcessorHarness.h"
 #include "persistence/PresetLibrary.h"
 #include "widgets/CrvColours.h"
@@ -15,34 +16,9 @@
 namespace
 {
 using testing_helpers::getParameter;
+using testing_helpers::likeness;
+using testing_helpers::render;
 using testing_helpers::setParameter;
-
-juce::Image render (juce::Component& component, const juce::String& name)
-{
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-    {
-        juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xff181818));
-        component.paintEntireComponent (g, true);
-    }
-
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-images");
-    folder.createDirectory();
-    juce::FileOutputStream out (folder.getChildFile (name + ".png"));
-    out.setPosition (0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return image;
-}
-
-/** How strongly a pixel shows a colour: 1 for the colour itself, 0 for far from it. */
-float likeness (juce::Colour pixel, juce::Colour colour)
-{
-    const float dr = pixel.getFloatRed() - colour.getFloatRed();
-    const float dg = pixel.getFloatGreen() - colour.getFloatGreen();
-    const float db = pixel.getFloatBlue() - colour.getFloatBlue();
-    return 1.0f - std::sqrt (dr * dr + dg * dg + db * db) / 1.7321f;
-}
 
 /** Presses and releases the mouse on the button. It is made to fire on the press, so that the
     click reaches its listeners at once instead of through the message queue. */
