@@ -5,11 +5,8 @@
 #include "midi/ProgramChange.h"
 #include "modules/ModuleFactory.h"
 #include "persistence/CrashLog.h"
-#include "persistence/ExternalText.h"
-#include "persistence/ParameterTree.h"
 #include "persistence/Preferences.h"
 #include "persistence/PresetLibrary.h"
-#include "persistence/XmlText.h"
 
 namespace
 {
@@ -17,8 +14,6 @@ const juce::String productName = "Sarovin";
 const juce::String chainBypassPrefix = "Chain_Bypass_";
 const juce::String chain2SerialModeID = "Chain2_Serial_Mode";
 const juce::String chain3SerialModeID = "Chain3_Serial_Mode";
-const juce::String presetMetadataTag = "Preset_Metadata";
-const juce::String presetNameAttribute = "Preset_Name";
 
 constexpr int numChains = 3;
 constexpr int scopeDecimation = 16;
@@ -249,76 +244,12 @@ bool SarovinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 //==============================================================================
 void SarovinAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    // copyState flushes parameter values that the tree has not taken over yet.
-    auto xml = parameters.copyState().createXml();
-
-    if (auto map = midiMap.createXml())
-        xml->addChildElement (map.release());
-
-    auto* metadata = xml->createNewChildElement (presetMetadataTag);
-    metadata->setAttribute (presetNameAttribute, info.getName());
-
-    writeChunk (*xml, destination);
-}
-
-std::unique_ptr<juce::XmlElement> SarovinAudioProcessor::readChunk (const void* data, int sizeInBytes)
-{
-    // The envelope as the class library reads it; the text must also be a whole document.
-    if (data == nullptr || sizeInBytes <= 8)
-        return nullptr;
-
-    const auto* bytes = static_cast<const char*> (data);
-    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
-        return nullptr;
-
-    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (length <= 0)
-        return nullptr;
-
-    // Text that is not UTF-8 is not an XML document (and the class library's strings would read
-    // past the end of it).
-    const int available = juce::jmin (length, sizeInBytes - 8);
-    if (! crv::externalText::isUtf8 (bytes + 8, (size_t) available))
-        return nullptr;
-
-    return crv::xmlText::parseComplete (crv::externalText::fromBytes (bytes + 8, (size_t) available));
-}
-
-void SarovinAudioProcessor::writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destination)
-{
-    // The class library's binary XML envelope ("VC2!", text length, text, 0), with the text on
-    // one line and without an XML declaration, as hosts have always stored it.
-    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-    const auto length = (juce::uint32) text.getNumBytesAsUTF8();
-
-    destination.reset();
-    juce::MemoryOutputStream out (destination, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) length);
-    out.write (text.toRawUTF8(), length);
-    out.writeByte (0);
+    stateChunk.write (midiMap.createXml(), destination);
 }
 
 void SarovinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = readChunk (data, sizeInBytes);
-
-    if (xml == nullptr)
-        return;
-
-    if (auto* map = xml->getChildByName (crv::CCMapper::mapType.toString()))
-    {
-        midiMap.loadMap (*map);
-        xml->removeChildElement (map, true);
-    }
-
-    if (auto* metadata = xml->getChildByName (presetMetadataTag))
-    {
-        info.setName (metadata->getStringAttribute (presetNameAttribute));
-        xml->removeChildElement (metadata, true);
-    }
-
-    parameters.state = crv::parameterTree::fromXml (*xml);
+    stateChunk.restore (data, sizeInBytes, [this] (const juce::XmlElement& map) { midiMap.loadMap (map); });
 }
 
 //==============================================================================

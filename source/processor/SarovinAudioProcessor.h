@@ -10,6 +10,7 @@
 #include "modulation/ModulationMatrix.h"
 #include "midi/CCMapper.h"
 #include "persistence/PresetInfo.h"
+#include "persistence/StateChunk.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,8 +48,6 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    static void writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destination);
-    static std::unique_ptr<juce::XmlElement> readChunk (const void* data, int sizeInBytes);
 
     //==============================================================================
     /** Clears the audio memory of every module (chains, filter, DC blocker), in place. */
@@ -119,6 +118,7 @@ public:
     juce::ValueTree preferences { "Sarovin_Preferences" };
     std::unique_ptr<juce::PropertiesFile> preferencesFile;
     crv::PresetInfo info;
+    crv::StateChunk stateChunk { parameters, info, crv::CCMapper::mapType };
     float uiScale = 1.0f;
     float randomAmount = 1.0f;
 
