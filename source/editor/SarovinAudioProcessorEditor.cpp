@@ -523,7 +523,7 @@ void SarovinAudioProcessorEditor::refreshModulation()
 
 void SarovinAudioProcessorEditor::timerCallback()
 {
-    processor.recallPendingProgramChange (true);
+    processor.getPresets().recallPendingProgramChange (true);
 
     for (size_t i = 0; i < 3; ++i)
     {
@@ -559,7 +559,7 @@ void SarovinAudioProcessorEditor::timerCallback()
     if (auto* gain = processor.parameters.getParameter (processor.outputGainID))
         gainLabel->setText (gain->getText (gain->getValue(), 512), juce::dontSendNotification);
 
-    const auto name = processor.info.getName().toUpperCase();
+    const auto name = processor.getPresets().getInfo().getName().toUpperCase();
     if (presetNameLabel->getText() != name)
         presetNameLabel->setText (name, juce::dontSendNotification);
 
@@ -578,9 +578,9 @@ void SarovinAudioProcessorEditor::buttonClicked (juce::Button* button)
     else if (button == presetMenuButton.get())
         presetSelector->setVisible (! presetSelector->isVisible());
     else if (button == previousPresetButton.get())
-        processor.stepPreset (false);
+        processor.getPresets().step (false);
     else if (button == nextPresetButton.get())
-        processor.stepPreset (true);
+        processor.getPresets().step (true);
     else if (button == randomFxButton.get())
         randomizer.randomize (0, processor.randomAmount);
     else if (button == randomLfoButton.get())
@@ -612,7 +612,7 @@ void SarovinAudioProcessorEditor::selectionChanged()
 
     const bool skipReset = presetSelectionPending;
     presetSelectionPending = false;
-    processor.recallPresetFromBrowser (file, skipReset);
+    processor.getPresets().recallFromBrowser (file, skipReset);
 }
 
 void SarovinAudioProcessorEditor::savePreset()
@@ -628,7 +628,7 @@ void SarovinAudioProcessorEditor::savePreset()
                                     if (editor == nullptr || chooser.getResult() == juce::File())
                                         return;
 
-                                    const auto saved = editor->processor.savePresetAs (chooser.getResult());
+                                    const auto saved = editor->processor.getPresets().saveAs (chooser.getResult());
                                     editor->presetSelectionPending = true;
                                     editor->presetSelector->fileList.refresh();
                                     editor->presetSelector->fileTree.refresh();

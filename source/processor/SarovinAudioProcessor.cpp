@@ -72,14 +72,12 @@ SarovinAudioProcessor::SarovinAudioProcessor()
     scopeEnabled = (bool) preferences[crv::preferences::scopeEnabled];
     preferences.addListener (this);
 
-    midiPresetFiles = crv::presets::listMidiPresetFiles();
-
     // Chains 2 and 3 start bypassed, and chain 1's gain at its top (0 dB).
     for (int c = 1; c < numChains; ++c)
         parameters.getParameter (bypassIDs[c])->setValueNotifyingHost (1.0f);
     parameters.getParameter (gainerIDs[0])->setValueNotifyingHost (1.0f);
 
-    crv::presets::loadStartupPreset (info, parameters, startupFallbackPreset);
+    presets.loadStartupPreset (startupFallbackPreset);
 
     startTimer (programChangePollMs);
 }
@@ -426,11 +424,10 @@ void SarovinAudioProcessor::handleProgramChange (const juce::MidiBuffer& midi)
     // message thread (the editor's timer when one is open, this processor's otherwise), which
     // recalls the preset before the next blocks. Rendering on the message thread itself
     // recalls it at once.
-    pendingProgramChange = program;
-    programChangePending = true;
+    presets.queueProgramChange (program);
 
     if (juce::MessageManager::existsAndIsCurrentThread() && getActiveEditor() == nullptr)
-        recallPendingProgramChange (false);
+        presets.recallPendingProgramChange (false);
 }
 
 void SarovinAudioProcessor::feedScope (const juce::AudioBuffer<float>& buffer, int numSamples)
@@ -470,74 +467,10 @@ void SarovinAudioProcessor::resetModulesBetweenBlocks()
     resetAllModules();
 }
 
-juce::Result SarovinAudioProcessor::loadPresetFile (const juce::File& file, bool resetModules)
-{
-    auto result = crv::presets::loadPreset (file, parameters);
-
-    if (result.wasOk() && resetModules)
-        resetModulesBetweenBlocks();
-
-    return result;
-}
-
-juce::File SarovinAudioProcessor::savePresetAs (const juce::File& file)
-{
-    const auto extension = crv::presets::getPresetFileExtension();
-    const auto target = file.hasFileExtension (extension) ? file : file.withFileExtension (extension);
-
-    crv::presets::savePreset (parameters.copyState(), target);
-    info.takeFile (target);
-
-    if (target.getParentDirectory() == crv::presets::getMidiPresetsFolder())
-        midiPresetFiles = crv::presets::listMidiPresetFiles();
-
-    return target;
-}
-
-void SarovinAudioProcessor::recallPresetFromBrowser (const juce::File& file, bool skipReset)
-{
-    loadPresetFile (file, ! skipReset);
-    info.takeFile (file);
-}
-
-void SarovinAudioProcessor::stepPreset (bool forward)
-{
-    const auto& current = info.getFile();
-    const auto target = ! current.existsAsFile() ? crv::presets::getFirstPresetFile()
-                      : forward ? crv::presets::getNextPresetFile (current)
-                                : crv::presets::getPreviousPresetFile (current);
-
-    if (target == juce::File() || ! target.existsAsFile())
-        return;
-
-    crv::presets::loadPreset (target, parameters);
-    resetModulesBetweenBlocks();
-    info.takeFile (target);
-}
-
-bool SarovinAudioProcessor::recallPendingProgramChange (bool takeAsCurrent)
-{
-    if (! programChangePending.exchange (false))
-        return false;
-
-    const auto file = crv::presets::getMidiPresetFile (midiPresetFiles, pendingProgramChange);
-
-    if (file != juce::File() && file.existsAsFile())
-    {
-        crv::presets::loadPreset (file, parameters);
-        resetModulesBetweenBlocks();
-
-        if (takeAsCurrent)
-            info.takeFile (file);
-    }
-
-    return true;
-}
-
 void SarovinAudioProcessor::timerCallback()
 {
     if (getActiveEditor() == nullptr)
-        recallPendingProgramChange (false);
+        presets.recallPendingProgramChange (false);
 }
 
 //==============================================================================

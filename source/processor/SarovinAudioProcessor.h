@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterRandomizer.h"
+#include "PresetController.h"
 #include "ScopeBuffer.h"
 #include "modules/AudioEffectModulesChain.h"
 #include "modules/ModuleFactory.h"
@@ -9,7 +10,6 @@
 #include "core/TempoInfo.h"
 #include "modulation/ModulationMatrix.h"
 #include "midi/CCMapper.h"
-#include "persistence/PresetInfo.h"
 #include "persistence/StateChunk.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -62,21 +62,8 @@ public:
     /** Sets the editor scale and its preference. */
     void setUIScale (float scale);
 
-    //==============================================================================
-    // Preset actions, on the message thread. A module reset never overlaps an audio block.
-
-    /** Loads a preset file into the parameters; resets the modules after a successful load
-        when asked. Returns the load's result. */
-    juce::Result loadPresetFile (const juce::File& file, bool resetModules);
-    /** Saves the current state under the file's path with the preset extension, takes it as
-        current, and re-lists the MIDI presets when saved among them. Returns the file written. */
-    juce::File savePresetAs (const juce::File& file);
-    /** Loads a file chosen in the preset browser and takes it as current. */
-    void recallPresetFromBrowser (const juce::File& file, bool skipReset);
-    /** Previous or next preset of the current one's folder (the first preset without one). */
-    void stepPreset (bool forward);
-    /** Recalls a program change waiting from the audio thread; returns whether one waited. */
-    bool recallPendingProgramChange (bool takeAsCurrent);
+    /** The preset actions and the current preset. */
+    crv::PresetController& getPresets() noexcept { return presets; }
 
     /** The host tempo as last read by processBlock. */
     const crv::TempoInfo& getTempo() const noexcept { return tempo; }
@@ -93,10 +80,6 @@ public:
     std::array<juce::Array<juce::String>, 6> lfoIDs;
     juce::Array<juce::String> macroIDs;
     std::array<juce::Array<juce::String>, 18> targetSlotIDs;
-
-    std::atomic<bool> programChangePending { false };
-    std::atomic<int> pendingProgramChange { 0 };
-    juce::StringArray midiPresetFiles;
 
     crv::ScopeBuffer scopeBuffer;
     std::atomic<bool> scopeEnabled { true };
@@ -117,8 +100,6 @@ public:
     crv::CCMapper midiMap { parameters };
     juce::ValueTree preferences { "Sarovin_Preferences" };
     std::unique_ptr<juce::PropertiesFile> preferencesFile;
-    crv::PresetInfo info;
-    crv::StateChunk stateChunk { parameters, info, crv::CCMapper::mapType };
     float uiScale = 1.0f;
     float randomAmount = 1.0f;
 
@@ -151,6 +132,9 @@ private:
 
     // Modulation ranges by target index, written per block by the audio thread.
     std::unique_ptr<std::atomic<float>[]> modulationRanges;
+
+    crv::PresetController presets { parameters, [this] { resetModulesBetweenBlocks(); } };
+    crv::StateChunk stateChunk { parameters, presets.getInfo(), crv::CCMapper::mapType };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SarovinAudioProcessor)
 };

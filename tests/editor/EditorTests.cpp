@@ -228,7 +228,7 @@ TEST_F (EditorTest, ModulationGainAndPresetNameFollowTheProcessor)
     setParameter (processor, "Matrix_Macro_1_to_Delay_1_Time", 30.0f);
     setParameter (processor, "Matrix_Macro_1_to_LFO_3_Wave", 30.0f);
     setParameter (processor, "Global_Gain", -3.0f);
-    processor.info.setName ("init");
+    processor.getPresets().getInfo().setName ("init");
     render (processor, silence (512), 512);
     tick();
 

@@ -83,7 +83,7 @@ StateFingerprint stateOf (SarovinAudioProcessor& processor)
         state.values.push_back (p->getValue());
 
     state.map = processor.midiMap.getMap().toXmlString();
-    state.name = processor.info.getName();
+    state.name = processor.getPresets().getInfo().getName();
     return state;
 }
 

@@ -28,8 +28,8 @@ std::unique_ptr<SarovinAudioProcessor> makeMappedProcessor()
 
     // Presets for program changes to find.
     crv::presets::createPresetFolders();
-    processor->savePresetAs (crv::presets::getMidiPresetsFolder().getChildFile ("first"));
-    processor->savePresetAs (crv::presets::getMidiPresetsFolder().getChildFile ("second"));
+    processor->getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("first"));
+    processor->getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("second"));
     return processor;
 }
 } // namespace

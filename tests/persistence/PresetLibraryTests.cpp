@@ -36,8 +36,8 @@ TEST_F (PresetTest, FirstRunCreatesTheFoldersAndStartsAtInit)
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_TRUE (folder.getChildFile ("MIDI").isDirectory());
     EXPECT_EQ (presets::getPresetsFolder(), folder);
-    EXPECT_EQ (processor.info.getName(), "INIT");
-    EXPECT_EQ (processor.info.getFile(), juce::File());
+    EXPECT_EQ (processor.getPresets().getInfo().getName(), "INIT");
+    EXPECT_EQ (processor.getPresets().getInfo().getFile(), juce::File());
 }
 
 TEST_F (PresetTest, DefaultPresetWinsOverTheFallback)
@@ -47,14 +47,14 @@ TEST_F (PresetTest, DefaultPresetWinsOverTheFallback)
 
     {
         SarovinAudioProcessor processor;
-        EXPECT_EQ (processor.info.getName(), "Simple_Delay_BPF");
+        EXPECT_EQ (processor.getPresets().getInfo().getName(), "Simple_Delay_BPF");
         EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Mix"), 35.0f);
     }
 
     savePresetWith (presets::getDefaultPresetFile(), "Delay_1_Mix", 80.0f);
     SarovinAudioProcessor processor;
-    EXPECT_EQ (processor.info.getName(), "User_Default");
-    EXPECT_EQ (processor.info.getFile(), presets::getDefaultPresetFile());
+    EXPECT_EQ (processor.getPresets().getInfo().getName(), "User_Default");
+    EXPECT_EQ (processor.getPresets().getInfo().getFile(), presets::getDefaultPresetFile());
     EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Mix"), 80.0f);
 }
 
@@ -87,10 +87,10 @@ TEST_F (PresetTest, SavingAddsOrReplacesTheExtension)
     struct Case { const char* typed; const char* written; const char* name; };
     for (auto c : { Case { "Warm", "Warm.svp", "Warm" }, Case { "Bright.txt", "Bright.svp", "Bright" }, Case { "Set.svp", "Set.svp", "Set" } })
     {
-        const auto written = processor.savePresetAs (folder.getChildFile (c.typed));
+        const auto written = processor.getPresets().saveAs (folder.getChildFile (c.typed));
         EXPECT_EQ (written, folder.getChildFile (c.written));
         EXPECT_TRUE (written.existsAsFile());
-        EXPECT_EQ (processor.info.getName(), c.name);
+        EXPECT_EQ (processor.getPresets().getInfo().getName(), c.name);
     }
 }
 
@@ -105,18 +105,18 @@ TEST_F (PresetTest, PreviousAndNextStopAtTheEndsOfTheFolder)
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.svp"))
         listing.add (entry.getFile());
 
-    processor.stepPreset (true);   // no current file: the first of the folder
-    EXPECT_EQ (processor.info.getFile(), listing[0]);
+    processor.getPresets().step (true);   // no current file: the first of the folder
+    EXPECT_EQ (processor.getPresets().getInfo().getFile(), listing[0]);
 
-    processor.stepPreset (false);  // previous of the first: nothing
-    EXPECT_EQ (processor.info.getFile(), listing[0]);
+    processor.getPresets().step (false);  // previous of the first: nothing
+    EXPECT_EQ (processor.getPresets().getInfo().getFile(), listing[0]);
 
-    processor.stepPreset (true);
-    processor.stepPreset (true);
-    EXPECT_EQ (processor.info.getFile(), listing[2]);
-    processor.stepPreset (true);   // next of the last: nothing
-    EXPECT_EQ (processor.info.getFile(), listing[2]);
-    EXPECT_EQ (processor.info.getName(), listing[2].getFileNameWithoutExtension());
+    processor.getPresets().step (true);
+    processor.getPresets().step (true);
+    EXPECT_EQ (processor.getPresets().getInfo().getFile(), listing[2]);
+    processor.getPresets().step (true);   // next of the last: nothing
+    EXPECT_EQ (processor.getPresets().getInfo().getFile(), listing[2]);
+    EXPECT_EQ (processor.getPresets().getInfo().getName(), listing[2].getFileNameWithoutExtension());
     EXPECT_FLOAT_EQ (getParameter (processor, "Delay_3_Feed"), (float) (listing[2].getFileNameWithoutExtension().getTrailingIntValue() + 1) * 10.0f);
 }
 
@@ -128,7 +128,7 @@ TEST_F (PresetTest, ProgramChangesRecallTheListedMidiPresets)
 
     SarovinAudioProcessor processor;
     processor.prepareToPlay (44100.0, 64);
-    ASSERT_EQ (processor.midiPresetFiles.size(), 4);
+    ASSERT_EQ (processor.getPresets().getMidiPresetFiles().size(), 4);
     const auto timeOf = [] (const juce::String& name) { return 100.0f * (float) (juce::File (name).getFileNameWithoutExtension().getTrailingIntValue() + 1); };
 
     const auto block = [&] (std::initializer_list<int> programs)
@@ -143,35 +143,35 @@ TEST_F (PresetTest, ProgramChangesRecallTheListedMidiPresets)
     };
 
     block ({ 3 });   // on the message thread: recalled at once
-    EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), timeOf (processor.midiPresetFiles[3]));
-    EXPECT_EQ (processor.info.getName(), "INIT");   // a MIDI recall without editor keeps the name
+    EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), timeOf (processor.getPresets().getMidiPresetFiles()[3]));
+    EXPECT_EQ (processor.getPresets().getInfo().getName(), "INIT");   // a MIDI recall without editor keeps the name
 
     block ({ 7 });   // beyond the listing: nothing
-    EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), timeOf (processor.midiPresetFiles[3]));
-    EXPECT_FALSE (processor.programChangePending);
+    EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), timeOf (processor.getPresets().getMidiPresetFiles()[3]));
+    EXPECT_FALSE (processor.getPresets().isProgramChangePending());
 
     block ({ 2, 0, 1 });   // only the last counts
-    EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), timeOf (processor.midiPresetFiles[1]));
+    EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), timeOf (processor.getPresets().getMidiPresetFiles()[1]));
 
     // From an audio thread the number waits for the message thread.
     std::thread audio ([&] { block ({ 0 }); });
     audio.join();
-    EXPECT_TRUE (processor.programChangePending);
-    EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), timeOf (processor.midiPresetFiles[1]));
-    EXPECT_TRUE (processor.recallPendingProgramChange (true));
-    EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), timeOf (processor.midiPresetFiles[0]));
-    EXPECT_EQ (processor.info.getFile(), presets::getMidiPresetFile (processor.midiPresetFiles, 0));
+    EXPECT_TRUE (processor.getPresets().isProgramChangePending());
+    EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), timeOf (processor.getPresets().getMidiPresetFiles()[1]));
+    EXPECT_TRUE (processor.getPresets().recallPendingProgramChange (true));
+    EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), timeOf (processor.getPresets().getMidiPresetFiles()[0]));
+    EXPECT_EQ (processor.getPresets().getInfo().getFile(), presets::getMidiPresetFile (processor.getPresets().getMidiPresetFiles(), 0));
 }
 
 TEST_F (PresetTest, SavingIntoTheMidiFolderRelistsIt)
 {
     SarovinAudioProcessor processor;
-    EXPECT_TRUE (processor.midiPresetFiles.isEmpty());
+    EXPECT_TRUE (processor.getPresets().getMidiPresetFiles().isEmpty());
 
-    processor.savePresetAs (presets::getPresetsFolder().getChildFile ("outside"));
-    EXPECT_TRUE (processor.midiPresetFiles.isEmpty());
+    processor.getPresets().saveAs (presets::getPresetsFolder().getChildFile ("outside"));
+    EXPECT_TRUE (processor.getPresets().getMidiPresetFiles().isEmpty());
 
-    processor.savePresetAs (presets::getMidiPresetsFolder().getChildFile ("inside"));
-    EXPECT_EQ (processor.midiPresetFiles, juce::StringArray ({ "inside.svp" }));
-    EXPECT_EQ (presets::getMidiPresetFile (processor.midiPresetFiles, 1), juce::File());
+    processor.getPresets().saveAs (presets::getMidiPresetsFolder().getChildFile ("inside"));
+    EXPECT_EQ (processor.getPresets().getMidiPresetFiles(), juce::StringArray ({ "inside.svp" }));
+    EXPECT_EQ (presets::getMidiPresetFile (processor.getPresets().getMidiPresetFiles(), 1), juce::File());
 }

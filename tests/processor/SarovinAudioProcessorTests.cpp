@@ -117,7 +117,7 @@ TEST_F (ProcessorTest, FreshInstanceRunsChainOneAloneAtFullWet)
     EXPECT_EQ (getParameter (processor, "Chain3_Serial_Mode"), 0.0f);
     EXPECT_EQ (getParameter (processor, "Dry_Wet"), 100.0f);
     EXPECT_EQ (getParameter (processor, "Global_Gain"), 0.0f);
-    EXPECT_EQ (processor.info.getName(), "INIT");
+    EXPECT_EQ (processor.getPresets().getInfo().getName(), "INIT");
     EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
@@ -451,7 +451,7 @@ TEST_F (ProcessorTest, StateChunkRoundTripsParametersAndPresetName)
 {
     setParameter (processor, "Dry_Wet", 37.5f);
     setParameter (processor, "Chain2_Serial_Mode", 1.0f);
-    processor.info.setName ("Wide Echo");
+    processor.getPresets().getInfo().setName ("Wide Echo");
 
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
@@ -463,7 +463,7 @@ TEST_F (ProcessorTest, StateChunkRoundTripsParametersAndPresetName)
     restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_FLOAT_EQ (getParameter (restored, "Dry_Wet"), 37.5f);
     EXPECT_EQ (getParameter (restored, "Chain2_Serial_Mode"), 1.0f);
-    EXPECT_EQ (restored.info.getName(), "Wide Echo");
+    EXPECT_EQ (restored.getPresets().getInfo().getName(), "Wide Echo");
 }
 
 TEST_F (ProcessorTest, BadChunksChangeNothingAndForeignRootsAreTaken)
@@ -486,5 +486,5 @@ TEST_F (ProcessorTest, BadChunksChangeNothingAndForeignRootsAreTaken)
 
     EXPECT_FLOAT_EQ (getParameter (processor, "Global_Gain"), -3.0f);
     EXPECT_FLOAT_EQ (getParameter (processor, "Dry_Wet"), 100.0f);   // missing: back to its default
-    EXPECT_EQ (processor.info.getName(), "INIT");                          // no metadata: kept
+    EXPECT_EQ (processor.getPresets().getInfo().getName(), "INIT");                          // no metadata: kept
 }

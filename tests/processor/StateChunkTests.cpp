@@ -44,7 +44,7 @@ TEST (StateChunk, RoundTripsEveryParameterTheMapAndTheName)
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 0), 0);
     source.midiMap.processMidi (midi);
     source.midiMap.assignLastController ("Filter_Cut");
-    source.info.setName ("Dark Room");
+    source.getPresets().getInfo().setName ("Dark Room");
 
     SarovinAudioProcessor restored;
     const auto chunk = chunkOf (source);
@@ -55,7 +55,7 @@ TEST (StateChunk, RoundTripsEveryParameterTheMapAndTheName)
         EXPECT_EQ (restored.getParameters()[i]->getValue(), source.getParameters()[i]->getValue()) << i;
 
     EXPECT_EQ ((int) restored.midiMap.getMap().getChildWithName ("Filter_Cut")["cc"], 74);
-    EXPECT_EQ (restored.info.getName(), "Dark Room");
+    EXPECT_EQ (restored.getPresets().getInfo().getName(), "Dark Room");
     EXPECT_EQ (chunkOf (restored), chunk);
 }
 
@@ -63,7 +63,7 @@ TEST (StateChunk, ChunksWithoutMapOrNameKeepThemAndMissingParametersReturnToDefa
 {
     SarovinAudioProcessor processor;
     processor.midiMap.assignLastController ("Delay_1_Mix");
-    processor.info.setName ("Kept");
+    processor.getPresets().getInfo().setName ("Kept");
     setParameter (processor, "Delay_2_Time", 700.0f);
 
     juce::XmlElement partial ("Sarovin");
@@ -82,7 +82,7 @@ TEST (StateChunk, ChunksWithoutMapOrNameKeepThemAndMissingParametersReturnToDefa
     EXPECT_FLOAT_EQ (getParameter (processor, "Delay_2_Time"), 120.0f);     // its default
     EXPECT_FLOAT_EQ (getParameter (processor, "Chain_Bypass_1"), 0.0f);     // the object's default
     EXPECT_EQ (processor.midiMap.getMap().getNumChildren(), 1);
-    EXPECT_EQ (processor.info.getName(), "Kept");
+    EXPECT_EQ (processor.getPresets().getInfo().getName(), "Kept");
 }
 
 TEST (StateChunk, RestoringDoesNotResetTheModules)
@@ -150,7 +150,7 @@ TEST (StateChunk, ValuesThatAreNotFiniteNumbersGiveTheDefaultInChunksAndPresets)
             setParameter (processor, "Dry_Wet", 30.0f);
 
             if (fromPreset)
-                ASSERT_TRUE (processor.loadPresetFile (preset.getFile(), false).wasOk());
+                ASSERT_TRUE (processor.getPresets().loadFile (preset.getFile(), false).wasOk());
             else
                 processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 

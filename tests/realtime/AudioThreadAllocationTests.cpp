@@ -55,8 +55,7 @@ TEST_P (AudioThreadAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
         processor.midiMap.assignLastController ("Delay_2_Mix");
         processor.midiMap.assignLastController ("Filter_Cut");
         crv::presets::createPresetFolders();
-        crv::presets::savePreset (processor.parameters.copyState(), crv::presets::getMidiPresetsFolder().getChildFile ("a.svp"));
-        processor.midiPresetFiles = crv::presets::listMidiPresetFiles();
+        processor.getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("a.svp"));   // and re-listed
     }
 
     FixedPlayHead playHead;
@@ -98,7 +97,7 @@ TEST_P (AudioThreadAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
 
     EXPECT_EQ (allocations, 0);
     if (c.midi)
-        EXPECT_TRUE (processor.programChangePending);   // handed over to the message thread
+        EXPECT_TRUE (processor.getPresets().isProgramChangePending());   // handed over to the message thread
     processor.setPlayHead (nullptr);
 }
 

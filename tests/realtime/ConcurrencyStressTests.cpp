@@ -30,8 +30,8 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
     for (int i = 0; i < 3; ++i)
     {
         setParameter (processor, "Delay_1_Time", 50.0f + 100.0f * (float) i);
-        processor.savePresetAs (folder.getChildFile ("stress" + juce::String (i)));
-        processor.savePresetAs (crv::presets::getMidiPresetsFolder().getChildFile ("midi" + juce::String (i)));
+        processor.getPresets().saveAs (folder.getChildFile ("stress" + juce::String (i)));
+        processor.getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("midi" + juce::String (i)));
     }
 
     juce::MemoryBlock chunk;
@@ -84,8 +84,8 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
             switch (round % 10)
             {
                 case 0: processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); break;
-                case 1: processor.stepPreset (round % 20 == 1); break;
-                case 2: processor.recallPresetFromBrowser (folder.getChildFile ("stress1.svp"), false); break;
+                case 1: processor.getPresets().step (round % 20 == 1); break;
+                case 2: processor.getPresets().recallFromBrowser (folder.getChildFile ("stress1.svp"), false); break;
                 case 3: processor.midiMap.assignLastController ("Pitch_Shifter_2_Mix"); break;
                 case 4: manager.loadMapFrom (mapFile.getFile()); break;
                 case 5: processor.randomizer.randomize (round % 2, 0.8f); processor.randomizer.randomizeMatrix (0.8f); break;
