@@ -15,7 +15,7 @@ const juce::String chainBypassPrefix = "Chain_Bypass_";
 const juce::String chain2SerialModeID = "Chain2_Serial_Mode";
 const juce::String chain3SerialModeID = "Chain3_Serial_Mode";
 
-constexpr int numChains = 3;
+constexpr int numChains = crv::ParameterIDs::numChains;
 constexpr int scopeDecimation = 16;
 constexpr int programChangePollMs = 20;
 const juce::String startupFallbackPreset = "Simple_Delay_BPF";
@@ -39,24 +39,24 @@ SarovinAudioProcessor::SarovinAudioProcessor()
         createChain (factory, c);
 
     auto svf = factory.createFilter();
-    for (size_t i = 0; i < filterIDs.size(); ++i)
-        filterIDs[i] = svf->getParameterID ((int) i);
+    for (int i = 0; i < crv::filterParameter::count; ++i)
+        parameterIDs.filter[(size_t) i] = svf->getParameterID (i);
     addModsBufferProperties (svf->getParameterIDs());
     filter = std::move (svf);
 
     dcBlocker = factory.createDCBlocker ("DC");
 
-    outputGainID = "Global_Gain";
-    outputGainValue = crv::createParameter (parameters, { outputGainID, "Amplitude", "dB",
+    parameterIDs.outputGain = "Global_Gain";
+    outputGainValue = crv::createParameter (parameters, { parameterIDs.outputGain, "Amplitude", "dB",
                                                           { -12.0f, 12.0f, 0.01f, 1.5f }, 0.0f,
                                                           crv::valueTexts::decibels });
-    dryWetID = "Dry_Wet";
-    dryWetValue = crv::createParameter (parameters, { dryWetID, "Dry-Wet", "%",
+    parameterIDs.dryWet = "Dry_Wet";
+    dryWetValue = crv::createParameter (parameters, { parameterIDs.dryWet, "Dry-Wet", "%",
                                                       { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f,
                                                       crv::valueTexts::percent });
 
-    dryWetTargetIndex = matrix->addTarget (dryWetID);
-    addModsBufferProperties ({ dryWetID });
+    dryWetTargetIndex = matrix->addTarget (parameterIDs.dryWet);
+    addModsBufferProperties ({ parameterIDs.dryWet });
 
     matrix->createMatrixParameters();
     sortMatrixSlots();
@@ -74,8 +74,8 @@ SarovinAudioProcessor::SarovinAudioProcessor()
 
     // Chains 2 and 3 start bypassed, and chain 1's gain at its top (0 dB).
     for (int c = 1; c < numChains; ++c)
-        parameters.getParameter (bypassIDs[c])->setValueNotifyingHost (1.0f);
-    parameters.getParameter (gainerIDs[0])->setValueNotifyingHost (1.0f);
+        parameters.getParameter (parameterIDs.bypass[c])->setValueNotifyingHost (1.0f);
+    parameters.getParameter (parameterIDs.gain[0])->setValueNotifyingHost (1.0f);
 
     presets.loadStartupPreset (startupFallbackPreset);
 
@@ -104,9 +104,12 @@ void SarovinAudioProcessor::createModulators()
     for (int i = 0; i < 4; ++i)
     {
         auto& lfo = matrix->addLFO (instanceName ("LFO", i));
-        for (size_t k = 0; k < lfoIDs.size(); ++k)
-            lfoIDs[k].add (lfo.getParameterID ((int) k));
-        for (int k : { 0, 1, 3, 4, 5 })   // not the sync switch
+        for (int k = 0; k < crv::lfoParameter::count; ++k)
+            parameterIDs.lfo[(size_t) k].add (lfo.getParameterID (k));
+
+        namespace lfoParameter = crv::lfoParameter;
+        for (int k : { lfoParameter::rate, lfoParameter::syncedRate, lfoParameter::wave,
+                       lfoParameter::highRateEnable, lfoParameter::highRate })   // not the sync switch
             lfoList.add (lfo.getParameterID (k));
         addModsBufferProperties (lfo.getParameterIDs());
     }
@@ -114,7 +117,7 @@ void SarovinAudioProcessor::createModulators()
     for (int i = 0; i < 3; ++i)
     {
         auto& macro = matrix->addMacro (instanceName ("Macro", i));
-        macroIDs.add (macro.getParameterID (0));
+        parameterIDs.macro.add (macro.getParameterID (crv::macroParameter::offset));
         addModsBufferProperties (macro.getParameterIDs());
     }
 }
@@ -126,31 +129,34 @@ void SarovinAudioProcessor::createChain (const crv::ModuleFactory& factory, int 
     auto& chain = *chains.back();
 
     auto pitchShifter = factory.createPitchShifter (instanceName ("Pitch_Shifter", c));
-    for (size_t i = 0; i < pitchShifterIDs.size(); ++i)
+    for (int i = 0; i < crv::pitchShifterParameter::count; ++i)
     {
-        pitchShifterIDs[i].add (pitchShifter->getParameterID ((int) i));
-        moduleList.add (pitchShifter->getParameterID ((int) i));
+        parameterIDs.pitchShifter[(size_t) i].add (pitchShifter->getParameterID (i));
+        moduleList.add (pitchShifter->getParameterID (i));
     }
     addModsBufferProperties (pitchShifter->getParameterIDs());
     chain.addModule (std::move (pitchShifter));
 
     auto delay = factory.createDelay (instanceName ("Delay", c));
     delay->setTempo (&tempo);
-    for (size_t i = 0; i < delayIDs.size(); ++i)
-        delayIDs[i].add (delay->getParameterID ((int) i));
-    for (int i : { 0, 1, 3, 4 })   // not the sync and ping-pong switches
+    for (int i = 0; i < crv::delayParameter::count; ++i)
+        parameterIDs.delay[(size_t) i].add (delay->getParameterID (i));
+
+    namespace delayParameter = crv::delayParameter;
+    for (int i : { delayParameter::time, delayParameter::syncedTime,
+                   delayParameter::feedback, delayParameter::mix })   // not the sync and ping-pong switches
         moduleList.add (delay->getParameterID (i));
     addModsBufferProperties (delay->getParameterIDs());
     chain.addModule (std::move (delay));
 
     auto gainer = factory.createGainer (instanceName ("Gainer", c), -6.0f, 0.0f);
-    gainerIDs.add (gainer->getParameterID (0));
+    parameterIDs.gain.add (gainer->getParameterID (crv::gainParameter::gain));
     addModsBufferProperties (gainer->getParameterIDs());
     chain.addModule (std::move (gainer));
 
     auto panner = factory.createPanner (instanceName ("Panner", c));
-    pannerIDs.add (panner->getParameterID (0));
-    moduleList.add (panner->getParameterID (0));
+    parameterIDs.pan.add (panner->getParameterID (crv::panParameter::pan));
+    moduleList.add (panner->getParameterID (crv::panParameter::pan));
     addModsBufferProperties (panner->getParameterIDs());
     chain.addModule (std::move (panner));
 
@@ -161,10 +167,12 @@ void SarovinAudioProcessor::sortMatrixSlots()
 {
     // The 18 main chain controls, chain by chain: pitch, pitch-shifter mix, delay time, delay
     // mix, gain, pan. Each slot joins the list of the first control its ID contains.
+    const auto& ids = parameterIDs;
     juce::StringArray mainControls;
     for (int c = 0; c < numChains; ++c)
-        mainControls.addArray ({ pitchShifterIDs[0][c], pitchShifterIDs[3][c], delayIDs[0][c],
-                                 delayIDs[4][c], gainerIDs[c], pannerIDs[c] });
+        mainControls.addArray ({ ids.pitchShifter[crv::pitchShifterParameter::pitch][c], ids.pitchShifter[crv::pitchShifterParameter::mix][c],
+                                 ids.delay[crv::delayParameter::time][c], ids.delay[crv::delayParameter::mix][c],
+                                 ids.gain[c], ids.pan[c] });
 
     for (int t = 0; t < matrix->getNumTargets(); ++t)
     {
@@ -176,7 +184,7 @@ void SarovinAudioProcessor::sortMatrixSlots()
             {
                 if (slot.contains (mainControls[k]))
                 {
-                    targetSlotIDs[(size_t) k].add (slot);
+                    parameterIDs.targetSlots[(size_t) k].add (slot);
                     break;
                 }
             }
@@ -190,7 +198,7 @@ void SarovinAudioProcessor::sortMatrixSlots()
 void SarovinAudioProcessor::createProcessorParameters (int chainIndex)
 {
     const auto bypassID = chainBypassPrefix + juce::String (chainIndex);
-    bypassIDs.add (bypassID);
+    parameterIDs.bypass.add (bypassID);
     bypassValues[(size_t) chainIndex] = crv::createSwitchParameter (parameters, bypassID, bypassID);
 
     if (chainIndex == 1)
@@ -208,6 +216,16 @@ void SarovinAudioProcessor::addModsBufferProperties (const juce::Array<juce::Str
 juce::String SarovinAudioProcessor::instanceName (const juce::String& prefix, int index)
 {
     return prefix + "_" + juce::String (index + 1);
+}
+
+void SarovinAudioProcessor::replaceChain (int index, std::unique_ptr<crv::AudioEffectModulesChain> chain)
+{
+    chains[(size_t) index] = std::move (chain);
+}
+
+void SarovinAudioProcessor::replaceFilter (std::unique_ptr<crv::AudioEffectModule> newFilter)
+{
+    filter = std::move (newFilter);
 }
 
 void SarovinAudioProcessor::resetAllModules()

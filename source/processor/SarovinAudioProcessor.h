@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterIDs.h"
 #include "ParameterRandomizer.h"
 #include "PresetController.h"
 #include "ScopeBuffer.h"
@@ -16,7 +17,8 @@
 
 /** The plug-in instance a host talks to. Builds the whole parameter tree, the modulation matrix,
     the three effect chains, the filter and the DC blocker; runs them per block on the audio
-    thread. The editor reads the public members directly. */
+    thread. Host state goes through a StateChunk, preset actions through the PresetController;
+    the editor reaches both, and the parts it shows, through the accessors. */
 class SarovinAudioProcessor : public juce::AudioProcessor,
                               private juce::Timer,
                               private juce::ValueTree::Listener
@@ -53,33 +55,67 @@ public:
     /** Clears the audio memory of every module (chains, filter, DC blocker), in place. */
     void resetAllModules();
 
-    /** Copies the modulation ranges published by the audio thread into modsBuffer; call it on
-        the message thread before reading modsBuffer. */
+    /** Copies the modulation ranges published by the audio thread into the mods buffer; call
+        it on the message thread before reading getModsBuffer(). */
     void refreshModsBuffer();
+    /** The modulation range of each modulation target (0..1), by target ID. */
+    const juce::ValueTree& getModsBuffer() const noexcept { return modsBuffer; }
 
-    static juce::String instanceName (const juce::String& prefix, int index);
+    const crv::ParameterIDs& getParameterIDs() const noexcept { return parameterIDs; }
+    juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
+    const juce::AudioProcessorValueTreeState& getParameterState() const noexcept { return parameters; }
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
 
-    /** Sets the editor scale and its preference. */
-    void setUIScale (float scale);
+    crv::ModulationMatrix& getMatrix() noexcept { return *matrix; }
+    /** Chain 0..2. */
+    crv::AudioEffectModulesChain& getChain (int index) noexcept { return *chains[(size_t) index]; }
+    crv::AudioEffectModule& getFilter() noexcept { return *filter; }
+    crv::DCBlockerModule& getDCBlocker() noexcept { return *dcBlocker; }
+    /** Put other stages in place of a chain or of the filter, while no block runs (the tests
+        route through stand-ins this way). */
+    void replaceChain (int index, std::unique_ptr<crv::AudioEffectModulesChain> chain);
+    void replaceFilter (std::unique_ptr<crv::AudioEffectModule> newFilter);
 
+    crv::CCMapper& getMidiMap() noexcept { return midiMap; }
+    crv::ParameterRandomizer& getRandomizer() noexcept { return randomizer; }
     /** The preset actions and the current preset. */
     crv::PresetController& getPresets() noexcept { return presets; }
+
+    /** The stored preferences, written back when the processor goes. */
+    juce::ValueTree& getPreferences() noexcept { return preferences; }
+    /** The editor scale (1..2); the reference stays valid for the processor's life, as the
+        look reads the scale through it. */
+    const float& getUIScale() const noexcept { return uiScale; }
+    /** Sets the editor scale and its preference. */
+    void setUIScale (float scale);
+    /** The randomizer amount (0..1) the editor's knob last set. */
+    float getRandomAmount() const noexcept { return randomAmount; }
+    void setRandomAmount (float amount) noexcept { randomAmount = amount; }
+
+    /** The oscilloscope's trace, fed per block while the scope preference is on. */
+    const crv::ScopeBuffer& getScopeBuffer() const noexcept { return scopeBuffer; }
+    bool isScopeEnabled() const noexcept { return scopeEnabled.load(); }
 
     /** The host tempo as last read by processBlock. */
     const crv::TempoInfo& getTempo() const noexcept { return tempo; }
 
-    //==============================================================================
-    std::array<juce::Array<juce::String>, 4> pitchShifterIDs;
-    std::array<juce::Array<juce::String>, 6> delayIDs;
-    juce::Array<juce::String> gainerIDs;
-    juce::Array<juce::String> pannerIDs;
-    juce::Array<juce::String> bypassIDs;
-    std::array<juce::String, 3> filterIDs;
-    juce::String dryWetID;
-    juce::String outputGainID;
-    std::array<juce::Array<juce::String>, 6> lfoIDs;
-    juce::Array<juce::String> macroIDs;
-    std::array<juce::Array<juce::String>, 18> targetSlotIDs;
+private:
+    static juce::String instanceName (const juce::String& prefix, int index);
+
+    void createModulators();
+    void createChain (const crv::ModuleFactory& factory, int chainIndex);
+    void createProcessorParameters (int chainIndex);
+    void sortMatrixSlots();
+    void addModsBufferProperties (const juce::Array<juce::String>& ids);
+    void publishModulationRanges();
+    void readHostTempo();
+    void handleProgramChange (const juce::MidiBuffer& midi);
+    void resetModulesBetweenBlocks();
+    void timerCallback() override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void feedScope (const juce::AudioBuffer<float>& buffer, int numSamples);
+
+    crv::ParameterIDs parameterIDs;
 
     crv::ScopeBuffer scopeBuffer;
     std::atomic<bool> scopeEnabled { true };
@@ -102,20 +138,6 @@ public:
     std::unique_ptr<juce::PropertiesFile> preferencesFile;
     float uiScale = 1.0f;
     float randomAmount = 1.0f;
-
-private:
-    void createModulators();
-    void createChain (const crv::ModuleFactory& factory, int chainIndex);
-    void createProcessorParameters (int chainIndex);
-    void sortMatrixSlots();
-    void addModsBufferProperties (const juce::Array<juce::String>& ids);
-    void publishModulationRanges();
-    void readHostTempo();
-    void handleProgramChange (const juce::MidiBuffer& midi);
-    void resetModulesBetweenBlocks();
-    void timerCallback() override;
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void feedScope (const juce::AudioBuffer<float>& buffer, int numSamples);
 
     double currentSampleRate = 44100.0;
     crv::ParameterRamp dryWetRamp { 100.0f, 0.0f, 0 };

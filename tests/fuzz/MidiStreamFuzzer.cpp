@@ -24,7 +24,7 @@ std::unique_ptr<SarovinAudioProcessor> makeMappedProcessor()
                                       { "Pitch_Shifter_1_Pitch", "74" }, { "Chain2_Serial_Mode", "64" } };
     for (const auto& m : mapped)
         map.createNewChildElement (m[0])->setAttribute ("cc", m[1]);
-    processor->midiMap.loadMap (map);
+    processor->getMidiMap().loadMap (map);
 
     // Presets for program changes to find.
     crv::presets::createPresetFolders();

@@ -19,7 +19,7 @@ juce::MidiBuffer controllers (std::initializer_list<std::pair<int, int>> events,
 struct MapperFixture : ::testing::Test
 {
     SarovinAudioProcessor processor;
-    crv::CCMapper& mapper = processor.midiMap;
+    crv::CCMapper& mapper = processor.getMidiMap();
 
     void learn (int controller, const juce::String& id)
     {

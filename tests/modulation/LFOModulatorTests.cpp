@@ -20,7 +20,7 @@ struct LfoFixture
     /** Values of n ticks, after a block start. */
     std::vector<float> run (int n)
     {
-        processor.matrix->prepareBlock();
+        processor.getMatrix().prepareBlock();
         std::vector<float> values;
         for (int i = 0; i < n; ++i)
             values.push_back (lfo.tick());
@@ -28,7 +28,7 @@ struct LfoFixture
     }
 
     SarovinAudioProcessor processor;
-    crv::LFOModulator& lfo = dynamic_cast<crv::LFOModulator&> (processor.matrix->getSource (0));
+    crv::LFOModulator& lfo = dynamic_cast<crv::LFOModulator&> (processor.getMatrix().getSource (0));
 };
 } // namespace
 
@@ -113,9 +113,9 @@ TEST (MacroModulator, HoldsItsOffsetEverySample)
 {
     SarovinAudioProcessor processor;
     setParameter (processor, "Macro_2_Offset", 50.0f);
-    processor.matrix->prepareBlock();
+    processor.getMatrix().prepareBlock();
 
-    auto& macro = processor.matrix->getSource (5);
+    auto& macro = processor.getMatrix().getSource (5);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ (macro.tick(), 0.5f);
 }

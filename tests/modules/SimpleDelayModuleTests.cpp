@@ -174,7 +174,7 @@ TEST (SimpleDelayModule, LowerRateBringsTheLineInsideItsShorterBuffer)
 TEST (SimpleDelayModule, UnpreparedModuleTakesABlockWithoutHanging)
 {
     SarovinAudioProcessor processor;   // nothing prepared: the delay lines are empty
-    auto& delay = dynamic_cast<crv::SimpleDelayModule&> (*processor.chains[0]->getModule (1));
+    auto& delay = dynamic_cast<crv::SimpleDelayModule&> (*processor.getChain (0).getModule (1));
     delay.startBlock();
     EXPECT_EQ (delay.getLine (0).size(), 0);
 }

@@ -21,7 +21,7 @@ struct PresetTest : ::testing::Test
     {
         SarovinAudioProcessor maker;
         setParameter (maker, id, value);
-        EXPECT_TRUE (presets::savePreset (maker.parameters.copyState(), file).wasOk());
+        EXPECT_TRUE (presets::savePreset (maker.getParameterState().copyState(), file).wasOk());
         return file;
     }
 };
@@ -71,11 +71,11 @@ TEST_F (PresetTest, FilesCarryADocumentTypeLineAndLoadWhateverTheirRoot)
     SarovinAudioProcessor processor;
     auto text = file.loadFileAsString().replace ("<Sarovin>", "<Elsewhere>").replace ("</Sarovin>", "</Elsewhere>");
     file.replaceWithText (text);
-    EXPECT_TRUE (presets::loadPreset (file, processor.parameters).wasOk());
+    EXPECT_TRUE (presets::loadPreset (file, processor.getParameterState()).wasOk());
     EXPECT_FLOAT_EQ (getParameter (processor, "Filter_Res"), 40.0f);
 
     file.replaceWithText ("<broken");
-    EXPECT_FALSE (presets::loadPreset (file, processor.parameters).wasOk());
+    EXPECT_FALSE (presets::loadPreset (file, processor.getParameterState()).wasOk());
     EXPECT_FLOAT_EQ (getParameter (processor, "Filter_Res"), 40.0f);
 }
 

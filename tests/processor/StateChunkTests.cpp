@@ -42,8 +42,8 @@ TEST (StateChunk, RoundTripsEveryParameterTheMapAndTheName)
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 0), 0);
-    source.midiMap.processMidi (midi);
-    source.midiMap.assignLastController ("Filter_Cut");
+    source.getMidiMap().processMidi (midi);
+    source.getMidiMap().assignLastController ("Filter_Cut");
     source.getPresets().getInfo().setName ("Dark Room");
 
     SarovinAudioProcessor restored;
@@ -54,7 +54,7 @@ TEST (StateChunk, RoundTripsEveryParameterTheMapAndTheName)
     for (int i = 0; i < 330; ++i)
         EXPECT_EQ (restored.getParameters()[i]->getValue(), source.getParameters()[i]->getValue()) << i;
 
-    EXPECT_EQ ((int) restored.midiMap.getMap().getChildWithName ("Filter_Cut")["cc"], 74);
+    EXPECT_EQ ((int) restored.getMidiMap().getMap().getChildWithName ("Filter_Cut")["cc"], 74);
     EXPECT_EQ (restored.getPresets().getInfo().getName(), "Dark Room");
     EXPECT_EQ (chunkOf (restored), chunk);
 }
@@ -62,7 +62,7 @@ TEST (StateChunk, RoundTripsEveryParameterTheMapAndTheName)
 TEST (StateChunk, ChunksWithoutMapOrNameKeepThemAndMissingParametersReturnToDefaults)
 {
     SarovinAudioProcessor processor;
-    processor.midiMap.assignLastController ("Delay_1_Mix");
+    processor.getMidiMap().assignLastController ("Delay_1_Mix");
     processor.getPresets().getInfo().setName ("Kept");
     setParameter (processor, "Delay_2_Time", 700.0f);
 
@@ -81,7 +81,7 @@ TEST (StateChunk, ChunksWithoutMapOrNameKeepThemAndMissingParametersReturnToDefa
     EXPECT_FLOAT_EQ (getParameter (processor, "Filter_Cut"), 500.0f);
     EXPECT_FLOAT_EQ (getParameter (processor, "Delay_2_Time"), 120.0f);     // its default
     EXPECT_FLOAT_EQ (getParameter (processor, "Chain_Bypass_1"), 0.0f);     // the object's default
-    EXPECT_EQ (processor.midiMap.getMap().getNumChildren(), 1);
+    EXPECT_EQ (processor.getMidiMap().getMap().getNumChildren(), 1);
     EXPECT_EQ (processor.getPresets().getInfo().getName(), "Kept");
 }
 
