@@ -23,7 +23,7 @@ inline juce::MidiBuffer controllers (std::initializer_list<std::pair<int, int>> 
 struct MapperFixture : ::testing::Test
 {
     SarovinAudioProcessor processor;
-    crv::CCMapper& mapper = processor.midiMap;
+    crv::CCMapper& mapper = processor.getMidiMap();
 
     /** Moves the controller, then maps the parameter to the last controller received. */
     void learn (int controller, const juce::String& id)

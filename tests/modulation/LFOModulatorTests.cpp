@@ -19,7 +19,7 @@ struct LfoFixture
     /** Values of n ticks, after a block start. */
     std::vector<float> run (int n)
     {
-        processor.matrix->prepareBlock();
+        processor.getMatrix().prepareBlock();
         std::vector<float> values;
         for (int i = 0; i < n; ++i)
             values.push_back (lfo.tick());
@@ -27,7 +27,7 @@ struct LfoFixture
     }
 
     SarovinAudioProcessor processor;
-    crv::LFOModulator& lfo = dynamic_cast<crv::LFOModulator&> (processor.matrix->getSource (0));
+    crv::LFOModulator& lfo = dynamic_cast<crv::LFOModulator&> (processor.getMatrix().getSource (0));
 };
 } // namespace
 

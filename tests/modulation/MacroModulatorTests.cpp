@@ -9,9 +9,9 @@ TEST (MacroModulator, HoldsItsOffsetEverySample)
 {
     SarovinAudioProcessor processor;
     setParameter (processor, "Macro_2_Offset", 50.0f);
-    processor.matrix->prepareBlock();
+    processor.getMatrix().prepareBlock();
 
-    auto& macro = processor.matrix->getSource (5);
+    auto& macro = processor.getMatrix().getSource (5);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ (macro.tick(), 0.5f);
 }

@@ -22,7 +22,7 @@ TEST (AudioEffectModule, ConnectingEntersItsTargetsInOrder)
 
     SarovinAudioProcessor host;
 
-    crv::ModulationMatrix matrix (host.parameters, nullptr);   // a matrix of its own, empty
+    crv::ModulationMatrix matrix (host.getParameterState(), nullptr);   // a matrix of its own, empty
     matrix.addTarget ("LFO_1_Rate");
 
     Targets module;

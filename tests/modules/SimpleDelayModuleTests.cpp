@@ -174,7 +174,7 @@ TEST (SimpleDelayModule, LowerRateBringsTheLineInsideItsShorterBuffer)
 TEST (SimpleDelayModule, UnpreparedModuleTakesABlockWithoutHanging)
 {
     SarovinAudioProcessor processor;   // nothing prepared: the delay lines are empty
-    auto& delay = dynamic_cast<crv::SimpleDelayModule&> (*processor.chains[0]->getModule (1));
+    auto& delay = dynamic_cast<crv::SimpleDelayModule&> (*processor.getChain (0).getModule (1));
     setParameter (processor, delay.getName() + "_Time", 120.0f);
     setParameter (processor, delay.getName() + "_Mix", 100.0f);
 

@@ -26,13 +26,13 @@ TEST (Preferences, FirstRunGivesDefaultsAndStampsTheVersion)
 
     {
         SarovinAudioProcessor processor;
-        EXPECT_EQ (processor.uiScale, 1.0f);
-        EXPECT_EQ ((int) processor.preferences[prefs::scopeColour], 0);
-        EXPECT_TRUE ((bool) processor.preferences[prefs::scopeEnabled]);
-        EXPECT_EQ (processor.preferences[prefs::version].toString(), "v " SAROVIN_VERSION);
+        EXPECT_EQ (processor.getUIScale(), 1.0f);
+        EXPECT_EQ ((int) processor.getPreferences()[prefs::scopeColour], 0);
+        EXPECT_TRUE ((bool) processor.getPreferences()[prefs::scopeEnabled]);
+        EXPECT_EQ (processor.getPreferences()[prefs::version].toString(), "v " SAROVIN_VERSION);
         processor.setUIScale (1.25f);
-        processor.preferences.setProperty (prefs::scopeEnabled, false, nullptr);
-        EXPECT_FALSE (processor.scopeEnabled);
+        processor.getPreferences().setProperty (prefs::scopeEnabled, false, nullptr);
+        EXPECT_FALSE (processor.isScopeEnabled());
     }
 
     juce::PropertiesFile file (preferencesFile(), {});
@@ -54,8 +54,8 @@ TEST (Preferences, ScaleIsReadWithinOneToTwoAndOtherVersionsAreRestamped)
 
         {
             SarovinAudioProcessor processor;
-            EXPECT_EQ (processor.uiScale, c.scale) << c.stored;
-            EXPECT_EQ ((int) processor.preferences[prefs::scopeColour], 4);
+            EXPECT_EQ (processor.getUIScale(), c.scale) << c.stored;
+            EXPECT_EQ ((int) processor.getPreferences()[prefs::scopeColour], 4);
         }
 
         EXPECT_EQ (juce::PropertiesFile (preferencesFile(), {}).getValue ("Version"), "v " SAROVIN_VERSION);
@@ -70,8 +70,8 @@ TEST (Preferences, TheInstanceClosedLastLeavesItsSettings)
     preferencesFile().deleteFile();
     auto first = std::make_unique<SarovinAudioProcessor>();
     auto second = std::make_unique<SarovinAudioProcessor>();
-    first->preferences.setProperty (prefs::scopeColour, 1, nullptr);
-    second->preferences.setProperty (prefs::scopeColour, 2, nullptr);
+    first->getPreferences().setProperty (prefs::scopeColour, 1, nullptr);
+    second->getPreferences().setProperty (prefs::scopeColour, 2, nullptr);
     first.reset();
     second.reset();
 

@@ -7,7 +7,7 @@ using namespace testing_helpers;
 TEST (ParameterRandomizer, ListsLeaveOutGainsSwitchesAndTheRest)
 {
     SarovinAudioProcessor processor;
-    const auto& lists = processor.randomizer.lists;
+    const auto& lists = processor.getRandomizer().lists;
 
     EXPECT_EQ (lists[0].size(), 27);
     EXPECT_EQ (lists[1].size(), 20);
@@ -22,21 +22,21 @@ TEST (ParameterRandomizer, ListsLeaveOutGainsSwitchesAndTheRest)
     EXPECT_EQ (lists[1][2], "LFO_1_Wave");
 
     // Slots sorted by the main chain control they act on.
-    EXPECT_TRUE (processor.targetSlotIDs[10].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
+    EXPECT_TRUE (processor.getParameterIDs().targetSlots[10].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
     EXPECT_FALSE (lists[2].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
     EXPECT_TRUE (lists[2].contains ("Matrix_Filter_Cut_Global_Scale"));
-    for (auto& slots : processor.targetSlotIDs)
+    for (auto& slots : processor.getParameterIDs().targetSlots)
     {
         EXPECT_EQ (slots.size(), 8);
         EXPECT_FALSE (slots.contains ("Matrix_Filter_Cut_Global_Scale"));
     }
-    EXPECT_EQ (processor.targetSlotIDs[0][7], "Matrix_Pitch_Shifter_1_Pitch_Global_Scale");
+    EXPECT_EQ (processor.getParameterIDs().targetSlots[0][7], "Matrix_Pitch_Shifter_1_Pitch_Global_Scale");
 }
 
 TEST (ParameterRandomizer, FullAmountMovesFromAnEdgeOnlyInwards)
 {
     SarovinAudioProcessor processor;
-    auto& randomizer = processor.randomizer;
+    auto& randomizer = processor.getRandomizer();
     auto& mix = parameter (processor, "Delay_2_Mix");
     int movedDown = 0, stayed = 0;
 
@@ -60,13 +60,13 @@ TEST (ParameterRandomizer, FullAmountMovesFromAnEdgeOnlyInwards)
 TEST (ParameterRandomizer, SameSeedGivesTheSameSound)
 {
     SarovinAudioProcessor a, b;
-    a.randomizer.random.setSeed (1234);
-    b.randomizer.random.setSeed (1234);
+    a.getRandomizer().random.setSeed (1234);
+    b.getRandomizer().random.setSeed (1234);
 
     for (auto* p : { &a, &b })
     {
-        p->randomizer.randomize (0, 0.7f);
-        p->randomizer.randomize (1, 0.7f);
+        p->getRandomizer().randomize (0, 0.7f);
+        p->getRandomizer().randomize (1, 0.7f);
     }
 
     for (int i = 0; i < a.getParameters().size(); ++i)
@@ -78,7 +78,7 @@ TEST (ParameterRandomizer, SameSeedGivesTheSameSound)
 TEST (ParameterRandomizer, MatrixVariesOnlyExistingRoutingsAndNeverGains)
 {
     SarovinAudioProcessor processor;
-    auto& randomizer = processor.randomizer;
+    auto& randomizer = processor.getRandomizer();
 
     randomizer.random.setSeed (99);
     randomizer.randomizeMatrix (1.0f);
@@ -125,14 +125,14 @@ TEST (ParameterRandomizer, EachChangeIsOneHostGesture)
 
     SarovinAudioProcessor processor;
     const auto ids = parameterIDs (processor);
-    const auto& lfoList = processor.randomizer.lists[1];
+    const auto& lfoList = processor.getRandomizer().lists[1];
     std::vector<float> values;
     for (auto* p : processor.getParameters())
         values.push_back (p->getValue());
 
-    processor.randomizer.random.setSeed (7);
+    processor.getRandomizer().random.setSeed (7);
     processor.addListener (&counter);
-    processor.randomizer.randomize (1, 0.5f);
+    processor.getRandomizer().randomize (1, 0.5f);
     processor.removeListener (&counter);
 
     EXPECT_EQ (counter.begins, 20);

@@ -117,7 +117,7 @@ void savePreset (const juce::File& file, const juce::StringArray& settings)
     ASSERT_TRUE (set.wasOk()) << set.getErrorMessage();
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
 
-    const auto saved = crv::presets::savePreset (processor.parameters.copyState(), file);
+    const auto saved = crv::presets::savePreset (processor.getParameterState().copyState(), file);
     ASSERT_TRUE (saved.wasOk()) << saved.getErrorMessage();
 }
 

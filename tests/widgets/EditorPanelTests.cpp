@@ -43,15 +43,15 @@ struct MatrixViewTest : ::testing::Test
     float scale = 1.0f;
     crv::CrvLook look { &scale };
     SarovinAudioProcessor processor;
-    crv::ModulationMatrix& matrix = *processor.matrix;
-    crv::CCMapperUIManager ccManager { processor.midiMap };
+    crv::ModulationMatrix& matrix = processor.getMatrix();
+    crv::CCMapperUIManager ccManager { processor.getMidiMap() };
     std::unique_ptr<crv::ModMatrixComponent> view;
     std::unique_ptr<crv::ControlAttachments> attachments;   // declared last: detaches before the view goes
 
     void SetUp() override
     {
-        attachments = std::make_unique<crv::ControlAttachments> (processor.parameters);
-        view = std::make_unique<crv::ModMatrixComponent> (*attachments, matrix, ccManager, processor.parameters);
+        attachments = std::make_unique<crv::ControlAttachments> (processor.getParameterState());
+        view = std::make_unique<crv::ModMatrixComponent> (*attachments, matrix, ccManager, processor.getParameterState());
         view->setLookAndFeel (&look);
         view->setSize (840, 600);
     }
@@ -111,13 +111,13 @@ TEST_F (MatrixViewTest, LearnRequestsOfTheSlidersReachTheControllerMap)
 {
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 64), 0);
-    processor.midiMap.processMidi (midi);
+    processor.getMidiMap().processMidi (midi);
 
     auto& s = slider (3, 2);
     s.handleControllerMenuResult (1);
     s.dispatchPendingMessages();
 
-    const auto mapping = processor.midiMap.getMap().getChildWithName (s.parameterID);
+    const auto mapping = processor.getMidiMap().getMap().getChildWithName (s.parameterID);
     ASSERT_TRUE (mapping.isValid());
     EXPECT_EQ ((int) mapping[crv::CCMapper::ccProperty], 20);
 }
@@ -254,7 +254,7 @@ TEST_F (MatrixViewTest, RendersStripesHoverBandsAndSliders)
     const auto full = slider (8, numSources).getBounds().getCentre();
     EXPECT_GT (likeness (image.getPixelAt (full.x, full.y), crv::CrvColours::lime), 0.85f);
 
-    const auto lfoRow = matrix.getTargetIndex (processor.lfoIDs[0][0]);
+    const auto lfoRow = matrix.getTargetIndex (processor.getParameterIDs().lfo[crv::lfoParameter::rate][0]);
     ASSERT_GE (lfoRow, 0);
     const auto centreLine = slider (lfoRow, 1).getBounds().getCentre();
     EXPECT_GT (likeness (image.getPixelAt (centreLine.x - 1, centreLine.y), crv::CrvColours::yellow), 0.85f);
