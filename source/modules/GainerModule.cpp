@@ -1,5 +1,6 @@
 #include "GainerModule.h"
 
+#include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "modulation/ModulationMatrix.h"
 
@@ -16,15 +17,15 @@ GainerModule::GainerModule (const juce::String& instanceName, int channels, floa
 
 void GainerModule::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    gainValue = createParameter (state, { getParameterID (0), name + " Gain", "dB",
+    gainValue = createParameter (state, { getParameterID (gainParameter::gain), name + " Gain", "dB",
                                           { -70.0f, maxGainDb, 0.01f, 1.5f }, defaultGainDb, valueTexts::decibels });
 }
 
-juce::Array<juce::String> GainerModule::getParameterIDs() const { return { getParameterID (0) }; }
+juce::Array<juce::String> GainerModule::getParameterIDs() const { return { getParameterID (gainParameter::gain) }; }
 
 juce::String GainerModule::getParameterID (int index) const
 {
-    return index == 0 ? name + "_Gain" : juce::String();
+    return index == gainParameter::gain ? name + "_Gain" : juce::String();
 }
 
 void GainerModule::prepareToPlay (double newSampleRate, int)
@@ -48,7 +49,7 @@ void GainerModule::tick()
         return;
 
     const float g = juce::Decibels::decibelsToGain (gainValue->load (std::memory_order_relaxed));
-    const float amount = matrix->getModulationAmount (targetIndices[0]);
+    const float amount = matrix->getModulationAmount (targetIndices.front());
     gain = amount * (1.0f - g) + g;
 }
 

@@ -1,5 +1,6 @@
 #include "PannerModule.h"
 
+#include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "modulation/ModulationMatrix.h"
 
@@ -13,15 +14,15 @@ PannerModule::PannerModule (const juce::String& instanceName, int channels)
 
 void PannerModule::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    panValue = createParameter (state, { getParameterID (0), name + " Pan", "%",
+    panValue = createParameter (state, { getParameterID (panParameter::pan), name + " Pan", "%",
                                          { 0.0f, 100.0f, 0.01f, 1.0f }, 50.0f, valueTexts::percent });
 }
 
-juce::Array<juce::String> PannerModule::getParameterIDs() const { return { getParameterID (0) }; }
+juce::Array<juce::String> PannerModule::getParameterIDs() const { return { getParameterID (panParameter::pan) }; }
 
 juce::String PannerModule::getParameterID (int index) const
 {
-    return index == 0 ? name + "_Pan" : juce::String();
+    return index == panParameter::pan ? name + "_Pan" : juce::String();
 }
 
 void PannerModule::prepareToPlay (double newSampleRate, int)
@@ -51,7 +52,7 @@ void PannerModule::tick()
         return;
 
     const float v = panValue->load (std::memory_order_relaxed);
-    const float amount = matrix->getModulationAmount (targetIndices[0]);
+    const float amount = matrix->getModulationAmount (targetIndices.front());
     setPosition ((amount * (100.0f - v) + v) * 0.01f);
 }
 

@@ -113,7 +113,8 @@ void SarovinAudioProcessor::createModulators()
         auto& lfo = matrix->addLFO (instanceName ("LFO", i));
         for (size_t k = 0; k < lfoIDs.size(); ++k)
             lfoIDs[k].add (lfo.getParameterID ((int) k));
-        for (int k : { 0, 1, 3, 4, 5 })   // not the sync switch
+        for (int k : { crv::lfoParameter::rate, crv::lfoParameter::syncedRate, crv::lfoParameter::wave,
+                       crv::lfoParameter::highRateEnable, crv::lfoParameter::highRate })   // not the sync switch
             lfoList.add (lfo.getParameterID (k));
         addModsBufferProperties (lfo.getParameterIDs());
     }
@@ -121,7 +122,7 @@ void SarovinAudioProcessor::createModulators()
     for (int i = 0; i < 3; ++i)
     {
         auto& macro = matrix->addMacro (instanceName ("Macro", i));
-        macroIDs.add (macro.getParameterID (0));
+        macroIDs.add (macro.getParameterID (crv::macroParameter::offset));
         addModsBufferProperties (macro.getParameterIDs());
     }
 }
@@ -145,19 +146,20 @@ void SarovinAudioProcessor::createChain (const crv::ModuleFactory& factory, int 
     delay->setTempo (&tempo);
     for (size_t i = 0; i < delayIDs.size(); ++i)
         delayIDs[i].add (delay->getParameterID ((int) i));
-    for (int i : { 0, 1, 3, 4 })   // not the sync and ping-pong switches
+    for (int i : { crv::delayParameter::time, crv::delayParameter::syncedTime, crv::delayParameter::feedback,
+                   crv::delayParameter::mix })   // not the sync and ping-pong switches
         moduleList.add (delay->getParameterID (i));
     addModsBufferProperties (delay->getParameterIDs());
     chain.addModule (std::move (delay));
 
     auto gainer = factory.createGainer (instanceName ("Gainer", c), -6.0f, 0.0f);
-    gainerIDs.add (gainer->getParameterID (0));
+    gainerIDs.add (gainer->getParameterID (crv::gainParameter::gain));
     addModsBufferProperties (gainer->getParameterIDs());
     chain.addModule (std::move (gainer));
 
     auto panner = factory.createPanner (instanceName ("Panner", c));
-    pannerIDs.add (panner->getParameterID (0));
-    moduleList.add (panner->getParameterID (0));
+    pannerIDs.add (panner->getParameterID (crv::panParameter::pan));
+    moduleList.add (panner->getParameterID (crv::panParameter::pan));
     addModsBufferProperties (panner->getParameterIDs());
     chain.addModule (std::move (panner));
 
@@ -170,8 +172,10 @@ void SarovinAudioProcessor::sortMatrixSlots()
     // mix, gain, pan. Each slot joins the list of the first control its ID contains.
     juce::StringArray mainControls;
     for (int c = 0; c < numChains; ++c)
-        mainControls.addArray ({ pitchShifterIDs[0][c], pitchShifterIDs[3][c], delayIDs[0][c],
-                                 delayIDs[4][c], gainerIDs[c], pannerIDs[c] });
+        mainControls.addArray ({ pitchShifterIDs[crv::pitchShifterParameter::pitch][c],
+                                 pitchShifterIDs[crv::pitchShifterParameter::mix][c],
+                                 delayIDs[crv::delayParameter::time][c], delayIDs[crv::delayParameter::mix][c],
+                                 gainerIDs[c], pannerIDs[c] });
 
     for (int t = 0; t < matrix->getNumTargets(); ++t)
     {

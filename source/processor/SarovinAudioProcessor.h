@@ -5,6 +5,7 @@
 #include "modules/AudioEffectModulesChain.h"
 #include "modules/ModuleFactory.h"
 #include "modules/DCBlockerModule.h"
+#include "core/ParameterIndices.h"
 #include "core/ParameterRamp.h"
 #include "core/TempoInfo.h"
 #include "modulation/ModulationMatrix.h"
@@ -83,15 +84,15 @@ public:
     const crv::TempoInfo& getTempo() const noexcept { return tempo; }
 
     //==============================================================================
-    std::array<juce::Array<juce::String>, 4> pitchShifterIDs;
-    std::array<juce::Array<juce::String>, 6> delayIDs;
+    std::array<juce::Array<juce::String>, crv::pitchShifterParameter::count> pitchShifterIDs;
+    std::array<juce::Array<juce::String>, crv::delayParameter::count> delayIDs;
     juce::Array<juce::String> gainerIDs;
     juce::Array<juce::String> pannerIDs;
     juce::Array<juce::String> bypassIDs;
-    std::array<juce::String, 3> filterIDs;
+    std::array<juce::String, crv::filterParameter::count> filterIDs;
     juce::String dryWetID;
     juce::String outputGainID;
-    std::array<juce::Array<juce::String>, 6> lfoIDs;
+    std::array<juce::Array<juce::String>, crv::lfoParameter::count> lfoIDs;
     juce::Array<juce::String> macroIDs;
     std::array<juce::Array<juce::String>, 18> targetSlotIDs;
 

@@ -278,7 +278,7 @@ TEST_F (MatrixViewTest, RendersStripesHoverBandsAndSliders)
     const auto full = slider (8, numSources).getBounds().getCentre();
     EXPECT_GT (likeness (image.getPixelAt (full.x, full.y), crv::CrvColours::lime), 0.85f);
 
-    const auto lfoRow = matrix.getTargetIndex (processor.lfoIDs[0][0]);
+    const auto lfoRow = matrix.getTargetIndex (processor.lfoIDs[crv::lfoParameter::rate][0]);
     ASSERT_GE (lfoRow, 0);
     const auto centreLine = slider (lfoRow, 1).getBounds().getCentre();
     EXPECT_GT (likeness (image.getPixelAt (centreLine.x - 1, centreLine.y), crv::CrvColours::yellow), 0.85f);
