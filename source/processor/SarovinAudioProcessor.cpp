@@ -106,7 +106,7 @@ SarovinAudioProcessor::~SarovinAudioProcessor()
 
 void SarovinAudioProcessor::createModulators()
 {
-    auto& lfoList = randomizer.lists[1];
+    auto& lfoList = randomizer.lists[crv::ParameterRandomizer::lfoControls];
 
     for (int i = 0; i < 4; ++i)
     {
@@ -129,7 +129,7 @@ void SarovinAudioProcessor::createModulators()
 
 void SarovinAudioProcessor::createChain (const crv::ModuleFactory& factory, int c)
 {
-    auto& moduleList = randomizer.lists[0];
+    auto& moduleList = randomizer.lists[crv::ParameterRandomizer::moduleControls];
     chains.push_back (factory.createChain (instanceName ("Chain", c)));
     auto& chain = *chains.back();
 
@@ -193,7 +193,7 @@ void SarovinAudioProcessor::sortMatrixSlots()
             }
 
             if (! slot.contains ("Gain"))
-                randomizer.lists[2].add (slot);
+                randomizer.lists[crv::ParameterRandomizer::matrixSlots].add (slot);
         }
     }
 }
