@@ -1,6 +1,7 @@
 #include "LFOModulator.h"
 
 #include "ModulationMatrix.h"
+#include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "core/TempoDivisions.h"
@@ -104,13 +105,12 @@ float LFOModulator::rateInHz (float rawRate, float rawSyncedRate, float rawHighR
     if (syncOn)
     {
         const float msPerBar = tempo != nullptr ? tempo->msPerBar : 2000.0f;
-        const float division = amount * ((float) tempoDivisions::lastIndex - rawSyncedRate) + rawSyncedRate;
+        const float division = towardsTop (rawSyncedRate, (float) tempoDivisions::lastIndex, amount);
         return 1000.0f / (msPerBar / tempoDivisions::cyclesPerBar (juce::roundToInt (division)));
     }
 
     const float squared = amount * amount;
-    return highRateOn ? squared * (maxHighRate - rawHighRate) + rawHighRate
-                      : squared * (maxFreeRate - rawRate) + rawRate;
+    return highRateOn ? towardsTop (rawHighRate, maxHighRate, squared) : towardsTop (rawRate, maxFreeRate, squared);
 }
 
 void LFOModulator::startBlock()
@@ -152,7 +152,7 @@ float LFOModulator::tick()
         increment = (float) samplePeriod * rate;
 
         const float waveAmount = matrix->getModulationAmount (targetIndices[waveTarget]);
-        wave = juce::jlimit (0, numWaves - 1, (int) (waveAmount * ((float) (numWaves - 1) - rawWave) + rawWave));
+        wave = juce::jlimit (0, numWaves - 1, (int) towardsTop (rawWave, (float) (numWaves - 1), waveAmount));
     }
 
     const float old = phase;

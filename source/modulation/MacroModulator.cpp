@@ -1,6 +1,7 @@
 #include "MacroModulator.h"
 
 #include "ModulationMatrix.h"
+#include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 
@@ -35,7 +36,7 @@ float MacroModulator::tick()
     if (isModulated)
     {
         const float offset = offsetValue->load (std::memory_order_relaxed);
-        level = (matrix->getModulationAmount (targetIndices.front()) * (100.0f - offset) + offset) * 0.01f;
+        level = towardsTop (offset, 100.0f, matrix->getModulationAmount (targetIndices.front())) * 0.01f;
     }
 
     value = level;

@@ -1,5 +1,6 @@
 #include "GainerModule.h"
 
+#include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "modulation/ModulationMatrix.h"
@@ -31,7 +32,7 @@ juce::String GainerModule::getParameterID (int index) const
 void GainerModule::prepareToPlay (double newSampleRate, int)
 {
     updateSampleRate (newSampleRate);
-    rampLength = (int) (sampleRate * 0.001 * 30.0);
+    rampLength = (int) msToSamples (sampleRate, controlGlideMs);
 }
 
 void GainerModule::startBlock()
@@ -50,7 +51,7 @@ void GainerModule::tick()
 
     const float g = juce::Decibels::decibelsToGain (gainValue->load (std::memory_order_relaxed));
     const float amount = matrix->getModulationAmount (targetIndices.front());
-    gain = amount * (1.0f - g) + g;
+    gain = towardsTop (g, 1.0f, amount);
 }
 
 float GainerModule::processSample (float sample, int)

@@ -1,5 +1,6 @@
 #include "PannerModule.h"
 
+#include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "modulation/ModulationMatrix.h"
@@ -28,7 +29,7 @@ juce::String PannerModule::getParameterID (int index) const
 void PannerModule::prepareToPlay (double newSampleRate, int)
 {
     updateSampleRate (newSampleRate);
-    rampLength = (int) (sampleRate * 0.001 * 30.0);
+    rampLength = (int) msToSamples (sampleRate, controlGlideMs);
 }
 
 void PannerModule::setPosition (float p) noexcept
@@ -53,7 +54,7 @@ void PannerModule::tick()
 
     const float v = panValue->load (std::memory_order_relaxed);
     const float amount = matrix->getModulationAmount (targetIndices.front());
-    setPosition ((amount * (100.0f - v) + v) * 0.01f);
+    setPosition (towardsTop (v, 100.0f, amount) * 0.01f);
 }
 
 float PannerModule::processSample (float sample, int channel)

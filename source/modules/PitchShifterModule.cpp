@@ -1,6 +1,7 @@
 #include "PitchShifterModule.h"
 
 #include "core/ConstantPowerMix.h"
+#include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "modulation/ModulationMatrix.h"
@@ -52,7 +53,7 @@ void PitchShifterModule::prepareToPlay (double newSampleRate, int)
     for (auto& voice : voices)
         voice.prepare (sampleRate);
 
-    rampLength = (int) (sampleRate * 0.001 * 30.0);
+    rampLength = (int) msToSamples (sampleRate, controlGlideMs);
 }
 
 void PitchShifterModule::setSemitones (int newSemitones) noexcept
@@ -72,7 +73,7 @@ void PitchShifterModule::setMix (float newMix) noexcept
 
 void PitchShifterModule::startBlock()
 {
-    feedback = feedbackValue->load (std::memory_order_relaxed) * 0.01f * 0.96f;
+    feedback = feedbackValue->load (std::memory_order_relaxed) * 0.01f * feedbackLimit;
     mixRamp.setTarget (mixValue->load (std::memory_order_relaxed), rampLength);
     setMix (mixRamp.current * 0.01f);
 
@@ -97,8 +98,8 @@ void PitchShifterModule::tick()
     const float pitchAmount = matrix->getModulationAmount (targetIndices[pitchTarget]);
     const float mixAmount = matrix->getModulationAmount (targetIndices[mixTarget]);
 
-    setSemitones (juce::roundToInt (pitchAmount * ((float) maxSemitones - pitch) + pitch));
-    setMix ((mixAmount * (100.0f - rawMix) + rawMix) * 0.01f);
+    setSemitones (juce::roundToInt (towardsTop (pitch, (float) maxSemitones, pitchAmount)));
+    setMix (towardsTop (rawMix, 100.0f, mixAmount) * 0.01f);
 }
 
 float PitchShifterModule::processSample (float sample, int channel)

@@ -1,5 +1,6 @@
 #include "SVFSingleOutModule.h"
 
+#include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "modulation/ModulationMatrix.h"
@@ -48,7 +49,7 @@ void SVFSingleOutModule::prepareToPlay (double newSampleRate, int)
 {
     updateSampleRate (newSampleRate);
     reset();
-    rampLength = (int) (sampleRate * 0.001 * 60.0);
+    rampLength = (int) msToSamples (sampleRate, glideMs);
 }
 
 void SVFSingleOutModule::reset()
@@ -101,7 +102,7 @@ void SVFSingleOutModule::tick()
     const double m0 = matrix->getModulationAmount (targetIndices[cutoffTarget]);
     const double m1 = matrix->getModulationAmount (targetIndices[resonanceTarget]);
 
-    updateCoefficients (cutoff + (maxCutoff - cutoff) * m0 * m0, resonance + (100.0 - resonance) * m1);
+    updateCoefficients (cutoff + (maxCutoff - cutoff) * m0 * m0, towardsTop (resonance, 100.0, m1));
 }
 
 double SVFSingleOutModule::step (State& s, double x, int mode) noexcept

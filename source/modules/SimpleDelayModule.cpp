@@ -1,5 +1,6 @@
 #include "SimpleDelayModule.h"
 
+#include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "core/TempoDivisions.h"
@@ -57,7 +58,7 @@ void SimpleDelayModule::prepareToPlay (double newSampleRate, int)
         line.prepare (sampleRate);
 
     lastInputLeft = lastInputRight = lastOutputLeft = lastOutputRight = 0.0f;
-    rampLength = (int) (sampleRate * 0.001 * 30.0);
+    rampLength = (int) msToSamples (sampleRate, controlGlideMs);
 }
 
 float SimpleDelayModule::syncedTime (float divisionIndex) const noexcept
@@ -68,7 +69,7 @@ float SimpleDelayModule::syncedTime (float divisionIndex) const noexcept
 
 void SimpleDelayModule::setDelayTime (float milliseconds) noexcept
 {
-    const double d = sampleRate * 0.001 * milliseconds;
+    const double d = msToSamples (sampleRate, milliseconds);
 
     for (auto& line : lines)
         line.setDelay (d);
@@ -83,7 +84,7 @@ void SimpleDelayModule::setMix (float newMix) noexcept
 
 void SimpleDelayModule::startBlock()
 {
-    feedback = feedbackValue->load (std::memory_order_relaxed) * 0.01f * 0.96f;
+    feedback = feedbackValue->load (std::memory_order_relaxed) * 0.01f * feedbackLimit;
     syncOn = isSwitchOn (syncValue);
     pingPongOn = isSwitchOn (pingPongValue);
 
@@ -111,16 +112,16 @@ void SimpleDelayModule::tick()
     if (syncOn)
     {
         const float division = syncedTimeValue->load (std::memory_order_relaxed);
-        setDelayTime (syncedTime (timeAmount * ((float) tempoDivisions::lastIndex - division) + division));
+        setDelayTime (syncedTime (towardsTop (division, (float) tempoDivisions::lastIndex, timeAmount)));
     }
     else
     {
         const float time = timeValue->load (std::memory_order_relaxed);
-        setDelayTime (timeAmount * timeAmount * (maxTimeMs - time) + time);
+        setDelayTime (towardsTop (time, maxTimeMs, timeAmount * timeAmount));
     }
 
     const float rawMix = mixValue->load (std::memory_order_relaxed);
-    setMix ((mixAmount * (100.0f - rawMix) + rawMix) * 0.01f);
+    setMix (towardsTop (rawMix, 100.0f, mixAmount) * 0.01f);
 }
 
 float SimpleDelayModule::processSample (float sample, int channel)

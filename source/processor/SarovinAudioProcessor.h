@@ -94,7 +94,7 @@ public:
     juce::String outputGainID;
     std::array<juce::Array<juce::String>, crv::lfoParameter::count> lfoIDs;
     juce::Array<juce::String> macroIDs;
-    std::array<juce::Array<juce::String>, 18> targetSlotIDs;
+    std::array<juce::Array<juce::String>, crv::mainControl::numSlotLists> targetSlotIDs;
 
     std::atomic<bool> programChangePending { false };
     std::atomic<int> pendingProgramChange { 0 };

@@ -29,7 +29,7 @@ TEST (ParameterRandomizer, ListsLeaveOutGainsSwitchesAndTheRest)
     EXPECT_EQ (lists[lfoControls][2], "LFO_1_Wave");
 
     // Slots sorted by the main chain control they act on.
-    EXPECT_TRUE (processor.targetSlotIDs[10].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
+    EXPECT_TRUE (processor.targetSlotIDs[crv::mainControl::slotListIndex (1, crv::mainControl::gain)].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
     EXPECT_FALSE (lists[matrixSlots].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
     EXPECT_TRUE (lists[matrixSlots].contains ("Matrix_Filter_Cut_Global_Scale"));
     for (auto& slots : processor.targetSlotIDs)
@@ -37,7 +37,7 @@ TEST (ParameterRandomizer, ListsLeaveOutGainsSwitchesAndTheRest)
         EXPECT_EQ (slots.size(), 8);
         EXPECT_FALSE (slots.contains ("Matrix_Filter_Cut_Global_Scale"));
     }
-    EXPECT_EQ (processor.targetSlotIDs[0][7], "Matrix_Pitch_Shifter_1_Pitch_Global_Scale");
+    EXPECT_EQ (processor.targetSlotIDs[crv::mainControl::slotListIndex (0, crv::mainControl::pitch)][7], "Matrix_Pitch_Shifter_1_Pitch_Global_Scale");
 }
 
 TEST (ParameterRandomizer, FullAmountMovesFromAnEdgeOnlyInwards)
