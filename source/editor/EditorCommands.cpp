@@ -32,24 +32,24 @@ void copyChainSettings (SarovinAudioProcessor& p, int from, int to)
     namespace pitchShifter = pitchShifterParameter;
     namespace delay = delayParameter;
     const juce::Array<juce::String>* lists[] = {
-        &p.pitchShifterIDs[pitchShifter::pitch], &p.pitchShifterIDs[pitchShifter::size],
-        &p.pitchShifterIDs[pitchShifter::feedback], &p.pitchShifterIDs[pitchShifter::mix],
-        &p.delayIDs[delay::time], &p.delayIDs[delay::syncedTime], &p.delayIDs[delay::sync],
-        &p.delayIDs[delay::feedback], &p.delayIDs[delay::mix],
-        &p.gainerIDs, &p.pannerIDs, &p.delayIDs[delay::pingPong],
+        &p.getParameterIDs().pitchShifter[pitchShifter::pitch], &p.getParameterIDs().pitchShifter[pitchShifter::size],
+        &p.getParameterIDs().pitchShifter[pitchShifter::feedback], &p.getParameterIDs().pitchShifter[pitchShifter::mix],
+        &p.getParameterIDs().delay[delay::time], &p.getParameterIDs().delay[delay::syncedTime], &p.getParameterIDs().delay[delay::sync],
+        &p.getParameterIDs().delay[delay::feedback], &p.getParameterIDs().delay[delay::mix],
+        &p.getParameterIDs().gain, &p.getParameterIDs().pan, &p.getParameterIDs().delay[delay::pingPong],
     };
 
     for (auto* list : lists)
-        copyValue (p.parameters, (*list)[from], (*list)[to]);
+        copyValue (p.getParameterState(), (*list)[from], (*list)[to]);
 
     // The processor lists the matrix slots by target, six targets per chain: pitch, pitch-shifter
     // mix, delay time, delay mix, gain, pan.
     constexpr int targetsPerChain = 6;
-    const auto slots = [&p] (int chain, int target) -> const juce::Array<juce::String>& { return p.targetSlotIDs[(size_t) (chain * targetsPerChain + target)]; };
+    const auto slots = [&p] (int chain, int target) -> const juce::Array<juce::String>& { return p.getParameterIDs().targetSlots[(size_t) (chain * targetsPerChain + target)]; };
 
     for (int i = 0; i < slots (from, 1).size(); ++i)
         for (int target = 0; target < targetsPerChain; ++target)
-            copyValue (p.parameters, slots (from, target)[i], slots (to, target)[i]);
+            copyValue (p.getParameterState(), slots (from, target)[i], slots (to, target)[i]);
 }
 
 void initializeParameters (SarovinAudioProcessor& processor, bool isAbletonLive)
@@ -108,11 +108,11 @@ juce::PopupMenu buildConfigMenu (const SarovinAudioProcessor& processor)
     scale.addItem (scaleDown10, "-10%");
     scale.addItem (scaleDown25, "-25%");
     scale.addItem (originalSize, "ORIGINAL SIZE");
-    scale.addItem (captionItem, scaleCaption (processor.uiScale), false);
+    scale.addItem (captionItem, scaleCaption (processor.getUIScale()), false);
 
     static const char* const colourNames[] = { "PURPLE", "BLUE", "GREEN", "YELLOW", "LIME", "ORANGE", "WHITE" };
     juce::PopupMenu scopeMenu;
-    scopeMenu.addItem (scopeEnabledItem, "ENABLED", true, (bool) processor.preferences[preferences::scopeEnabled]);
+    scopeMenu.addItem (scopeEnabledItem, "ENABLED", true, (bool) processor.getPreferences()[preferences::scopeEnabled]);
     for (int k = 0; k <= lastScopeColourItem - firstScopeColourItem; ++k)
         scopeMenu.addColouredItem (firstScopeColourItem + k, colourNames[k], juce::Colour (preferences::scopeColourFor (k)));
 
@@ -140,26 +140,26 @@ void handleConfigMenuResult (SarovinAudioProcessor& processor, const ConfigMenuT
 {
     switch (result)
     {
-        case undoItem:          processor.undoManager.undo(); break;
-        case redoItem:          processor.undoManager.redo(); break;
+        case undoItem:          processor.getUndoManager().undo(); break;
+        case redoItem:          processor.getUndoManager().redo(); break;
         case initializeItem:    initializeParameters (processor, targets.isAbletonLive); break;
-        case saveDefaultItem:   presets::saveAsDefaultPreset (processor.parameters.copyState()); break;
+        case saveDefaultItem:   presets::saveAsDefaultPreset (processor.getParameterState().copyState()); break;
         case mapSaveItem:       targets.midiMap.saveMapToFile(); break;
         case mapLoadItem:       targets.midiMap.loadMapFromFile(); break;
         case mapClearItem:      targets.midiMap.clearMap(); break;
-        case newSeedItem:       processor.randomizer.random.setSeedRandomly(); break;
+        case newSeedItem:       processor.getRandomizer().random.setSeedRandomly(); break;
         case openPresetsItem:   presets::getPresetsFolder().revealToUser(); break;
         case crashLogItem:      juce::File (crashLog::openCrashLog()).revealToUser(); break;
 
         case scaleDown10: case scaleUp10: case scaleUp25: case scaleDown25: case originalSize:
-            targets.applyScale (scaleAfter ((ScaleCommand) result, processor.uiScale));
+            targets.applyScale (scaleAfter ((ScaleCommand) result, processor.getUIScale()));
             break;
 
         case scopeEnabledItem:
         {
-            const bool enabled = ! (bool) processor.preferences[preferences::scopeEnabled];
+            const bool enabled = ! (bool) processor.getPreferences()[preferences::scopeEnabled];
             targets.scope.setScopeEnabled (enabled);
-            processor.preferences.setProperty (preferences::scopeEnabled, enabled, nullptr);
+            processor.getPreferences().setProperty (preferences::scopeEnabled, enabled, nullptr);
             break;
         }
 
@@ -168,7 +168,7 @@ void handleConfigMenuResult (SarovinAudioProcessor& processor, const ConfigMenuT
             {
                 const int index = result - firstScopeColourItem;
                 targets.scope.setTraceColour (juce::Colour (preferences::scopeColourFor (index)));
-                processor.preferences.setProperty (preferences::scopeColour, index, nullptr);
+                processor.getPreferences().setProperty (preferences::scopeColour, index, nullptr);
             }
             break;
     }

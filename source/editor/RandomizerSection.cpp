@@ -24,10 +24,10 @@ const juce::Rectangle<int> linkAreas[] = {
 };
 } // namespace
 
-RandomizerSection::RandomizerSection (ParameterRandomizer& parameterRandomizer, float& randomAmount, juce::ImageEffectFilter& shadow)
+RandomizerSection::RandomizerSection (ParameterRandomizer& parameterRandomizer, float amount,
+                                      std::function<void (float)> amountChanged, juce::ImageEffectFilter& shadow)
     : header ("RANDOMIZER", CrvColours::lime),
-      randomizer (parameterRandomizer),
-      amount (randomAmount)
+      randomizer (parameterRandomizer)
 {
     const auto lime = CrvColours::lime;
     addAndMakeVisible (panel);
@@ -48,15 +48,14 @@ RandomizerSection::RandomizerSection (ParameterRandomizer& parameterRandomizer, 
         holder->onClick = std::move (action);
     };
 
-    // The randomizer's list 0 holds the effect controls, list 1 the LFO controls.
-    button (fxButton, "FX ?", [this] { randomizer.randomize (0, amount); });
-    button (lfoButton, "LFO ?", [this] { randomizer.randomize (1, amount); });
-    button (matrixButton, "MATRIX ?", [this] { randomizer.randomizeMatrix (amount); });
+    button (fxButton, "FX ?", [this] { randomizer.randomize (ParameterRandomizer::moduleControls, getAmount()); });
+    button (lfoButton, "LFO ?", [this] { randomizer.randomize (ParameterRandomizer::lfoControls, getAmount()); });
+    button (matrixButton, "MATRIX ?", [this] { randomizer.randomizeMatrix (getAmount()); });
     button (allButton, "ALL ?", [this]
     {
-        const float pushAmount = amount;
-        randomizer.randomize (0, pushAmount);
-        randomizer.randomize (1, pushAmount);
+        const float pushAmount = getAmount();
+        randomizer.randomize (ParameterRandomizer::moduleControls, pushAmount);
+        randomizer.randomize (ParameterRandomizer::lfoControls, pushAmount);
         randomizer.randomizeMatrix (pushAmount);
     });
 
@@ -64,7 +63,12 @@ RandomizerSection::RandomizerSection (ParameterRandomizer& parameterRandomizer, 
     addAndMakeVisible (*amountKnob);
     amountKnob->setComponentEffect (&shadow);
     amountKnob->setValue (amount, juce::dontSendNotification);
-    amountKnob->onValueChange = [this] { amount = (float) amountKnob->getValue(); };
+    amountKnob->onValueChange = [this, amountChanged = std::move (amountChanged)] { amountChanged (getAmount()); };
+}
+
+float RandomizerSection::getAmount() const
+{
+    return (float) amountKnob->getValue();
 }
 
 void RandomizerSection::resized()

@@ -16,8 +16,10 @@ namespace crv
 class RandomizerSection : public juce::Component
 {
 public:
-    /** amount: 0..1, read by the buttons and written by the knob; both outlive the section. */
-    RandomizerSection (ParameterRandomizer& randomizer, float& amount, juce::ImageEffectFilter& shadow);
+    /** The knob starts at amount (0..1) and reports each change through amountChanged; the
+        buttons push by the knob's amount. The randomizer outlives the section. */
+    RandomizerSection (ParameterRandomizer& randomizer, float amount, std::function<void (float)> amountChanged,
+                       juce::ImageEffectFilter& shadow);
 
     void resized() override;
 
@@ -28,8 +30,9 @@ public:
     std::unique_ptr<CrvKnob> amountKnob;
 
 private:
+    float getAmount() const;
+
     ParameterRandomizer& randomizer;
-    float& amount;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RandomizerSection)
 };

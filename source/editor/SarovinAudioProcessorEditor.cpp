@@ -44,8 +44,8 @@ juce::PopupMenu::Options menuOptionsAt (juce::Component& button)
 
 ChainSection::ParameterIDs chainParameterIDs (const SarovinAudioProcessor& p, int chain)
 {
-    const auto pitchShifter = [&p, chain] (pitchShifterParameter::Index i) { return p.pitchShifterIDs[(size_t) i][chain]; };
-    const auto delay = [&p, chain] (delayParameter::Index i) { return p.delayIDs[(size_t) i][chain]; };
+    const auto pitchShifter = [&p, chain] (pitchShifterParameter::Index i) { return p.getParameterIDs().pitchShifter[(size_t) i][chain]; };
+    const auto delay = [&p, chain] (delayParameter::Index i) { return p.getParameterIDs().delay[(size_t) i][chain]; };
 
     ChainSection::ParameterIDs ids;
     ids.pitch = pitchShifter (pitchShifterParameter::pitch);
@@ -58,9 +58,9 @@ ChainSection::ParameterIDs chainParameterIDs (const SarovinAudioProcessor& p, in
     ids.delayFeedback = delay (delayParameter::feedback);
     ids.delayMix = delay (delayParameter::mix);
     ids.wide = delay (delayParameter::pingPong);
-    ids.level = p.gainerIDs[chain];
-    ids.pan = p.pannerIDs[chain];
-    ids.bypass = p.bypassIDs[chain];
+    ids.level = p.getParameterIDs().gain[chain];
+    ids.pan = p.getParameterIDs().pan[chain];
+    ids.bypass = p.getParameterIDs().bypass[chain];
     if (chain > 0)
         ids.serialMode = chain == 1 ? "Chain2_Serial_Mode" : "Chain3_Serial_Mode";
     return ids;
@@ -68,21 +68,21 @@ ChainSection::ParameterIDs chainParameterIDs (const SarovinAudioProcessor& p, in
 
 LfoSection::ParameterIDs lfoParameterIDs (const SarovinAudioProcessor& p, int lfo)
 {
-    const auto id = [&p, lfo] (lfoParameter::Index i) { return p.lfoIDs[(size_t) i][lfo]; };
+    const auto id = [&p, lfo] (lfoParameter::Index i) { return p.getParameterIDs().lfo[(size_t) i][lfo]; };
     return { id (lfoParameter::rate), id (lfoParameter::syncedRate), id (lfoParameter::sync),
              id (lfoParameter::wave), id (lfoParameter::highRateEnable), id (lfoParameter::highRate) };
 }
 
 OutputSection::ParameterIDs outputParameterIDs (const SarovinAudioProcessor& p)
 {
-    const auto filter = [&p] (filterParameter::Index i) { return p.filterIDs[(size_t) i]; };
+    const auto filter = [&p] (filterParameter::Index i) { return p.getParameterIDs().filter[(size_t) i]; };
     return { filter (filterParameter::mode), filter (filterParameter::cutoff), filter (filterParameter::resonance),
-             p.dryWetID, p.outputGainID };
+             p.getParameterIDs().dryWet, p.getParameterIDs().outputGain };
 }
 
 BottomBar::ParameterIDs bottomBarParameterIDs (const SarovinAudioProcessor& p)
 {
-    return { { p.macroIDs[0], p.macroIDs[1], p.macroIDs[2] }, ModulationMatrix::globalScaleID };
+    return { { p.getParameterIDs().macro[0], p.getParameterIDs().macro[1], p.getParameterIDs().macro[2] }, ModulationMatrix::globalScaleID };
 }
 } // namespace
 
@@ -90,20 +90,20 @@ BottomBar::ParameterIDs bottomBarParameterIDs (const SarovinAudioProcessor& p)
 SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor& p)
     : AudioProcessorEditor (p),
       processor (p),
-      look (&p.uiScale),
-      ccMapperUIManager (p.midiMap),
+      look (&p.getUIScale()),
+      ccMapperUIManager (p.getMidiMap()),
       isAbletonLive (juce::PluginHostType().isAbletonLive()),
       chains { ChainSection (0, chainColours[0], chainParameterIDs (p, 0), binding()),
                ChainSection (1, chainColours[1], chainParameterIDs (p, 1), binding()),
                ChainSection (2, chainColours[2], chainParameterIDs (p, 2), binding()) },
       output (outputParameterIDs (p), binding()),
-      randomizer (p.randomizer, p.randomAmount, controlShadow),
+      randomizer (p.getRandomizer(), p.getRandomAmount(), [&p] (float amount) { p.setRandomAmount (amount); }, controlShadow),
       lfos { LfoSection (0, lfoParameterIDs (p, 0), binding()),
              LfoSection (1, lfoParameterIDs (p, 1), binding()),
              LfoSection (2, lfoParameterIDs (p, 2), binding()),
              LfoSection (3, lfoParameterIDs (p, 3), binding()) },
       bottomBar (bottomBarParameterIDs (p), binding()),
-      matrixAttachments (p.parameters)
+      matrixAttachments (p.getParameterState())
 {
     controlShadow.setShadowProperties (juce::DropShadow (CrvColours::controlShadow, controlShadowRadius, controlShadowOffset));
 
@@ -125,7 +125,7 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
     addAndMakeVisible (presetBar);
     presetBar.onBrowse = [this] { presetSelector->setVisible (! presetSelector->isVisible()); };
     presetBar.onSave = [this] { savePreset(); };
-    presetBar.onStep = [this] (bool forward) { processor.stepPreset (forward); };
+    presetBar.onStep = [this] (bool forward) { processor.getPresets().step (forward); };
 
     addAndMakeVisible (randomizer);
 
@@ -133,10 +133,10 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
     addAndMakeVisible (*makerLogo);
     makerLogo->opacity = makerLogoOpacity;
 
-    const int colourIndex = (int) processor.preferences[preferences::scopeColour];
+    const int colourIndex = (int) processor.getPreferences()[preferences::scopeColour];
     scope = std::make_unique<OscilloscopeComponent> (juce::Colour (preferences::scopeColourFor (colourIndex)));
     addAndMakeVisible (*scope);
-    scope->setScopeEnabled ((bool) processor.preferences[preferences::scopeEnabled]);
+    scope->setScopeEnabled ((bool) processor.getPreferences()[preferences::scopeEnabled]);
 
     addAndMakeVisible (bottomBar);
 
@@ -144,7 +144,7 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
     addChildComponent (*presetSelector);
     presetSelector->fileTree.addListener (this);
 
-    modMatrixView = std::make_unique<ModMatrixComponent> (matrixAttachments, *p.matrix, ccMapperUIManager, p.parameters);
+    modMatrixView = std::make_unique<ModMatrixComponent> (matrixAttachments, p.getMatrix(), ccMapperUIManager, p.getParameterState());
     addChildComponent (*modMatrixView);
 
     for (int n = 1; n <= ChainSection::count; ++n)
@@ -159,8 +159,8 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
     modMatrixView->setSourceColour ("Macro", CrvColours::teal);
 
     setSize (baseWidth, baseHeight);
-    if (p.uiScale != 1.0f)
-        setTransform (juce::AffineTransform::scale (p.uiScale));
+    if (p.getUIScale() != 1.0f)
+        setTransform (juce::AffineTransform::scale (p.getUIScale()));
 
     juce::Logger::writeToLog ("Plugin editor launched");
     startTimer (refreshIntervalMs);
@@ -178,7 +178,7 @@ SarovinAudioProcessorEditor::~SarovinAudioProcessorEditor()
 
 ControlBinder::Shared SarovinAudioProcessorEditor::binding()
 {
-    return { processor.parameters, ccMapperUIManager, controlShadow };
+    return { processor.getParameterState(), ccMapperUIManager, controlShadow };
 }
 
 bool SarovinAudioProcessorEditor::installLook()
@@ -223,10 +223,10 @@ juce::Rectangle<int> SarovinAudioProcessorEditor::getShownBounds() const
 //==============================================================================
 void SarovinAudioProcessorEditor::timerCallback()
 {
-    processor.recallPendingProgramChange (true);
+    processor.getPresets().recallPendingProgramChange (true);
 
     processor.refreshModsBuffer();
-    const auto& modulationRanges = processor.modsBuffer;
+    const auto& modulationRanges = processor.getModsBuffer();
 
     for (auto& chain : chains)
         chain.refresh (modulationRanges);
@@ -234,15 +234,14 @@ void SarovinAudioProcessorEditor::timerCallback()
         lfo.refresh (modulationRanges);
     bottomBar.refresh (modulationRanges);
     output.refresh (modulationRanges);
-    presetBar.refresh (processor.info.getName());
+    presetBar.refresh (processor.getPresets().getInfo().getName());
 
     float samples[ScopeBuffer::size];
-    processor.scopeBuffer.copyNewestFirst (samples);
+    processor.getScopeBuffer().copyNewestFirst (samples);
     scope->updateTrace (samples, ScopeBuffer::size);
 }
 
-//==============================================================================
-void SarovinAudioProcessorEditor::selectionChanged()
+//=======================================================================void SarovinAudioProcessorEditor::selectionChanged()
 {
     const auto file = presetSelector->fileTree.getSelectedFile (0);
     if (! file.existsAsFile())
@@ -250,7 +249,7 @@ void SarovinAudioProcessorEditor::selectionChanged()
 
     const bool skipReset = presetSelectionPending;
     presetSelectionPending = false;
-    processor.recallPresetFromBrowser (file, skipReset);
+    processor.getPresets().recallFromBrowser (file, skipReset);
 }
 
 void SarovinAudioProcessorEditor::savePreset()
@@ -266,7 +265,7 @@ void SarovinAudioProcessorEditor::savePreset()
                                     if (editor == nullptr || chooser.getResult() == juce::File())
                                         return;
 
-                                    const auto saved = editor->processor.savePresetAs (chooser.getResult());
+                                    const auto saved = editor->processor.getPresets().saveAs (chooser.getResult());
                                     editor->presetSelectionPending = true;
                                     editor->presetSelector->fileList.refresh();
                                     editor->presetSelector->fileTree.refresh();

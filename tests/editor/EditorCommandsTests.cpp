@@ -22,19 +22,19 @@ TEST_F (EditorCommandsTest, ScaleCommandsStepWithinOneToTwo)
     for (float e : expected)
     {
         editor->handleConfigMenuResult (scaleUp25);
-        EXPECT_FLOAT_EQ (processor.uiScale, e);
+        EXPECT_FLOAT_EQ (processor.getUIScale(), e);
     }
     EXPECT_EQ (editor->getShownBounds().getWidth(), 1680);
-    EXPECT_DOUBLE_EQ ((double) processor.preferences[crv::preferences::uiScale], 2.0);
+    EXPECT_DOUBLE_EQ ((double) processor.getPreferences()[crv::preferences::uiScale], 2.0);
 
     editor->handleConfigMenuResult (originalSize);
-    EXPECT_EQ (processor.uiScale, 1.0f);
+    EXPECT_EQ (processor.getUIScale(), 1.0f);
     editor->handleConfigMenuResult (scaleDown25);
-    EXPECT_EQ (processor.uiScale, 1.0f);
+    EXPECT_EQ (processor.getUIScale(), 1.0f);
 
     processor.setUIScale (1.05f);
     editor->handleConfigMenuResult (scaleDown10);
-    EXPECT_EQ (processor.uiScale, 1.0f);
+    EXPECT_EQ (processor.getUIScale(), 1.0f);
     EXPECT_EQ (editor->getShownBounds().getWidth(), 840);
 }
 
@@ -78,17 +78,17 @@ TEST_F (EditorCommandsTest, MenuCommandsActOnTheProcessor)
     EXPECT_EQ (getParameter (processor, "Chain_Bypass_2"), 0.0f);
 
     editor->handleConfigMenuResult (firstScopeColourItem + 1);   // BLUE
-    EXPECT_EQ ((int) processor.preferences[crv::preferences::scopeColour], 1);
+    EXPECT_EQ ((int) processor.getPreferences()[crv::preferences::scopeColour], 1);
 
     editor->handleConfigMenuResult (scopeEnabledItem);   // from on
-    EXPECT_FALSE ((bool) processor.preferences[crv::preferences::scopeEnabled]);
+    EXPECT_FALSE ((bool) processor.getPreferences()[crv::preferences::scopeEnabled]);
     EXPECT_FALSE (editor->scope->isScopeEnabled());
     editor->handleConfigMenuResult (scopeEnabledItem);
     EXPECT_TRUE (editor->scope->isScopeEnabled());
 
-    const auto stateBefore = processor.parameters.copyState().toXmlString();
+    const auto stateBefore = processor.getParameterState().copyState().toXmlString();
     editor->handleConfigMenuResult (0);   // dismissed: nothing
-    EXPECT_EQ (processor.parameters.copyState().toXmlString(), stateBefore);
+    EXPECT_EQ (processor.getParameterState().copyState().toXmlString(), stateBefore);
 
     const auto menu = buildConfigMenu (processor);
     juce::StringArray texts;
@@ -108,12 +108,12 @@ TEST_F (EditorCommandsTest, UndoAndRedoTakeBackAndReapplyAKnobChange)
 
     // The parameter state writes parameter changes into its tree, where the undo manager records
     // them, ten times a second on its own timer; copyState does it at once.
-    processor.parameters.copyState();
-    processor.undoManager.clearUndoHistory();
-    processor.undoManager.beginNewTransaction();
+    processor.getParameterState().copyState();
+    processor.getUndoManager().clearUndoHistory();
+    processor.getUndoManager().beginNewTransaction();
 
     knob.setValue (50.0, juce::sendNotificationSync);   // as a drag of the knob does
-    processor.parameters.copyState();
+    processor.getParameterState().copyState();
     ASSERT_FLOAT_EQ (getParameter (processor, "Delay_1_Mix"), 50.0f);
 
     editor->handleConfigMenuResult (undoItem);

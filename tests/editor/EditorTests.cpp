@@ -88,7 +88,7 @@ TEST_F (EditorTest, EveryAttachedControlCarriesItsParameterIDTwice)
     // powers, two serial modes): picture buttons, not learnable, that carry the ID only as
     // component ID.
     const int controlsView = 3 * 12 + 5 + 4 * 6 + 3 + 1;                                                   // 69
-    const int matrixView = processor.matrix->getNumTargets() * (processor.matrix->getNumSources() + 1);   // 32 x 8
+    const int matrixView = processor.getMatrix().getNumTargets() * (processor.getMatrix().getNumSources() + 1);   // 32 x 8
     const juce::StringArray switches { "Chain_Bypass_0", "Chain_Bypass_1", "Chain_Bypass_2", "Chain2_Serial_Mode", "Chain3_Serial_Mode" };
 
     std::map<juce::String, int> learnable;   // controls per parameter ID
@@ -102,7 +102,7 @@ TEST_F (EditorTest, EveryAttachedControlCarriesItsParameterIDTwice)
                 return;
 
             EXPECT_EQ (c.getComponentID(), target->parameterID);
-            EXPECT_NE (processor.parameters.getParameter (target->parameterID), nullptr) << target->parameterID;
+            EXPECT_NE (processor.getParameterState().getParameter (target->parameterID), nullptr) << target->parameterID;
             ++learnable[target->parameterID];
             ++(editor->modMatrixView->isParentOf (&c) ? onMatrixView : onControlsView);
         }
@@ -148,7 +148,7 @@ TEST_F (EditorTest, StoredScaleShowsTheLayoutScaled)
     }
 
     processor.setUIScale (1.5f);
-    EXPECT_EQ (crv::editorCommands::scaleCaption (processor.uiScale), "SCALE : 150%");
+    EXPECT_EQ (crv::editorCommands::scaleCaption (processor.getUIScale()), "SCALE : 150%");
     tick();
     saveScreenshot ("editor-scale-150", 1.5f);
 }
@@ -193,9 +193,9 @@ TEST_F (EditorTest, ReopeningLeavesNoListenerBehind)
     // place; once the last is closed, a probe stands at each display's address there, so that a
     // display left listening by any of them would be called there.
     struct Place { juce::String parameterID; juce::AudioProcessorValueTreeState::Listener* listener; };
-    std::vector<Place> places { { processor.filterIDs[crv::filterParameter::mode], &editor->output.filterDisplay } };
+    std::vector<Place> places { { processor.getParameterIDs().filter[crv::filterParameter::mode], &editor->output.filterDisplay } };
     for (int n = 0; n < crv::LfoSection::count; ++n)
-        places.push_back ({ processor.lfoIDs[crv::lfoParameter::wave][n], &editor->lfos[(size_t) n].display });
+        places.push_back ({ processor.getParameterIDs().lfo[crv::lfoParameter::wave][n], &editor->lfos[(size_t) n].display });
 
     close();
 

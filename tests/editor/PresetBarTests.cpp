@@ -12,7 +12,7 @@ using PresetBarTest = EditorFixture;
 
 TEST_F (PresetBarTest, ShowsThePresetNameUpperCase)
 {
-    processor.info.setName ("init");
+    processor.getPresets().getInfo().setName ("init");
     tick();
     EXPECT_EQ (editor->presetBar.nameLabel->getText(), "INIT");
 }

@@ -15,20 +15,20 @@ using RandomizerSectionTest = EditorFixture;
 TEST_F (RandomizerSectionTest, TheKnobSetsTheAmountTheButtonsPushBy)
 {
     auto& section = editor->randomizer;
-    EXPECT_DOUBLE_EQ (section.amountKnob->getValue(), (double) processor.randomAmount);
+    EXPECT_DOUBLE_EQ (section.amountKnob->getValue(), (double) processor.getRandomAmount());
 
     section.amountKnob->setValue (0.0, juce::sendNotificationSync);
-    EXPECT_EQ (processor.randomAmount, 0.0f);
+    EXPECT_EQ (processor.getRandomAmount(), 0.0f);
 
     // A push of nothing leaves every parameter where it is.
-    const auto before = processor.parameters.copyState().toXmlString();
+    const auto before = processor.getParameterState().copyState().toXmlString();
     for (auto* button : { section.fxButton.get(), section.lfoButton.get(), section.matrixButton.get(), section.allButton.get() })
         click (*button);
-    EXPECT_EQ (processor.parameters.copyState().toXmlString(), before);
+    EXPECT_EQ (processor.getParameterState().copyState().toXmlString(), before);
 
     // A full push moves the effect controls (FX ?) and the LFO controls (LFO ?).
     section.amountKnob->setValue (1.0, juce::sendNotificationSync);
-    EXPECT_EQ (processor.randomAmount, 1.0f);
+    EXPECT_EQ (processor.getRandomAmount(), 1.0f);
 
     const float pitch = getParameter (processor, "Pitch_Shifter_1_Pitch");
     const float rate = getParameter (processor, "LFO_1_Rate");

@@ -17,15 +17,4 @@ void click (juce::Button& button)
     component.mouseUp (event);
 }
 
-void saveSnapshot (juce::Component& component, const juce::String& folderName, const juce::String& name, float scale)
-{
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderName);
-    folder.createDirectory();
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
-    auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 } // namespace testing_helpers

@@ -11,10 +11,6 @@ namespace testing_helpers
     click reaches its listeners at once instead of through the message queue. */
 void click (juce::Button& button);
 
-/** Saves a snapshot of the component at the scale to <working folder>/<folder>/<name>.png, for
-    a reviewer to look at. */
-void saveSnapshot (juce::Component& component, const juce::String& folder, const juce::String& name, float scale);
-
 /** Calls visit on every component below parent, depth first. */
 template <typename Visit>
 void forEachDescendant (juce::Component& parent, Visit&& visit)

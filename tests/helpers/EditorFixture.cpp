@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "ComponentHelpers.h"
+#include "ImageChecks.h"
 #include "ProcessorHarness.h"
 
 namespace testing_helpers
@@ -46,7 +47,7 @@ juce::Rectangle<int> EditorFixture::onCanvas (juce::Component& control) const
 
 void EditorFixture::saveScreenshot (const juce::String& name, float scale)
 {
-    saveSnapshot (*editor, "editor-images", name, scale);
+    testing_helpers::saveScreenshot (*editor, name, scale);
 }
 
 } // namespace testing_helpers
