@@ -162,6 +162,9 @@ TEST_F (VstAbiTest, EffectRecordCarriesThePluginFigures)
     EXPECT_FALSE (flags & effFlagsNoSoundInStop);
 }
 
+// effGetTailSize as hosts send it; the clean-room header marks its own name for it deprecated.
+constexpr int getTailSizeOpcode = 52;
+
 TEST_F (VstAbiTest, DispatcherAnswersNamesVersionsAndTail)
 {
     EXPECT_EQ (text (effGetEffectName), "Sarovin");
@@ -169,7 +172,7 @@ TEST_F (VstAbiTest, DispatcherAnswersNamesVersionsAndTail)
     EXPECT_EQ (text (effGetVendorString), "Corvalis_Omber");
     EXPECT_EQ (dispatch (effGetVendorVersion), 121);
     EXPECT_EQ (dispatch (effGetPlugCategory), kPlugCategEffect);
-    EXPECT_EQ (dispatch (effGetTailSize), 0);
+    EXPECT_EQ (dispatch (getTailSizeOpcode), 0);
 }
 
 TEST_F (VstAbiTest, CapabilityQueriesGetTheirListedAnswers)
