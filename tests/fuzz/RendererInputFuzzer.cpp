@@ -1,10 +1,11 @@
 // The renderer's input files and settings: the first byte picks what the rest is read as
-// (a WAV or AIFF input, a MIDI file, a preset file, or "ID=value" settings, one a line). A bad
+// (a WAV or AIFF input, a MIDI file, a preset file, or "ID=value" settings, one a line). An
+// audio input that opens is read through as the render reads it, a stretch at a time. A bad
 // input fails with a one-line message and, for presets and settings, changes no parameter.
 
 #include "FuzzSupport.h"
 
-#include "AudioFileIO.h"
+#include "AudioFileInput.h"
 #include "MidiFileInput.h"
 #include "ParameterSettings.h"
 #include "PresetFile.h"
@@ -32,14 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         case 0:
         case 1:
         {
-            crv::StereoAudio audio;
-            const auto result = crv::readStereoAudioFile (fuzzing::writeInput (data, size, kind == 0 ? "wav" : "aiff"), audio);
+            std::unique_ptr<juce::AudioFormatReader> reader;
+            const auto result = crv::openAudioInput (fuzzing::writeInput (data, size, kind == 0 ? "wav" : "aiff"), reader);
             fuzzing::expectOneLineMessage (result);
 
             if (result.wasOk())
             {
-                fuzzing::expect (audio.samples.getNumChannels() == 2 && audio.samples.getNumSamples() > 0, "audio that reads is stereo and not empty");
-                fuzzing::expect (audio.sampleRate > 0.0, "audio that reads has a sample rate");
+                fuzzing::expect (reader->numChannels == 2, "audio that opens is stereo");
+                fuzzing::expect (reader->lengthInSamples > 0, "audio that opens is not empty");
+                fuzzing::expect (reader->sampleRate > 0.0, "audio that opens has a sample rate");
+
+                // The start of it: a damaged header may announce hours.
+                constexpr int stretch = 4096, maxStretches = 16;
+                juce::AudioBuffer<float> block (2, stretch);
+                for (juce::int64 start = 0; start < juce::jmin (reader->lengthInSamples, (juce::int64) stretch * maxStretches); start += stretch)
+                    reader->read (&block, 0, (int) juce::jmin ((juce::int64) stretch, reader->lengthInSamples - start), start, true, true);
             }
             break;
         }

@@ -43,7 +43,8 @@ juce::AudioBuffer<float> makeTone (int numChannels, int numSamples, double sampl
     return tone;
 }
 
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+// 32 bits: float.
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample = 32)
 {
     file.deleteFile();
     auto stream = file.createOutputStream();
@@ -52,7 +53,7 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
                                                                           (unsigned int) audio.getNumChannels(),
-                                                                          32, {}, 0));
+                                                                          bitsPerSample, {}, 0));
     ASSERT_NE (writer, nullptr);
     stream.release();
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
@@ -167,12 +168,14 @@ protected:
     // with `home` as its home folder, empty unless the test puts files there. JUCE 7 on Linux
     // finds the application-data folder as ~/.config, ignoring XDG_CONFIG_HOME in the
     // environment; it is set to the same place all the same.
-    ToolRun run (const juce::StringArray& arguments) const
+    // shellSetup runs first in the same shell, e.g. to set limits.
+    ToolRun run (const juce::StringArray& arguments, const juce::String& shellSetup = {}) const
     {
         const auto outFile = logs.getChildFile ("out.txt");
         const auto errFile = logs.getChildFile ("err.txt");
 
         auto command = "cd " + shellQuoted (work.getFullPathName())
+                     + (shellSetup.isNotEmpty() ? " && " + shellSetup : juce::String())
                      + " && HOME=" + shellQuoted (home.getFullPathName())
                      + " XDG_CONFIG_HOME=" + shellQuoted (home.getChildFile (".config").getFullPathName())
                      + " " + shellQuoted (SAROVIN_RENDER_EXECUTABLE);
@@ -357,6 +360,29 @@ TEST_F (RenderTool, ListsParametersWithTheirRanges)
 
     EXPECT_TRUE (lineFor ("Dry_Wet").contains ("0 to 100 %")) << result.out;
     EXPECT_TRUE (lineFor ("Global_Gain").contains ("-12 to 12 dB")) << result.out;
+}
+
+// Writing over the input that fails half-way (here: a file-size limit, as a full disk would)
+// leaves the input as it was and no temporary file behind.
+TEST_F (RenderTool, AFailedRenderOverTheInputLeavesTheInputUntouched)
+{
+    const auto input = work.getChildFile ("in.wav");
+    writeWav (input, makeTone (2, (int) sampleRate, sampleRate), sampleRate, 16);   // 176 kB in, 353 kB out
+    juce::MemoryBlock before;
+    ASSERT_TRUE (input.loadFileAsData (before));
+
+    // At most 100 to 200 kB per file (the shell counts in blocks of 512 or 1024 bytes); with
+    // SIGXFSZ ignored, a write past it fails instead of ending the program.
+    const auto result = run ({ "in.wav", "in.wav" }, "ulimit -f 200 && trap '' XFSZ");
+
+    EXPECT_EQ (result.exitStatus, 1);
+    ASSERT_EQ (result.errLines().size(), 1) << result.err;
+    EXPECT_TRUE (result.err.contains ("cannot write") && result.err.contains ("in.wav")) << result.err;
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (input.loadFileAsData (after));
+    EXPECT_TRUE (after == before);
+    EXPECT_EQ (filesInWork(), juce::StringArray ("in.wav"));
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 // A MIDI message as the processor saw it: its offset in the block and its bytes.
@@ -290,5 +292,102 @@ TEST (RendererMidiFile, MessagesReachTheBlocksAtTheirTimesUnderTheFilesTempoMap)
     ASSERT_EQ (processor.blocks.size(), (size_t) (numSamples + blockSize - 1) / blockSize);
     for (size_t b = 0; b < processor.blocks.size(); ++b)
         EXPECT_EQ (processor.blocks[b].midi, expectedPerBlock[b]) << "block " << b;
+}
+
+//==============================================================================
+// The stream a render reads from and writes to, with a record of how it was used: the input is
+// i + 1 in the left channel and -(i + 1) in the right for sample i, and the output is checked
+// as it arrives against what the recording processor makes of that (twice the input).
+struct CountingStreams
+{
+    juce::int64 read = 0, written = 0;
+    int largestRead = 0;
+    juce::int64 mostHeldBack = 0;   // read but not yet written
+    juce::int64 firstWrongSample = -1;
+
+    crv::RenderStreams streams()
+    {
+        crv::RenderStreams result;
+
+        result.readInput = [this] (juce::AudioBuffer<float>& block, int numSamples)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                block.setSample (0, i, (float) (read + i + 1));
+                block.setSample (1, i, -(float) (read + i + 1));
+            }
+
+            read += numSamples;
+            largestRead = std::max (largestRead, numSamples);
+            mostHeldBack = std::max (mostHeldBack, read - written);
+            return juce::Result::ok();
+        };
+
+        result.writeOutput = [this] (const juce::AudioBuffer<float>& block, int numSamples)
+        {
+            for (int i = 0; i < numSamples && firstWrongSample < 0; ++i)
+                if (block.getSample (0, i) != 2.0f * (float) (written + i + 1)
+                    || block.getSample (1, i) != -2.0f * (float) (written + i + 1))
+                    firstWrongSample = written + i;
+
+            written += numSamples;
+            return juce::Result::ok();
+        };
+
+        return result;
+    }
+};
+
+class RendererStreaming : public testing::TestWithParam<int> {};
+
+// Input is read a stretch at a time and each stretch written before much more is read: what
+// the renderer holds stays the same whether the input is a second or a minute long.
+TEST_P (RendererStreaming, ReadsAndWritesInStretchesThatDoNotGrowWithTheLength)
+{
+    const int numSamples = GetParam();
+    constexpr int bound = 65536;   // far below the longer input
+
+    RecordingProcessor processor;
+    CountingStreams counting;
+    const auto result = crv::renderStream (processor, numSamples, counting.streams(), { 48000.0, 100, 120.0 }, {}, nullptr);
+
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (counting.read, numSamples);
+    EXPECT_EQ (counting.written, numSamples);
+    EXPECT_EQ (counting.firstWrongSample, -1);
+    EXPECT_LE (counting.largestRead, bound);
+    EXPECT_LE (counting.mostHeldBack, bound);
+}
+
+INSTANTIATE_TEST_SUITE_P (Lengths, RendererStreaming, testing::Values (48000, 60 * 48000));
+
+TEST (RendererStreaming, AFailedReadOrWriteEndsTheRenderWithItsMessage)
+{
+    for (const bool failRead : { true, false })
+    {
+        RecordingProcessor processor;
+        CountingStreams counting;
+        auto streams = counting.streams();
+        int calls = 0;
+
+        // The second stretch fails.
+        if (failRead)
+            streams.readInput = [&calls, read = streams.readInput] (juce::AudioBuffer<float>& block, int numSamples)
+            {
+                return ++calls == 2 ? juce::Result::fail ("disk gone") : read (block, numSamples);
+            };
+        else
+            streams.writeOutput = [&calls, write = streams.writeOutput] (const juce::AudioBuffer<float>& block, int numSamples)
+            {
+                return ++calls == 2 ? juce::Result::fail ("disk gone") : write (block, numSamples);
+            };
+
+        const auto result = crv::renderStream (processor, 48000, streams, { 48000.0, 512, 120.0 }, {}, nullptr);
+
+        SCOPED_TRACE (failRead ? "read" : "write");
+        EXPECT_EQ (result.getErrorMessage(), "disk gone");
+        EXPECT_LT (counting.written, 48000 / 2);
+        EXPECT_TRUE (processor.released);
+    }
 }
 } // namespace

@@ -1,12 +1,10 @@
 #include "RenderCommand.h"
 
-#include "AudioFileIO.h"
-#include "DemoSignal.h"
+#include "FileRender.h"
 #include "MidiFileInput.h"
 #include "ParameterSettings.h"
 #include "PresetFile.h"
 #include "RenderOptions.h"
-#include "Renderer.h"
 #include "TerminalProgressBar.h"
 #include "processor/SarovinAudioProcessor.h"
 
@@ -57,40 +55,32 @@ int render (const RenderOptions& options, std::ostream& out, std::ostream& err, 
         if (const auto read = readMidiFile (options.midi, midiMessages); read.failed())
             return reportFailure (err, read.getErrorMessage(), exitFailure);
 
-    StereoAudio audio;
+    RenderJob job;
+    job.input = options.input;
+    job.demoSampleRate = options.demoSampleRate;
+    job.settings.blockSize = options.blockSize;
+    job.settings.tempoBpm = options.tempoBpm;
+    job.midi = &midiMessages;
 
-    if (options.rendersDemo())
-    {
-        audio.samples = makeDemoPhrase (options.demoSampleRate);
-        audio.sampleRate = options.demoSampleRate;
-    }
-    else if (const auto read = readStereoAudioFile (options.input, audio); read.failed())
-    {
-        return reportFailure (err, read.getErrorMessage(), exitFailure);
-    }
-
-    // The input is fully in memory from here on, so the output may even replace it.
     const auto outputFile = options.output != juce::File() ? options.output : defaultOutputFile (options);
-
-    if (const auto checked = checkOutputLocation (outputFile); checked.failed())
-        return reportFailure (err, checked.getErrorMessage(), exitFailure);
+    AudioFileOutput output { outputFile };
+    auto result = juce::Result::ok();
 
     {
         std::optional<TerminalProgressBar> progressBar;
         if (showProgress)
             progressBar.emplace (err);
 
-        renderInPlace (*processor, audio.samples, { audio.sampleRate, options.blockSize, options.tempoBpm },
-                       placeAtSamplePositions (midiMessages, audio.sampleRate, audio.samples.getNumSamples()),
-                       [&progressBar] (double fractionDone)
-                       {
-                           if (progressBar.has_value())
-                               progressBar->update (fractionDone);
-                       });
+        result = renderJob (*processor, job, output,
+                            [&progressBar] (double fractionDone)
+                            {
+                                if (progressBar.has_value())
+                                    progressBar->update (fractionDone);
+                            });
     }
 
-    if (const auto written = writeWavFile (outputFile, audio.samples, audio.sampleRate); written.failed())
-        return reportFailure (err, written.getErrorMessage(), exitFailure);
+    if (result.failed())
+        return reportFailure (err, result.getErrorMessage(), exitFailure);
 
     out << outputFile.getFullPathName() << '\n';
     return exitSuccess;
@@ -116,7 +106,7 @@ int runRenderCommand (const juce::StringArray& arguments, std::ostream& out, std
     }
     catch (const std::exception& e)
     {
-        // Above all, running out of memory for a very long file.
+        // Above all, running out of memory.
         return reportFailure (err, juce::String ("render failed: ") + e.what(), exitFailure);
     }
 }
