@@ -26,6 +26,8 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
     libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the renderer's FLAC and Ogg Vorbis files
+    libflac-dev libvorbis-dev libogg-dev
     xvfb xauth lilv-utils fonts-roboto-unhinted
     # the Windows build: compilers, zlib, GoogleTest's sources, wine for its tests, and what
     # building libpng and libjpeg-turbo from Debian's sources takes

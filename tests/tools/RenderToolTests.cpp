@@ -1,6 +1,7 @@
 // Runs the built sarovin-render as a user would, on audio, preset and MIDI files that each test
 // writes into a fresh folder, and checks what comes out: files, exit status and messages.
 
+#include "AudioCodecs.h"
 #include "ParameterSettings.h"
 #include "persistence/PresetLibrary.h"
 #include "processor/SarovinAudioProcessor.h"
@@ -43,35 +44,63 @@ juce::AudioBuffer<float> makeTone (int numChannels, int numSamples, double sampl
     return tone;
 }
 
-// 32 bits: float.
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample = 32)
+// The writer for the file's extension: WAV, AIFF, FLAC or Ogg Vorbis.
+std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
+{
+    const auto extension = file.getFileExtension();
+
+    if (extension == ".flac")
+        return crv::audioCodecs::createFlacFormat();
+    if (extension == ".ogg")
+        return crv::audioCodecs::createOggVorbisFormat();
+    if (extension == ".aiff")
+        return std::make_unique<juce::AiffAudioFormat>();
+
+    return std::make_unique<juce::WavAudioFormat>();
+}
+
+// bitsPerSample 32 is float for WAV; Ogg Vorbis ignores it.
+void writeAudio (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample = 32)
 {
     file.deleteFile();
     auto stream = file.createOutputStream();
     ASSERT_TRUE (stream != nullptr && stream->openedOk());
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
-                                                                          (unsigned int) audio.getNumChannels(),
-                                                                          bitsPerSample, {}, 0));
-    ASSERT_NE (writer, nullptr);
+    const auto format = formatFor (file);
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate,
+                                                                              (unsigned int) audio.getNumChannels(),
+                                                                              bitsPerSample, {}, 5));
+    ASSERT_NE (writer, nullptr) << file.getFileName();
     stream.release();
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
 }
 
-struct WavContents
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    writeAudio (file, audio, sampleRate);
+}
+
+struct AudioContents
 {
     juce::AudioBuffer<float> samples;
     double sampleRate = 0.0;
     unsigned int bitsPerSample = 0;
+    bool floatingPoint = false;
+    juce::String formatName;
 };
 
-WavContents readWav (const juce::File& file)
+// Reads what the tool writes, WAV or FLAC, whatever the file's name.
+AudioContents readAudio (const juce::File& file)
 {
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    const auto flac = crv::audioCodecs::createFlacFormat();
+    std::unique_ptr<juce::AudioFormatReader> reader;
 
-    WavContents contents;
+    for (auto* format : { static_cast<juce::AudioFormat*> (&wav), flac.get() })
+        if (reader == nullptr)
+            reader.reset (format->createReaderFor (file.createInputStream().release(), true));
+
+    AudioContents contents;
     if (reader == nullptr)
     {
         ADD_FAILURE() << "cannot read " << file.getFullPathName();
@@ -82,6 +111,8 @@ WavContents readWav (const juce::File& file)
     reader->read (&contents.samples, 0, (int) reader->lengthInSamples, 0, true, true);
     contents.sampleRate = reader->sampleRate;
     contents.bitsPerSample = reader->bitsPerSample;
+    contents.floatingPoint = reader->usesFloatingPointData;
+    contents.formatName = reader->getFormatName();
     return contents;
 }
 
@@ -104,9 +135,10 @@ double rms (const juce::AudioBuffer<float>& audio, int firstSample, int endSampl
 
 juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
+    EXPECT_EQ (a.getNumSamples(), b.getNumSamples());
     juce::AudioBuffer<float> result (a);
     for (int ch = 0; ch < result.getNumChannels(); ++ch)
-        result.addFrom (ch, 0, b, ch, 0, result.getNumSamples(), -1.0f);
+        result.addFrom (ch, 0, b, ch, 0, juce::jmin (a.getNumSamples(), b.getNumSamples()), -1.0f);
     return result;
 }
 
@@ -229,7 +261,7 @@ TEST_F (RenderTool, RendersAFileIntoAStereoWavOfTheSameLengthAndSampleRate)
     EXPECT_EQ (result.err, "");   // no progress bar when stderr is not a terminal
     EXPECT_EQ (result.lastOutLine(), work.getChildFile ("out.wav").getFullPathName());
 
-    const auto output = readWav (work.getChildFile ("out.wav"));
+    const auto output = readAudio (work.getChildFile ("out.wav"));
     EXPECT_EQ (output.samples.getNumChannels(), 2);
     EXPECT_EQ (output.samples.getNumSamples(), length);
     EXPECT_EQ (output.sampleRate, fileRate);
@@ -248,7 +280,7 @@ TEST_F (RenderTool, FullyDryRenderGivesBackTheInputEvenWhenWritingOverIt)
     ASSERT_EQ (result.exitStatus, 0) << result.err;
     EXPECT_EQ (filesInWork(), juce::StringArray ("in.wav"));
 
-    const auto output = readWav (work.getChildFile ("in.wav"));
+    const auto output = readAudio (work.getChildFile ("in.wav"));
     ASSERT_EQ (output.samples.getNumSamples(), input.getNumSamples());
     EXPECT_LT (rms (difference (output.samples, input), afterRamps), 0.05 * rms (input, afterRamps));
 }
@@ -262,8 +294,8 @@ TEST_F (RenderTool, OutputGainSetsTheWetLevelInDecibels)
     ASSERT_EQ (quiet.exitStatus, 0) << quiet.err;
     ASSERT_EQ (loud.exitStatus, 0) << loud.err;
 
-    const double quietRms = rms (readWav (work.getChildFile ("quiet.wav")).samples, afterRamps);
-    const double loudRms = rms (readWav (work.getChildFile ("loud.wav")).samples, afterRamps);
+    const double quietRms = rms (readAudio (work.getChildFile ("quiet.wav")).samples, afterRamps);
+    const double loudRms = rms (readAudio (work.getChildFile ("loud.wav")).samples, afterRamps);
     ASSERT_GT (quietRms, 0.0);
     EXPECT_NEAR (juce::Decibels::gainToDecibels (loudRms / quietRms), 24.0, 0.5);
 }
@@ -280,9 +312,9 @@ TEST_F (RenderTool, PresetSavedFullyDryRendersTheInputBack)
     ASSERT_EQ (without.exitStatus, 0) << without.err;
 
     const double tolerance = 0.05 * rms (input, afterRamps);
-    EXPECT_LT (rms (difference (readWav (work.getChildFile ("dry.wav")).samples, input), afterRamps), tolerance);
+    EXPECT_LT (rms (difference (readAudio (work.getChildFile ("dry.wav")).samples, input), afterRamps), tolerance);
     // The plug-in's own start-up sound is far from the input, so the preset made the difference.
-    EXPECT_GT (rms (difference (readWav (work.getChildFile ("wet.wav")).samples, input), afterRamps), 4.0 * tolerance);
+    EXPECT_GT (rms (difference (readAudio (work.getChildFile ("wet.wav")).samples, input), afterRamps), 4.0 * tolerance);
 }
 
 TEST_F (RenderTool, SettingsApplyOnTopOfThePreset)
@@ -295,8 +327,8 @@ TEST_F (RenderTool, SettingsApplyOnTopOfThePreset)
     ASSERT_EQ (asSaved.exitStatus, 0) << asSaved.err;
     ASSERT_EQ (adjusted.exitStatus, 0) << adjusted.err;
 
-    const double quietRms = rms (readWav (work.getChildFile ("quiet.wav")).samples, afterRamps);
-    const double loudRms = rms (readWav (work.getChildFile ("loud.wav")).samples, afterRamps);
+    const double quietRms = rms (readAudio (work.getChildFile ("quiet.wav")).samples, afterRamps);
+    const double loudRms = rms (readAudio (work.getChildFile ("loud.wav")).samples, afterRamps);
     ASSERT_GT (quietRms, 0.0);
     EXPECT_NEAR (juce::Decibels::gainToDecibels (loudRms / quietRms), 24.0, 0.5);
 }
@@ -313,7 +345,7 @@ TEST_F (RenderTool, ProgramChangeInTheMidiFileRecallsAMidiPresetFromThenOn)
     const auto result = run ({ "--midi", "recall.mid", "--block-size", "256", "in.wav", "out.wav" });
     ASSERT_EQ (result.exitStatus, 0) << result.err;
 
-    const auto output = readWav (work.getChildFile ("out.wav")).samples;
+    const auto output = readAudio (work.getChildFile ("out.wav")).samples;
     const auto change = (int) (0.5 * sampleRate);
     const auto settled = change + (int) (0.3 * sampleRate);   // the dry-wet glide is over by then
     const auto error = difference (output, input);
@@ -331,7 +363,7 @@ TEST_F (RenderTool, WithoutInputRendersTheDemoPhraseIntoTheCurrentFolder)
     const auto demoFile = work.getChildFile ("sarovin-demo.wav");
     EXPECT_EQ (result.lastOutLine(), demoFile.getFullPathName());
 
-    const auto demo = readWav (demoFile);
+    const auto demo = readAudio (demoFile);
     ASSERT_EQ (demo.samples.getNumChannels(), 2);
     EXPECT_EQ (demo.sampleRate, 44100.0);
     EXPECT_GE (demo.samples.getNumSamples(), (int) (2 * sampleRate));
@@ -362,12 +394,95 @@ TEST_F (RenderTool, ListsParametersWithTheirRanges)
     EXPECT_TRUE (lineFor ("Global_Gain").contains ("-12 to 12 dB")) << result.out;
 }
 
+//==============================================================================
+struct FormatCase
+{
+    const char* name;
+    const char* input;                    // written by the test in the format of its extension (MP3: the ready-made tone)
+    int inputBits;
+    std::vector<const char*> arguments;   // output and options
+    const char* output;
+    const char* outputFormat;             // as JUCE's reader names it
+    unsigned int outputBits;
+    bool outputFloat;
+    double tolerance;                     // RMS difference from the WAV path's result, relative to its RMS
+};
+
+void PrintTo (const FormatCase& testCase, std::ostream* os) { *os << testCase.name; }
+
+class RenderToolFormats : public RenderTool,
+                          public testing::WithParamInterface<FormatCase> {};
+
+// The same tone (1 kHz left, 2 kHz right, half scale, 0.5 s) in every format renders to what the
+// 32-bit float WAV path gives, within what the formats lose.
+TEST_P (RenderToolFormats, ReadsEveryInputFormatAndWritesTheAskedOutput)
+{
+    const auto& testCase = GetParam();
+    constexpr int length = 22050;
+    const auto tone = makeTone (2, length, sampleRate);
+    const bool isMp3 = juce::String (testCase.input).endsWith (".mp3");
+
+    writeAudio (work.getChildFile ("reference.wav"), tone, sampleRate);
+    const auto reference = run ({ "reference.wav", "reference-out.wav" });
+    ASSERT_EQ (reference.exitStatus, 0) << reference.err;
+    const auto expected = readAudio (work.getChildFile ("reference-out.wav")).samples;
+
+    if (isMp3)
+        ASSERT_TRUE (juce::File (SAROVIN_RENDER_TEST_DATA_FOLDER "/tone.mp3").copyFileTo (work.getChildFile (testCase.input)));
+    else
+        writeAudio (work.getChildFile (testCase.input), tone, sampleRate, testCase.inputBits);
+
+    juce::StringArray arguments { testCase.input };
+    for (auto* argument : testCase.arguments)
+        arguments.add (argument);
+
+    const auto result = run (arguments);
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    EXPECT_EQ (result.lastOutLine(), work.getChildFile (testCase.output).getFullPathName());
+
+    const auto output = readAudio (work.getChildFile (testCase.output));
+    EXPECT_EQ (output.formatName, testCase.outputFormat);
+    EXPECT_EQ (output.bitsPerSample, testCase.outputBits);
+    EXPECT_EQ (output.floatingPoint, testCase.outputFloat);
+    EXPECT_EQ (output.sampleRate, sampleRate);
+    ASSERT_EQ (output.samples.getNumChannels(), 2);
+
+    if (isMp3)
+    {
+        // The decoder's delay and the encoder's padding lengthen it by a few frames of 1152 samples.
+        EXPECT_GE (output.samples.getNumSamples(), length);
+        EXPECT_LE (output.samples.getNumSamples(), length + 4 * 1152);
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (rms (output.samples, afterRamps, length) / rms (expected, afterRamps)), 0.0, 1.0);
+        return;
+    }
+
+    ASSERT_EQ (output.samples.getNumSamples(), length);
+    EXPECT_LT (rms (difference (output.samples, expected), 0), testCase.tolerance * rms (expected, 0));
+}
+
+constexpr double lossless = 1.0e-3;   // 16-bit steps, well below the signal
+
+const FormatCase formatCases[] = {
+    { "Wav16ToFloatWav",      "in.wav",  16, { "out.wav" },                   "out.wav",  "WAV file",  32, true,  lossless },
+    { "Wav24To24BitWav",      "in.wav",  24, { "out.wav", "--bits", "24" },   "out.wav",  "WAV file",  24, false, lossless },
+    { "AiffTo16BitWav",       "in.aiff", 16, { "out.wav", "--bits", "16" },   "out.wav",  "WAV file",  16, false, lossless },
+    { "FlacTo24BitFlac",      "in.flac", 16, { "out.flac" },                  "out.flac", "FLAC file", 24, false, lossless },
+    { "Flac24ToFloatWav",     "in.flac", 24, { "out.wav" },                   "out.wav",  "WAV file",  32, true,  lossless },
+    { "OggTo16BitFlac",       "in.ogg",  16, { "out.flac", "--bits", "16" },  "out.flac", "FLAC file", 16, false, 0.1 },
+    { "Mp3ToFloatWav",        "in.mp3",  0,  { "out.wav" },                   "out.wav",  "WAV file",  32, true,  0.0 },
+    { "FormatOptionOverName", "in.wav",  32, { "--format", "flac", "--bits", "16", "out.data" },
+                                                                              "out.data", "FLAC file", 16, false, lossless },
+};
+
+INSTANTIATE_TEST_SUITE_P (Formats, RenderToolFormats, testing::ValuesIn (formatCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
 // Writing over the input that fails half-way (here: a file-size limit, as a full disk would)
 // leaves the input as it was and no temporary file behind.
 TEST_F (RenderTool, AFailedRenderOverTheInputLeavesTheInputUntouched)
 {
     const auto input = work.getChildFile ("in.wav");
-    writeWav (input, makeTone (2, (int) sampleRate, sampleRate), sampleRate, 16);   // 176 kB in, 353 kB out
+    writeAudio (input, makeTone (2, (int) sampleRate, sampleRate), sampleRate, 16);   // 176 kB in, 353 kB out
     juce::MemoryBlock before;
     ASSERT_TRUE (input.loadFileAsData (before));
 
@@ -476,6 +591,11 @@ const BadInvocation badInvocations[] = {
     { "ValueOutOfRange",  Input::stereo,        { "--set", "Dry_Wet=150", "in.wav", "out.wav" },   { "Dry_Wet", "0 to 100" } },
     { "ValueNotANumber",  Input::stereo,        { "--set", "Dry_Wet=half", "in.wav", "out.wav" },  { "Dry_Wet", "0 to 100" } },
     { "BlockSizeZero",    Input::stereo,        { "--block-size", "0", "in.wav", "out.wav" },       { "--block-size" } },
+    { "FormatAgainstName", Input::stereo,       { "--format", "flac", "in.wav", "out.wav" },        { "--format", "out.wav" } },
+    { "UnknownFormat",    Input::stereo,        { "--format", "mp3", "in.wav", "out.mp3" },         { "--format", "mp3" } },
+    { "UnwritableName",   Input::stereo,        { "in.wav", "out.mp3" },                            { "out.mp3", "WAV or FLAC" } },
+    { "FloatFlac",        Input::stereo,        { "--bits", "32f", "in.wav", "out.flac" },          { "FLAC", "32f" } },
+    { "UnknownBits",      Input::stereo,        { "--bits", "20", "in.wav", "out.wav" },            { "--bits", "20" } },
     { "NoOutputFolder",   Input::stereo,        { "in.wav", "missing/out.wav" },                    { "missing" } },
     { "MissingPreset",    Input::stereo,        { "--preset", "none.svp", "in.wav", "out.wav" },    { "none.svp" } },
     { "PresetNotXml",     Input::stereo,        { "--preset", "text.svp", "in.wav", "out.wav" },    { "text.svp", "preset" },

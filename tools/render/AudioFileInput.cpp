@@ -1,5 +1,7 @@
 #include "AudioFileInput.h"
 
+#include "AudioCodecs.h"
+
 namespace crv
 {
 
@@ -10,6 +12,15 @@ constexpr int requiredChannels = 2;
 juce::String channelCountText (int numChannels)
 {
     return juce::String (numChannels) + (numChannels == 1 ? " channel" : " channels");
+}
+
+std::unique_ptr<juce::AudioFormatReader> createReader (juce::AudioFormat& format, const juce::File& file)
+{
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return nullptr;
+
+    return std::unique_ptr<juce::AudioFormatReader> (format.createReaderFor (stream.release(), true));
 }
 } // namespace
 
@@ -23,13 +34,29 @@ juce::Result openAudioInput (const juce::File& file, std::unique_ptr<juce::Audio
     if (! file.existsAsFile())
         return juce::Result::fail ("cannot find input file " + path);
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    const auto flac = audioCodecs::createFlacFormat();
+    const auto oggVorbis = audioCodecs::createOggVorbisFormat();
+    const auto mp3 = audioCodecs::createMp3Format();
 
-    reader.reset (formats.createReaderFor (file));
+    // The format named by the extension first, then those that know their files by content.
+    juce::Array<juce::AudioFormat*> formats { &wav, &aiff, flac.get(), oggVorbis.get(), mp3.get() };
+    juce::AudioFormat* format = nullptr;
+
+    for (auto* candidate : formats)
+        if (candidate->canHandleFile (file))
+            format = candidate;
+
+    reader = format != nullptr ? createReader (*format, file) : nullptr;
+
+    for (auto* candidate : formats)
+        if (reader == nullptr && candidate != format && candidate != mp3.get())
+            if ((reader = createReader (*candidate, file)) != nullptr)
+                format = candidate;
 
     if (reader == nullptr)
-        return juce::Result::fail ("cannot read " + path + " as WAV or AIFF audio");
+        return juce::Result::fail ("cannot read " + path + " as WAV, AIFF, FLAC, Ogg Vorbis or MP3 audio");
 
     const auto fail = [&reader] (const juce::String& message)
     {
@@ -37,8 +64,10 @@ juce::Result openAudioInput (const juce::File& file, std::unique_ptr<juce::Audio
         return juce::Result::fail (message);
     };
 
-    if ((int) reader->numChannels != requiredChannels)
-        return fail (path + " has " + channelCountText ((int) reader->numChannels)
+    const int numChannels = (int) reader->numChannels;
+
+    if (numChannels != requiredChannels)
+        return fail (path + " has " + channelCountText (numChannels)
                      + "; the effect takes stereo input (2 channels) only");
 
     if (reader->lengthInSamples <= 0)
@@ -47,18 +76,26 @@ juce::Result openAudioInput (const juce::File& file, std::unique_ptr<juce::Audio
     if (! (reader->sampleRate > 0.0))
         return fail (path + " has no valid sample rate");
 
-    // The readers convert these sample sizes; with others they can loop without end.
-    const int bits = (int) reader->bitsPerSample;
-    if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 64)
-        return fail (path + " has " + juce::String (bits) + "-bit samples, which cannot be read");
+    if (! format->isCompressed())
+    {
+        // The WAV and AIFF readers convert these sample sizes; with others they can loop without end.
+        const int bits = (int) reader->bitsPerSample;
+        if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 64)
+            return fail (path + " has " + juce::String (bits) + "-bit samples, which cannot be read");
 
-    // A damaged header can announce far more audio than the file holds; the readers would
-    // make up silence for the rest, and the render would write it all.
-    const auto bytesPerFrame = (juce::int64) requiredChannels * juce::jmax (1, bits / 8);
-    if (reader->lengthInSamples > file.getSize() / bytesPerFrame)
-        return fail (path + " is damaged: its header announces more audio than the file holds");
+        // A damaged header can announce far more audio than the file holds; the readers would
+        // make up silence for the rest, and the render would write it all.
+        const auto bytesPerFrame = (juce::int64) numChannels * juce::jmax (1, bits / 8);
+        if (reader->lengthInSamples > file.getSize() / bytesPerFrame)
+            return fail (path + " is damaged: its header announces more audio than the file holds");
+    }
 
     return juce::Result::ok();
+}
+
+bool hasEstimatedLength (const juce::AudioFormatReader& reader)
+{
+    return reader.getFormatName() == audioCodecs::createMp3Format()->getFormatName();
 }
 
 } // namespace crv

@@ -1,16 +1,18 @@
 #include "AudioFileOutput.h"
 
+#include "AudioCodecs.h"
+
 namespace crv
 {
 
 namespace
 {
 constexpr int numChannels = 2;
-constexpr int outputBitsPerSample = 32;   // float
+constexpr int flacCompressionLevel = 5;   // FLAC's own default: 0 fastest .. 8 smallest
 
-// The file stream handed to a writer, which owns and deletes it. Writers finish a file (its
-// header) as they are destroyed, after which the stream could no longer be asked whether every
-// byte reached the disk; this one notes a failure where its owner can see it.
+// The file stream handed to a writer, which owns and deletes it. Writers finish a file (headers,
+// FLAC's stream info) as they are destroyed, after which the stream could no longer be asked
+// whether every byte reached the disk; this one notes a failure where its owner can see it.
 class FailureNotingStream : public juce::OutputStream
 {
 public:
@@ -51,6 +53,19 @@ private:
 };
 } // namespace
 
+juce::String OutputFormat::getFileExtension() const
+{
+    return type == Type::flac ? ".flac" : ".wav";
+}
+
+juce::String OutputFormat::describe() const
+{
+    if (type == Type::flac)
+        return juce::String (bitsPerSample) + "-bit FLAC";
+
+    return juce::String (bitsPerSample) + (bitsPerSample == 32 ? "-bit float WAV" : "-bit WAV");
+}
+
 juce::Result checkOutputLocation (const juce::File& file)
 {
     const auto path = file.getFullPathName();
@@ -75,7 +90,7 @@ juce::Result AudioFileOutput::cannotWrite() const
     return juce::Result::fail ("cannot write " + target.getFullPathName());
 }
 
-juce::Result AudioFileOutput::open (double sampleRate)
+juce::Result AudioFileOutput::open (double sampleRate, const OutputFormat& format)
 {
     auto fileStream = temporary.getFile().createOutputStream();
 
@@ -83,8 +98,13 @@ juce::Result AudioFileOutput::open (double sampleRate)
         return cannotWrite();
 
     juce::WavAudioFormat wav;
+    const auto flac = audioCodecs::createFlacFormat();
+    const bool isFlac = format.type == OutputFormat::Type::flac;
+    auto& audioFormat = isFlac ? *flac : static_cast<juce::AudioFormat&> (wav);
+
     auto stream = std::make_unique<FailureNotingStream> (std::move (fileStream), streamFailed);
-    writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, outputBitsPerSample, {}, 0));
+    writer.reset (audioFormat.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels,
+                                               format.bitsPerSample, {}, isFlac ? flacCompressionLevel : 0));
     if (writer == nullptr)
         return cannotWrite();
 

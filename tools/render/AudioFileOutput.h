@@ -7,6 +7,18 @@
 namespace crv
 {
 
+/** The kind of file the renderer writes. */
+struct OutputFormat
+{
+    enum class Type { wav, flac };
+
+    Type type = Type::wav;
+    int bitsPerSample = 32;   // WAV: 16, 24 or 32 (float); FLAC: 16 or 24
+
+    juce::String getFileExtension() const;   // ".wav" or ".flac"
+    juce::String describe() const;           // e.g. "24-bit FLAC", "32-bit float WAV"
+};
+
 /** Checks before any work is done that the output can be created: its folder exists and
     the path is not a folder itself. */
 juce::Result checkOutputLocation (const juce::File& file);
@@ -22,9 +34,8 @@ public:
 
     const juce::File& getTarget() const noexcept { return target; }
 
-    /** Creates the temporary file and starts a stereo 32-bit float WAV file in it: the
-        effect's output keeps its full range. */
-    juce::Result open (double sampleRate);
+    /** Creates the temporary file and starts a stereo file of that format in it. */
+    juce::Result open (double sampleRate, const OutputFormat& format);
 
     /** Appends the first numSamples of both channels of the buffer. */
     juce::Result write (const juce::AudioBuffer<float>& audio, int numSamples);

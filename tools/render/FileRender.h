@@ -6,11 +6,12 @@
 namespace crv
 {
 
-/** One render from file to file: what goes in and how it is rendered. */
+/** One render from file to file: what goes in, how it is rendered and what comes out. */
 struct RenderJob
 {
     juce::File input;                                 // none: the built-in demo phrase
     double demoSampleRate = 44100.0;
+    OutputFormat format;
     RenderSettings settings;                          // its sample rate is taken from the input
     const juce::MidiMessageSequence* midi = nullptr;  // timed in seconds; messages after the input's end are left out
 };

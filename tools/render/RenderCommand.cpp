@@ -26,9 +26,10 @@ int reportFailure (std::ostream& err, const juce::String& message, int exitStatu
 juce::File defaultOutputFile (const RenderOptions& options)
 {
     if (options.rendersDemo())
-        return juce::File::getCurrentWorkingDirectory().getChildFile ("sarovin-demo.wav");
+        return juce::File::getCurrentWorkingDirectory().getChildFile ("sarovin-demo" + options.outputFormat.getFileExtension());
 
-    return options.input.getSiblingFile (options.input.getFileNameWithoutExtension() + "-sarovin.wav");
+    return options.input.getSiblingFile (options.input.getFileNameWithoutExtension() + "-sarovin"
+                                         + options.outputFormat.getFileExtension());
 }
 
 int render (const RenderOptions& options, std::ostream& out, std::ostream& err, bool showProgress)
@@ -58,6 +59,7 @@ int render (const RenderOptions& options, std::ostream& out, std::ostream& err, 
     RenderJob job;
     job.input = options.input;
     job.demoSampleRate = options.demoSampleRate;
+    job.format = options.outputFormat;
     job.settings.blockSize = options.blockSize;
     job.settings.tempoBpm = options.tempoBpm;
     job.midi = &midiMessages;

@@ -34,12 +34,55 @@ juce::File resolvePath (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
+
+// The output format from --format and --bits where given, else from the output file's extension
+// (.flac or anything else for WAV), with 32-bit float for WAV and 24 bits for FLAC by default.
+juce::Result resolveOutputFormat (const juce::String& formatName, const juce::String& bitsText, RenderOptions& options)
+{
+    const auto extension = options.output.getFileExtension().toLowerCase();
+    const auto fileName = options.output.getFileName();
+    auto& format = options.outputFormat;
+
+    if (formatName.isNotEmpty())
+    {
+        if (formatName != "wav" && formatName != "flac")
+            return juce::Result::fail ("--format takes wav or flac, not \"" + formatName + "\"");
+
+        format.type = formatName == "flac" ? OutputFormat::Type::flac : OutputFormat::Type::wav;
+
+        if ((extension == ".wav" || extension == ".flac") && extension != format.getFileExtension())
+            return juce::Result::fail ("--format " + formatName + " does not match the output file name " + fileName);
+    }
+    else if (extension == ".flac")
+    {
+        format.type = OutputFormat::Type::flac;
+    }
+
+    for (const auto* unwritable : { ".aif", ".aiff", ".ogg", ".mp3" })
+        if (extension == unwritable)
+            return juce::Result::fail ("cannot write " + fileName + ": the output is a WAV or FLAC file (see --format)");
+
+    const bool isFlac = format.type == OutputFormat::Type::flac;
+
+    if (bitsText.isEmpty())
+        format.bitsPerSample = isFlac ? 24 : 32;
+    else if (bitsText == "16" || bitsText == "24" || bitsText == "32f")
+        format.bitsPerSample = bitsText.getIntValue();
+    else
+        return juce::Result::fail ("--bits takes 16, 24 or 32f, not \"" + bitsText + "\"");
+
+    if (isFlac && format.bitsPerSample == 32)
+        return juce::Result::fail ("FLAC holds 16- or 24-bit samples; --bits 32f needs a WAV output");
+
+    return juce::Result::ok();
+}
 } // namespace
 
 juce::Result parseRenderOptions (const juce::StringArray& arguments, RenderOptions& options)
 {
     juce::StringArray positional;
     bool optionsEnded = false;
+    juce::String formatName, bitsText;
 
     for (int i = 0; i < arguments.size(); ++i)
     {
@@ -111,6 +154,19 @@ juce::Result parseRenderOptions (const juce::StringArray& arguments, RenderOptio
             else if (result.wasOk())
                 target = resolvePath (value);
         }
+        else if (is ("-f", "--format") || argument == "--bits")
+        {
+            auto& text = argument == "--bits" ? bitsText : formatName;
+            const auto valueName = argument == "--bits" ? "sample size (16, 24 or 32f)" : "format (wav or flac)";
+            result = takeValue (valueName);
+
+            if (result.wasOk() && text.isNotEmpty())
+                result = juce::Result::fail (argument + " is given twice");
+            else if (result.wasOk() && value.isEmpty())
+                result = juce::Result::fail (argument + " needs a " + valueName);
+            else if (result.wasOk())
+                text = value;
+        }
         else if (is ("-s", "--set"))
         {
             result = takeValue ("setting ID=VALUE");
@@ -172,21 +228,29 @@ juce::Result parseRenderOptions (const juce::StringArray& arguments, RenderOptio
     if (options.sampleRateGiven && ! options.rendersDemo())
         return juce::Result::fail ("--sample-rate applies to the demo only; a file keeps its own sample rate");
 
-    return juce::Result::ok();
+    return resolveOutputFormat (formatName, bitsText, options);
 }
 
 juce::String renderUsage()
 {
     return "Usage: sarovin-render [options] [INPUT] [OUTPUT]\n"
            "\n"
-           "Runs the Sarovin effect offline over a stereo WAV or AIFF file and writes the result as\n"
-           "a 32-bit float WAV file of the same length and sample rate. Without an input it renders\n"
-           "a built-in demo phrase instead. The output file's absolute path is printed last.\n"
+           "Runs the Sarovin effect offline over a stereo audio file (WAV, AIFF, FLAC, Ogg Vorbis or\n"
+           "MP3) and writes the result as a WAV or FLAC file of the same length and sample rate.\n"
+           "Without an input it renders a built-in demo phrase instead. The audio is streamed\n"
+           "through the effect, so that a file of any length takes little memory. An output may\n"
+           "replace its input: it is written to a temporary file beside it first, which takes the\n"
+           "input's place only once the render has succeeded. The output file's absolute path is\n"
+           "printed last.\n"
            "\n"
            "Options:\n"
-           "  -i, --input FILE        stereo WAV or AIFF file to process\n"
+           "  -i, --input FILE        stereo audio file to process\n"
            "  -o, --output FILE       where to write the result; by default INPUT-sarovin.wav beside\n"
-           "                          the input, or sarovin-demo.wav in the current folder for the demo\n"
+           "                          the input, or sarovin-demo.wav in the current folder for the\n"
+           "                          demo. A .flac name writes FLAC\n"
+           "  -f, --format FORMAT     wav or flac (default: from the output's name, else wav)\n"
+           "      --bits BITS         sample size of the output: 16, 24 or 32f (32-bit float, WAV\n"
+           "                          only); default 32f for WAV, 24 for FLAC\n"
            "  -p, --preset FILE       load a Sarovin preset (.svp) before rendering; --set applies on top\n"
            "  -s, --set ID=VALUE      set a parameter in its own unit before rendering (repeatable),\n"
            "                          e.g. --set Dry_Wet=50 --set Global_Gain=-3\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AudioFileOutput.h"
+
 #include <juce_core/juce_core.h>
 
 namespace crv
@@ -17,6 +19,7 @@ struct RenderOptions
     juce::File output;                      // none: the default beside the input, or in the current folder
     juce::File preset;                      // none: the plug-in's fresh state
     juce::File midi;                        // none: no MIDI reaches the plug-in
+    OutputFormat outputFormat;              // from --format and --bits, else from the output's extension
     int blockSize = 512;
     double tempoBpm = 120.0;
     double demoSampleRate = 44100.0;
