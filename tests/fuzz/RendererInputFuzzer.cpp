@@ -1,7 +1,8 @@
 // The renderer's input files and settings: the first byte picks what the rest is read as
 // (a WAV or AIFF input, a MIDI file, a preset file, or "ID=value" settings, one a line). An
-// audio input that opens is read through as the render reads it, a stretch at a time. A bad
-// input fails with a one-line message and, for presets and settings, changes no parameter.
+// audio input that opens is read through as the render reads it, a stretch at a time, into both
+// channels. A bad input fails with a one-line message and, for presets and settings, changes no
+// parameter.
 
 #include "FuzzSupport.h"
 
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
             if (result.wasOk())
             {
-                fuzzing::expect (reader->numChannels == 2, "audio that opens is stereo");
+                fuzzing::expect (reader->numChannels == 1 || reader->numChannels == 2, "audio that opens is mono or stereo");
                 fuzzing::expect (reader->lengthInSamples > 0, "audio that opens is not empty");
                 fuzzing::expect (reader->sampleRate > 0.0, "audio that opens has a sample rate");
 

@@ -477,6 +477,36 @@ const FormatCase formatCases[] = {
 INSTANTIATE_TEST_SUITE_P (Formats, RenderToolFormats, testing::ValuesIn (formatCases),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 
+TEST_F (RenderTool, MonoInputFeedsBothInputsOfTheEffectAndComesOutStereo)
+{
+    const auto mono = makeTone (1, (int) sampleRate, sampleRate);
+    juce::AudioBuffer<float> dualMono (2, mono.getNumSamples());
+    for (int ch = 0; ch < 2; ++ch)
+        dualMono.copyFrom (ch, 0, mono, 0, 0, mono.getNumSamples());
+
+    writeWav (work.getChildFile ("mono.wav"), mono, sampleRate);
+    writeWav (work.getChildFile ("dual.wav"), dualMono, sampleRate);
+
+    const auto fromMono = run ({ "mono.wav", "mono-out.wav" });
+    const auto fromDual = run ({ "dual.wav", "dual-out.wav" });
+    const auto dry = run ({ "--set", "Dry_Wet=0", "mono.wav", "dry-out.wav" });
+    ASSERT_EQ (fromMono.exitStatus, 0) << fromMono.err;
+    ASSERT_EQ (fromDual.exitStatus, 0) << fromDual.err;
+    ASSERT_EQ (dry.exitStatus, 0) << dry.err;
+
+    const auto monoOut = readAudio (work.getChildFile ("mono-out.wav")).samples;
+    const auto dualOut = readAudio (work.getChildFile ("dual-out.wav")).samples;
+    ASSERT_EQ (monoOut.getNumChannels(), 2);
+    ASSERT_EQ (monoOut.getNumSamples(), dualOut.getNumSamples());
+    EXPECT_EQ (rms (difference (monoOut, dualOut), 0), 0.0);
+
+    const auto dryOut = readAudio (work.getChildFile ("dry-out.wav")).samples;
+    ASSERT_EQ (dryOut.getNumChannels(), 2);
+    EXPECT_GT (rms (dryOut, afterRamps), 0.1);
+    for (int i = 0; i < dryOut.getNumSamples(); ++i)
+        ASSERT_EQ (dryOut.getSample (0, i), dryOut.getSample (1, i)) << "sample " << i;
+}
+
 // Writing over the input that fails half-way (here: a file-size limit, as a full disk would)
 // leaves the input as it was and no temporary file behind.
 TEST_F (RenderTool, AFailedRenderOverTheInputLeavesTheInputUntouched)
@@ -501,7 +531,7 @@ TEST_F (RenderTool, AFailedRenderOverTheInputLeavesTheInputUntouched)
 }
 
 //==============================================================================
-enum class Input { none, stereo, mono, threeChannels, zeroLength, notAudio, lengthBeyondFile };
+enum class Input { none, stereo, threeChannels, zeroLength, notAudio, lengthBeyondFile };
 
 struct TextFile
 {
@@ -532,7 +562,6 @@ protected:
         {
             case Input::none:          break;
             case Input::stereo:        writeWav (file, makeTone (2, 4410, sampleRate), sampleRate); break;
-            case Input::mono:          writeWav (file, makeTone (1, 4410, sampleRate), sampleRate); break;
             case Input::threeChannels: writeWav (file, makeTone (3, 4410, sampleRate), sampleRate); break;
             case Input::zeroLength:    writeWav (file, makeTone (2, 0, sampleRate), sampleRate); break;
             case Input::notAudio:      file.replaceWithText ("RIFF? no, just some text\n"); break;
@@ -583,8 +612,7 @@ TEST_P (RenderToolRejects, WithOneLineErrorAndNoOutputFile)
 const BadInvocation badInvocations[] = {
     { "MissingInput",     Input::none,          { "in.wav", "out.wav" },                            { "in.wav" } },
     { "NotAudio",         Input::notAudio,      { "in.wav", "out.wav" },                            { "in.wav" } },
-    { "MonoInput",        Input::mono,          { "in.wav", "out.wav" },                            { "1 channel" } },
-    { "ThreeChannels",    Input::threeChannels, { "in.wav", "out.wav" },                            { "3 channels" } },
+    { "ThreeChannels",    Input::threeChannels, { "in.wav", "out.wav" },                            { "3 channels", "mono or stereo" } },
     { "ZeroLength",       Input::zeroLength,    { "in.wav", "out.wav" },                            { "in.wav" } },
     { "LengthBeyondFile", Input::lengthBeyondFile, { "in.wav", "out.wav" },                         { "in.wav", "damaged" } },
     { "UnknownParameter", Input::stereo,        { "--set", "No_Such_Knob=1", "in.wav", "out.wav" }, { "No_Such_Knob" } },

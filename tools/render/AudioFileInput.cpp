@@ -7,7 +7,7 @@ namespace crv
 
 namespace
 {
-constexpr int requiredChannels = 2;
+constexpr int maxChannels = 2;
 
 juce::String channelCountText (int numChannels)
 {
@@ -66,9 +66,9 @@ juce::Result openAudioInput (const juce::File& file, std::unique_ptr<juce::Audio
 
     const int numChannels = (int) reader->numChannels;
 
-    if (numChannels != requiredChannels)
+    if (numChannels < 1 || numChannels > maxChannels)
         return fail (path + " has " + channelCountText (numChannels)
-                     + "; the effect takes stereo input (2 channels) only");
+                     + "; the effect takes mono or stereo input (1 or 2 channels)");
 
     if (reader->lengthInSamples <= 0)
         return fail (path + " holds no audio (zero length)");

@@ -49,7 +49,7 @@ juce::Result renderJob (juce::AudioProcessor& processor, const RenderJob& job, A
             for (int ch = 0; ch < block.getNumChannels(); ++ch)
                 block.copyFrom (ch, 0, demo, ch, (int) position, numSamples);
         }
-        else if (! reader->read (&block, 0, numSamples, position, true, true)
+        else if (! reader->read (&block, 0, numSamples, position, true, true)   // mono fills both channels
                  && ! hasEstimatedLength (*reader))
         {
             return juce::Result::fail ("cannot read the audio data of " + job.input.getFullPathName());
