@@ -255,11 +255,11 @@ TEST_F (RenderTool, RendersAFileIntoAStereoWavOfTheSameLengthAndSampleRate)
     constexpr int length = 24001;   // with blocks of 100, the last one is a single sample
     writeWav (work.getChildFile ("in.wav"), makeTone (2, length, fileRate), fileRate);
 
-    const auto result = run ({ "in.wav", "out.wav", "--block-size", "100" });
+    const auto result = run ({ "in.wav", "out.wav", "--block-size", "100", "--tail", "0" });
 
     ASSERT_EQ (result.exitStatus, 0) << result.err;
     EXPECT_EQ (result.err, "");   // no progress bar when stderr is not a terminal
-    EXPECT_EQ (result.lastOutLine(), work.getChildFile ("out.wav").getFullPathName());
+    EXPECT_EQ (result.out, "Tail: 0 s\n" + work.getChildFile ("out.wav").getFullPathName() + "\n");
 
     const auto output = readAudio (work.getChildFile ("out.wav"));
     EXPECT_EQ (output.samples.getNumChannels(), 2);
@@ -275,7 +275,7 @@ TEST_F (RenderTool, FullyDryRenderGivesBackTheInputEvenWhenWritingOverIt)
     const auto input = makeTone (2, (int) sampleRate, sampleRate);
     writeWav (work.getChildFile ("in.wav"), input, sampleRate);
 
-    const auto result = run ({ "--set", "Dry_Wet=0", "in.wav", "in.wav" });
+    const auto result = run ({ "--set", "Dry_Wet=0", "--tail", "0", "in.wav", "in.wav" });
 
     ASSERT_EQ (result.exitStatus, 0) << result.err;
     EXPECT_EQ (filesInWork(), juce::StringArray ("in.wav"));
@@ -289,8 +289,8 @@ TEST_F (RenderTool, OutputGainSetsTheWetLevelInDecibels)
 {
     writeWav (work.getChildFile ("in.wav"), makeTone (2, (int) sampleRate, sampleRate), sampleRate);
 
-    const auto quiet = run ({ "--set", "Dry_Wet=100", "--set", "Global_Gain=-12", "in.wav", "quiet.wav" });
-    const auto loud = run ({ "--set", "Dry_Wet=100", "--set", "Global_Gain=12", "in.wav", "loud.wav" });
+    const auto quiet = run ({ "--set", "Dry_Wet=100", "--set", "Global_Gain=-12", "--tail", "0", "in.wav", "quiet.wav" });
+    const auto loud = run ({ "--set", "Dry_Wet=100", "--set", "Global_Gain=12", "--tail", "0", "in.wav", "loud.wav" });
     ASSERT_EQ (quiet.exitStatus, 0) << quiet.err;
     ASSERT_EQ (loud.exitStatus, 0) << loud.err;
 
@@ -306,8 +306,8 @@ TEST_F (RenderTool, PresetSavedFullyDryRendersTheInputBack)
     writeWav (work.getChildFile ("in.wav"), input, sampleRate);
     savePreset (work.getChildFile ("dry.svp"), { "Dry_Wet=0" });
 
-    const auto withPreset = run ({ "--preset", "dry.svp", "in.wav", "dry.wav" });
-    const auto without = run ({ "in.wav", "wet.wav" });
+    const auto withPreset = run ({ "--preset", "dry.svp", "--tail", "0", "in.wav", "dry.wav" });
+    const auto without = run ({ "--tail", "0", "in.wav", "wet.wav" });
     ASSERT_EQ (withPreset.exitStatus, 0) << withPreset.err;
     ASSERT_EQ (without.exitStatus, 0) << without.err;
 
@@ -322,8 +322,8 @@ TEST_F (RenderTool, SettingsApplyOnTopOfThePreset)
     writeWav (work.getChildFile ("in.wav"), makeTone (2, (int) sampleRate, sampleRate), sampleRate);
     savePreset (work.getChildFile ("quiet.svp"), { "Dry_Wet=100", "Global_Gain=-12" });
 
-    const auto asSaved = run ({ "--preset", "quiet.svp", "in.wav", "quiet.wav" });
-    const auto adjusted = run ({ "--set", "Global_Gain=12", "--preset", "quiet.svp", "in.wav", "loud.wav" });
+    const auto asSaved = run ({ "--preset", "quiet.svp", "--tail", "0", "in.wav", "quiet.wav" });
+    const auto adjusted = run ({ "--set", "Global_Gain=12", "--preset", "quiet.svp", "--tail", "0", "in.wav", "loud.wav" });
     ASSERT_EQ (asSaved.exitStatus, 0) << asSaved.err;
     ASSERT_EQ (adjusted.exitStatus, 0) << adjusted.err;
 
@@ -342,7 +342,7 @@ TEST_F (RenderTool, ProgramChangeInTheMidiFileRecallsAMidiPresetFromThenOn)
     savePreset (midiPresetsFolder().getChildFile ("Dry.svp"), { "Dry_Wet=0" });
     writeMidiFile (work.getChildFile ("recall.mid"), { { 0.5, juce::MidiMessage::programChange (1, 0) } });
 
-    const auto result = run ({ "--midi", "recall.mid", "--block-size", "256", "in.wav", "out.wav" });
+    const auto result = run ({ "--midi", "recall.mid", "--block-size", "256", "--tail", "0", "in.wav", "out.wav" });
     ASSERT_EQ (result.exitStatus, 0) << result.err;
 
     const auto output = readAudio (work.getChildFile ("out.wav")).samples;
@@ -423,7 +423,7 @@ TEST_P (RenderToolFormats, ReadsEveryInputFormatAndWritesTheAskedOutput)
     const bool isMp3 = juce::String (testCase.input).endsWith (".mp3");
 
     writeAudio (work.getChildFile ("reference.wav"), tone, sampleRate);
-    const auto reference = run ({ "reference.wav", "reference-out.wav" });
+    const auto reference = run ({ "--tail", "0", "reference.wav", "reference-out.wav" });
     ASSERT_EQ (reference.exitStatus, 0) << reference.err;
     const auto expected = readAudio (work.getChildFile ("reference-out.wav")).samples;
 
@@ -432,7 +432,7 @@ TEST_P (RenderToolFormats, ReadsEveryInputFormatAndWritesTheAskedOutput)
     else
         writeAudio (work.getChildFile (testCase.input), tone, sampleRate, testCase.inputBits);
 
-    juce::StringArray arguments { testCase.input };
+    juce::StringArray arguments { "--tail", "0", testCase.input };
     for (auto* argument : testCase.arguments)
         arguments.add (argument);
 
@@ -506,6 +506,64 @@ TEST_F (RenderTool, MonoInputFeedsBothInputsOfTheEffectAndComesOutStereo)
     for (int i = 0; i < dryOut.getNumSamples(); ++i)
         ASSERT_EQ (dryOut.getSample (0, i), dryOut.getSample (1, i)) << "sample " << i;
 }
+
+//==============================================================================
+struct ToolTailCase
+{
+    const char* name;
+    std::vector<const char*> arguments;
+    double fixedSeconds;   // < 0: until silent
+    const char* printed;   // the start of the line about the tail
+};
+
+void PrintTo (const ToolTailCase& testCase, std::ostream* os) { *os << testCase.name; }
+
+class RenderToolTail : public RenderTool,
+                       public testing::WithParamInterface<ToolTailCase> {};
+
+// A short burst into the echo of the Simple_Delay_BPF preset, which rings for seconds.
+TEST_P (RenderToolTail, KeepsTheInputsLengthAddsTheAskedSecondsOrRendersUntilTheEchoesDie)
+{
+    const auto& testCase = GetParam();
+    constexpr int length = 13230;   // 0.3 s
+    writeWav (work.getChildFile ("in.wav"), makeTone (2, length, sampleRate), sampleRate);
+
+    juce::StringArray arguments { "--preset", SAROVIN_FACTORY_PRESETS_FOLDER "/Simple_Delay_BPF.svp", "in.wav", "out.wav" };
+    for (auto* argument : testCase.arguments)
+        arguments.add (argument);
+
+    const auto result = run (arguments);
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    EXPECT_TRUE (result.out.startsWith (testCase.printed)) << result.out;
+
+    const auto output = readAudio (work.getChildFile ("out.wav")).samples;
+    const int tail = output.getNumSamples() - length;
+
+    if (testCase.fixedSeconds >= 0.0)
+    {
+        EXPECT_EQ (tail, (int) std::lround (testCase.fixedSeconds * sampleRate));
+        return;
+    }
+
+    // Silent for the last 200 ms, sounding just before: the render stopped as soon as it could.
+    const auto silence = juce::Decibels::decibelsToGain (-90.0f);
+    const int silentLength = (int) (0.2 * sampleRate);
+    ASSERT_GT (tail, silentLength + (int) sampleRate) << "the echoes ring for more than a second";
+    EXPECT_LT (output.getMagnitude (output.getNumSamples() - silentLength, silentLength), silence);
+    EXPECT_GE (output.getMagnitude (output.getNumSamples() - silentLength - 1, 1), silence);
+    EXPECT_GT (rms (output, length, length + (int) sampleRate), 1.0e-3) << "the first second of the tail holds echoes";
+    EXPECT_TRUE (result.out.contains ("until the output stayed below -90 dBFS for 200 ms")) << result.out;
+}
+
+const ToolTailCase toolTailCases[] = {
+    { "Zero",          { "--tail", "0" },    0.0,  "Tail: 0 s\n" },
+    { "Seconds",       { "--tail", "1.5" },  1.5,  "Tail: 1.5 s\n" },
+    { "AutoByDefault", {},                   -1.0, "Tail: " },
+    { "Auto",          { "--tail", "auto" }, -1.0, "Tail: " },
+};
+
+INSTANTIATE_TEST_SUITE_P (Tails, RenderToolTail, testing::ValuesIn (toolTailCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 // Writing over the input that fails half-way (here: a file-size limit, as a full disk would)
 // leaves the input as it was and no temporary file behind.
@@ -624,6 +682,7 @@ const BadInvocation badInvocations[] = {
     { "UnwritableName",   Input::stereo,        { "in.wav", "out.mp3" },                            { "out.mp3", "WAV or FLAC" } },
     { "FloatFlac",        Input::stereo,        { "--bits", "32f", "in.wav", "out.flac" },          { "FLAC", "32f" } },
     { "UnknownBits",      Input::stereo,        { "--bits", "20", "in.wav", "out.wav" },            { "--bits", "20" } },
+    { "NegativeTail",     Input::stereo,        { "--tail", "-1", "in.wav", "out.wav" },            { "--tail", "auto" } },
     { "NoOutputFolder",   Input::stereo,        { "in.wav", "missing/out.wav" },                    { "missing" } },
     { "MissingPreset",    Input::stereo,        { "--preset", "none.svp", "in.wav", "out.wav" },    { "none.svp" } },
     { "PresetNotXml",     Input::stereo,        { "--preset", "text.svp", "in.wav", "out.wav" },    { "text.svp", "preset" },

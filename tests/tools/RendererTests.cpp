@@ -349,7 +349,9 @@ TEST_P (RendererStreaming, ReadsAndWritesInStretchesThatDoNotGrowWithTheLength)
 
     RecordingProcessor processor;
     CountingStreams counting;
-    const auto result = crv::renderStream (processor, numSamples, counting.streams(), { 48000.0, 100, 120.0 }, {}, nullptr);
+    crv::RenderedLength rendered;
+    const auto result = crv::renderStream (processor, numSamples, counting.streams(), { 48000.0, 100, 120.0 }, {},
+                                           {}, nullptr, rendered);
 
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
     EXPECT_EQ (counting.read, numSamples);
@@ -357,6 +359,8 @@ TEST_P (RendererStreaming, ReadsAndWritesInStretchesThatDoNotGrowWithTheLength)
     EXPECT_EQ (counting.firstWrongSample, -1);
     EXPECT_LE (counting.largestRead, bound);
     EXPECT_LE (counting.mostHeldBack, bound);
+    EXPECT_EQ (rendered.inputSamples, numSamples);
+    EXPECT_EQ (rendered.tailSamples, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Lengths, RendererStreaming, testing::Values (48000, 60 * 48000));
@@ -382,7 +386,8 @@ TEST (RendererStreaming, AFailedReadOrWriteEndsTheRenderWithItsMessage)
                 return ++calls == 2 ? juce::Result::fail ("disk gone") : write (block, numSamples);
             };
 
-        const auto result = crv::renderStream (processor, 48000, streams, { 48000.0, 512, 120.0 }, {}, nullptr);
+        crv::RenderedLength rendered;
+        const auto result = crv::renderStream (processor, 48000, streams, { 48000.0, 512, 120.0 }, {}, {}, nullptr, rendered);
 
         SCOPED_TRACE (failRead ? "read" : "write");
         EXPECT_EQ (result.getErrorMessage(), "disk gone");
@@ -390,4 +395,112 @@ TEST (RendererStreaming, AFailedReadOrWriteEndsTheRenderWithItsMessage)
         EXPECT_TRUE (processor.released);
     }
 }
+
+//==============================================================================
+// Gives back its input late by a set delay, plus a constant offset: its output stops sounding
+// at a known sample after the input ends, or (with an offset) never.
+class DelayingProcessor : public RecordingProcessor
+{
+public:
+    DelayingProcessor (int delaySamples, float offsetToAdd)
+        : delayed (2, delaySamples + 1), offset (offsetToAdd)
+    {
+        delayed.clear();
+    }
+
+    using AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        const int length = delayed.getNumSamples();
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i, position = (position + 1) % length)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                delayed.setSample (ch, position, buffer.getSample (ch, i));
+                buffer.setSample (ch, i, delayed.getSample (ch, (position + 1) % length) + offset);
+            }
+        }
+    }
+
+private:
+    juce::AudioBuffer<float> delayed;
+    float offset;
+    int position = 0;
+};
+
+struct TailCase
+{
+    const char* name;
+    crv::TailLength tail;
+    int delaySamples;
+    float offset;
+    juce::int64 expectedTail;
+    bool cutAtLimit = false;
+};
+
+void PrintTo (const TailCase& testCase, std::ostream* os) { *os << testCase.name; }
+
+class RendererTail : public testing::TestWithParam<TailCase> {};
+
+TEST_P (RendererTail, GoesOnAfterTheInputAsLongAsAskedOrUntilTheOutputFallsSilent)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr juce::int64 inputSamples = 10000;
+    const auto& testCase = GetParam();
+
+    DelayingProcessor processor { testCase.delaySamples, testCase.offset };
+    juce::AudioBuffer<float> output (2, (int) (inputSamples + 61 * sampleRate));
+    int written = 0;
+    crv::RenderStreams streams;
+
+    streams.readInput = [] (juce::AudioBuffer<float>& block, int numSamples)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (block.getWritePointer (ch), 0.5f, numSamples);
+        return juce::Result::ok();
+    };
+
+    streams.writeOutput = [&output, &written] (const juce::AudioBuffer<float>& block, int numSamples)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, written, block, ch, 0, numSamples);
+        written += numSamples;
+        return juce::Result::ok();
+    };
+
+    crv::RenderedLength rendered;
+    const auto result = crv::renderStream (processor, inputSamples, streams, { sampleRate, 512, 120.0 }, testCase.tail,
+                                           {}, nullptr, rendered);
+
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (rendered.inputSamples, inputSamples);
+    EXPECT_EQ (rendered.tailSamples, testCase.expectedTail);
+    EXPECT_EQ (rendered.tailCutAtLimit, testCase.cutAtLimit);
+    ASSERT_EQ (written, inputSamples + testCase.expectedTail);
+
+    // What the processor gives back reaches the output, tail included, up to where it ends.
+    if (testCase.delaySamples < written)
+    {
+        const auto lastSounding = juce::jmin (written, (int) inputSamples + testCase.delaySamples) - 1;
+        EXPECT_EQ (output.getSample (0, testCase.delaySamples), 0.5f + testCase.offset);
+        EXPECT_EQ (output.getSample (1, lastSounding), 0.5f + testCase.offset);
+    }
+}
+
+constexpr int samplesOfSilence = 9600;   // 200 ms at 48 kHz
+constexpr crv::TailLength untilSilent { true, 0.0 };
+
+INSTANTIATE_TEST_SUITE_P (Tails, RendererTail,
+    testing::Values (
+        TailCase { "None",                 { false, 0.0 },  0,     0.0f, 0 },
+        TailCase { "NoneWhileStillSounding", { false, 0.0 }, 3000, 0.0f, 0 },
+        TailCase { "FixedSeconds",         { false, 0.25 }, 3000,  0.0f, 12000 },
+        TailCase { "FixedLongerThanAStretch", { false, 1.5 }, 3000, 0.0f, 72000 },
+        TailCase { "UntilSilentAtOnce",    untilSilent,     0,     0.0f, samplesOfSilence },
+        TailCase { "UntilSilentAfterEcho", untilSilent,     8000,  0.0f, 8000 + samplesOfSilence },
+        // Silence of 200 ms after the input ends is the end, even with an echo still to come.
+        TailCase { "UntilSilentBeforeALateEcho", untilSilent, 30000, 0.0f, samplesOfSilence },
+        TailCase { "UntilSilentNeverSilent", untilSilent,   0,     1.0e-3f, 60 * 48000, true }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 } // namespace

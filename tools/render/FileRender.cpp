@@ -9,35 +9,44 @@
 namespace crv
 {
 
-juce::Result renderJob (juce::AudioProcessor& processor, const RenderJob& job, AudioFileOutput& output,
-                        const std::function<void (double)>& onProgress)
+double RenderOutcome::getAudioSeconds() const
 {
-    auto status = juce::Result::ok();
+    return sampleRate > 0.0 ? (double) (length.inputSamples + length.tailSamples) / sampleRate : 0.0;
+}
+
+double RenderOutcome::getTailSeconds() const
+{
+    return sampleRate > 0.0 ? (double) length.tailSamples / sampleRate : 0.0;
+}
+
+RenderOutcome renderJob (juce::AudioProcessor& processor, const RenderJob& job, AudioFileOutput& output,
+                         const std::function<void (double)>& onProgress)
+{
+    RenderOutcome outcome;
     std::unique_ptr<juce::AudioFormatReader> reader;
     juce::AudioBuffer<float> demo;
-    double sampleRate = 0.0;
     juce::int64 inputSamples = 0;
 
     if (job.input == juce::File())
     {
         demo = makeDemoPhrase (job.demoSampleRate);
-        sampleRate = job.demoSampleRate;
+        outcome.sampleRate = job.demoSampleRate;
         inputSamples = demo.getNumSamples();
     }
-    else if (status = openAudioInput (job.input, reader); status.wasOk())
+    else if (outcome.status = openAudioInput (job.input, reader); outcome.status.wasOk())
     {
-        sampleRate = reader->sampleRate;
+        outcome.sampleRate = reader->sampleRate;
         inputSamples = reader->lengthInSamples;
     }
 
-    if (status.wasOk())
-        status = checkOutputLocation (output.getTarget());
+    if (outcome.status.wasOk())
+        outcome.status = checkOutputLocation (output.getTarget());
 
-    if (status.wasOk())
-        status = output.open (sampleRate, job.format);
+    if (outcome.status.wasOk())
+        outcome.status = output.open (outcome.sampleRate, job.format);
 
-    if (status.failed())
-        return status;
+    if (outcome.status.failed())
+        return outcome;
 
     juce::int64 position = 0;
     RenderStreams streams;
@@ -65,21 +74,21 @@ juce::Result renderJob (juce::AudioProcessor& processor, const RenderJob& job, A
     };
 
     auto settings = job.settings;
-    settings.sampleRate = sampleRate;
+    settings.sampleRate = outcome.sampleRate;
 
     const auto midiEnd = (int) juce::jmin (inputSamples, (juce::int64) std::numeric_limits<int>::max());
-    const auto midi = job.midi != nullptr ? placeAtSamplePositions (*job.midi, sampleRate, midiEnd)
+    const auto midi = job.midi != nullptr ? placeAtSamplePositions (*job.midi, outcome.sampleRate, midiEnd)
                                           : juce::MidiBuffer();
 
-    status = renderStream (processor, inputSamples, streams, settings, midi, onProgress);
+    outcome.status = renderStream (processor, inputSamples, streams, settings, job.tail, midi, onProgress, outcome.length);
 
     // The input is closed before the output may take its place.
     reader.reset();
 
-    if (status.wasOk())
-        status = output.commit();
+    if (outcome.status.wasOk())
+        outcome.status = output.commit();
 
-    return status;
+    return outcome;
 }
 
 } // namespace crv

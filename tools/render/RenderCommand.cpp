@@ -5,6 +5,7 @@
 #include "ParameterSettings.h"
 #include "PresetFile.h"
 #include "RenderOptions.h"
+#include "RenderReport.h"
 #include "TerminalProgressBar.h"
 #include "processor/SarovinAudioProcessor.h"
 
@@ -60,31 +61,33 @@ int render (const RenderOptions& options, std::ostream& out, std::ostream& err, 
     job.input = options.input;
     job.demoSampleRate = options.demoSampleRate;
     job.format = options.outputFormat;
+    job.tail = options.tail;
     job.settings.blockSize = options.blockSize;
     job.settings.tempoBpm = options.tempoBpm;
     job.midi = &midiMessages;
 
     const auto outputFile = options.output != juce::File() ? options.output : defaultOutputFile (options);
     AudioFileOutput output { outputFile };
-    auto result = juce::Result::ok();
+    RenderOutcome outcome;
 
     {
         std::optional<TerminalProgressBar> progressBar;
         if (showProgress)
             progressBar.emplace (err);
 
-        result = renderJob (*processor, job, output,
-                            [&progressBar] (double fractionDone)
-                            {
-                                if (progressBar.has_value())
-                                    progressBar->update (fractionDone);
-                            });
+        outcome = renderJob (*processor, job, output,
+                             [&progressBar] (double fractionDone)
+                             {
+                                 if (progressBar.has_value())
+                                     progressBar->update (fractionDone);
+                             });
     }
 
-    if (result.failed())
-        return reportFailure (err, result.getErrorMessage(), exitFailure);
+    if (outcome.status.failed())
+        return reportFailure (err, outcome.status.getErrorMessage(), exitFailure);
 
-    out << outputFile.getFullPathName() << '\n';
+    out << "Tail: " << renderReport::describeTail (outcome, options.tail) << '\n'
+        << outputFile.getFullPathName() << '\n';
     return exitSuccess;
 }
 } // namespace

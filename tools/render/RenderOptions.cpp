@@ -35,6 +35,23 @@ juce::File resolvePath (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
+juce::Result readTail (const juce::String& text, TailLength& tail)
+{
+    if (text == "auto")
+    {
+        tail = { true, 0.0 };
+        return juce::Result::ok();
+    }
+
+    double seconds = 0.0;
+    if (readNumber ("--tail", text, 0.0, RenderOptions::maxTailSeconds, false, seconds).failed())
+        return juce::Result::fail ("--tail takes auto or a number of seconds from "
+                                   + rangeText (0.0, RenderOptions::maxTailSeconds) + ", not \"" + text + "\"");
+
+    tail = { false, seconds };
+    return juce::Result::ok();
+}
+
 // The output format from --format and --bits where given, else from the output file's extension
 // (.flac or anything else for WAV), with 32-bit float for WAV and 24 bits for FLAC by default.
 juce::Result resolveOutputFormat (const juce::String& formatName, const juce::String& bitsText, RenderOptions& options)
@@ -183,6 +200,12 @@ juce::Result parseRenderOptions (const juce::StringArray& arguments, RenderOptio
             if (result.wasOk())
                 options.blockSize = (int) blockSize;
         }
+        else if (argument == "--tail")
+        {
+            result = takeValue ("length in seconds, or auto");
+            if (result.wasOk())
+                result = readTail (value, options.tail);
+        }
         else if (is ("-t", "--tempo"))
         {
             result = takeValue ("tempo in BPM");
@@ -236,13 +259,14 @@ juce::String renderUsage()
     return "Usage: sarovin-render [options] [INPUT] [OUTPUT]\n"
            "\n"
            "Runs the Sarovin effect offline over a mono or stereo audio file (WAV, AIFF, FLAC, Ogg\n"
-           "Vorbis or MP3) and writes the result as a stereo WAV or FLAC file of the same length and\n"
-           "sample rate; a mono input feeds the same signal to both inputs of the effect. Without an\n"
-           "input it renders a built-in demo phrase instead. The audio is streamed\n"
-           "through the effect, so that a file of any length takes little memory. An output may\n"
-           "replace its input: it is written to a temporary file beside it first, which takes the\n"
-           "input's place only once the render has succeeded. The output file's absolute path is\n"
-           "printed last.\n"
+           "Vorbis or MP3) and writes the result as a stereo WAV or FLAC file at the input's sample\n"
+           "rate; a mono input feeds the same signal to both inputs of the effect. The render goes\n"
+           "on after the input ends until the echoes have died away (see --tail). Without an input\n"
+           "it renders a built-in demo phrase instead. The audio is streamed through the effect,\n"
+           "so that a file of any length takes little memory. An output may replace its input: it\n"
+           "is written to a temporary file beside it first, which takes the input's place only once\n"
+           "the render has succeeded. The tail's length is printed, then, last, the output file's\n"
+           "absolute path.\n"
            "\n"
            "Options:\n"
            "  -i, --input FILE        audio file to process\n"
@@ -252,13 +276,17 @@ juce::String renderUsage()
            "  -f, --format FORMAT     wav or flac (default: from the output's name, else wav)\n"
            "      --bits BITS         sample size of the output: 16, 24 or 32f (32-bit float, WAV\n"
            "                          only); default 32f for WAV, 24 for FLAC\n"
+           "      --tail SECONDS      render this much longer than the input, feeding the effect\n"
+           "                          silence, so that echoes ring out; 0 keeps the input's length.\n"
+           "                          auto (the default) goes on until the output has stayed below\n"
+           "                          -90 dBFS for 200 ms, at most 60 s. The tail's length is printed\n"
            "  -p, --preset FILE       load a Sarovin preset (.svp) before rendering; --set applies on top\n"
            "  -s, --set ID=VALUE      set a parameter in its own unit before rendering (repeatable),\n"
            "                          e.g. --set Dry_Wet=50 --set Global_Gain=-3\n"
            "  -m, --midi FILE         play a Standard MIDI File (.mid) into the effect with the audio:\n"
            "                          program changes, controllers and other channel messages reach\n"
            "                          it at their times under the file's own tempo map; events after\n"
-           "                          the end of the audio are dropped\n"
+           "                          the end of the input are dropped\n"
            "  -b, --block-size N      samples per processing block, "
                + rangeText (RenderOptions::minBlockSize, RenderOptions::maxBlockSize) + " (default 512)\n"
            "  -t, --tempo BPM         host tempo reported to the effect, "

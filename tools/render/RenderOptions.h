@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioFileOutput.h"
+#include "Renderer.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,12 +15,14 @@ struct RenderOptions
     static constexpr int minBlockSize = 1, maxBlockSize = 65536;
     static constexpr double minTempo = 1.0, maxTempo = 999.0;                  // BPM
     static constexpr double minSampleRate = 8000.0, maxSampleRate = 384000.0;  // Hz, demo only
+    static constexpr double maxTailSeconds = 3600.0;
 
     juce::File input;                       // none: render the built-in demo phrase
     juce::File output;                      // none: the default beside the input, or in the current folder
     juce::File preset;                      // none: the plug-in's fresh state
     juce::File midi;                        // none: no MIDI reaches the plug-in
     OutputFormat outputFormat;              // from --format and --bits, else from the output's extension
+    TailLength tail { true, 0.0 };          // --tail auto
     int blockSize = 512;
     double tempoBpm = 120.0;
     double demoSampleRate = 44100.0;

@@ -2,6 +2,8 @@
 
 #include "OfflinePlayHead.h"
 
+#include <cmath>
+
 namespace crv
 {
 
@@ -9,15 +11,57 @@ namespace
 {
 constexpr int numChannels = 2;
 constexpr int samplesPerStretch = 8192;   // read, processed and written at a time (rounded to whole blocks)
+
+// Counts how long the output has stayed silent since the input ended.
+class SilenceWatch
+{
+public:
+    explicit SilenceWatch (double sampleRate)
+        : threshold (juce::Decibels::decibelsToGain ((float) TailLength::silenceDecibels)),
+          samplesNeeded (juce::jmax ((juce::int64) 1, std::llround (TailLength::silenceSeconds * sampleRate)))
+    {
+    }
+
+    // The number of samples of block[first, end) up to and including the one at which the
+    // output has been silent long enough, or -1 if it has not yet.
+    int findEnd (const juce::AudioBuffer<float>& block, int first, int end)
+    {
+        for (int i = first; i < end; ++i)
+        {
+            bool silent = true;
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                silent = silent && std::abs (block.getSample (ch, i)) < threshold;
+
+            silentSamples = silent ? silentSamples + 1 : 0;
+
+            if (silentSamples >= samplesNeeded)
+                return i + 1;
+        }
+
+        return -1;
+    }
+
+private:
+    const float threshold;
+    const juce::int64 samplesNeeded;
+    juce::int64 silentSamples = 0;
+};
 } // namespace
 
 juce::Result renderStream (juce::AudioProcessor& processor,
                            juce::int64 inputSamples,
                            const RenderStreams& streams,
                            const RenderSettings& settings,
+                           const TailLength& tail,
                            const juce::MidiBuffer& midi,
-                           const std::function<void (double)>& onProgress)
+                           const std::function<void (double)>& onProgress,
+                           RenderedLength& rendered)
 {
+    const auto maxTailSamples = std::llround ((tail.untilSilent ? TailLength::maxUntilSilentSeconds : tail.seconds)
+                                              * settings.sampleRate);
+    const auto maxEnd = inputSamples + maxTailSamples;
+    const auto progressEnd = (double) juce::jmax ((juce::int64) 1, tail.untilSilent ? inputSamples : maxEnd);
+
     // Whole blocks per stretch, so that blocks start at the same samples however the input is read.
     const int stretchLength = juce::jmax (1, samplesPerStretch / settings.blockSize) * settings.blockSize;
 
@@ -31,16 +75,23 @@ juce::Result renderStream (juce::AudioProcessor& processor,
     juce::AudioBuffer<float> stretch (numChannels, stretchLength);
     juce::MidiBuffer blockMidi;
     auto nextMessage = midi.cbegin();
+    SilenceWatch silenceWatch { settings.sampleRate };
     auto result = juce::Result::ok();
+    juce::int64 end = maxEnd;
+    bool fellSilent = false;
 
-    for (juce::int64 start = 0; start < inputSamples && result.wasOk(); start += stretchLength)
+    for (juce::int64 start = 0; start < end && result.wasOk(); start += stretchLength)
     {
-        const int length = (int) juce::jmin ((juce::int64) stretchLength, inputSamples - start);
+        const int length = (int) juce::jmin ((juce::int64) stretchLength, end - start);
+        const int inputLength = (int) juce::jlimit ((juce::int64) 0, (juce::int64) length, inputSamples - start);
 
-        result = streams.readInput (stretch, length);
+        if (inputLength > 0)
+            result = streams.readInput (stretch, inputLength);
 
         if (result.failed())
             break;
+
+        stretch.clear (inputLength, length - inputLength);
 
         for (int blockStart = 0; blockStart < length; blockStart += settings.blockSize)
         {
@@ -65,14 +116,30 @@ juce::Result renderStream (juce::AudioProcessor& processor,
             processor.processBlock (block, blockMidi);
         }
 
-        result = streams.writeOutput (stretch, length);
+        int outputLength = length;
+
+        if (tail.untilSilent && inputLength < length)
+        {
+            if (const auto silentEnd = silenceWatch.findEnd (stretch, inputLength, length); silentEnd >= 0)
+            {
+                outputLength = silentEnd;
+                end = start + silentEnd;
+                fellSilent = true;
+            }
+        }
+
+        result = streams.writeOutput (stretch, outputLength);
 
         if (onProgress != nullptr)
-            onProgress ((double) (start + length) / (double) inputSamples);
+            onProgress (juce::jmin (1.0, (double) (start + outputLength) / progressEnd));
     }
 
     processor.releaseResources();
     processor.setPlayHead (nullptr);
+
+    rendered.inputSamples = inputSamples;
+    rendered.tailSamples = end - inputSamples;
+    rendered.tailCutAtLimit = tail.untilSilent && ! fellSilent;
     return result;
 }
 
@@ -103,7 +170,8 @@ void renderInPlace (juce::AudioProcessor& processor,
         return juce::Result::ok();
     };
 
-    renderStream (processor, audio.getNumSamples(), streams, settings, midi, onProgress);
+    RenderedLength rendered;
+    renderStream (processor, audio.getNumSamples(), streams, settings, {}, midi, onProgress, rendered);
 }
 
 } // namespace crv
