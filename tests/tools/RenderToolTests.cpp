@@ -259,7 +259,11 @@ TEST_F (RenderTool, RendersAFileIntoAStereoWavOfTheSameLengthAndSampleRate)
 
     ASSERT_EQ (result.exitStatus, 0) << result.err;
     EXPECT_EQ (result.err, "");   // no progress bar when stderr is not a terminal
-    EXPECT_EQ (result.out, "Tail: 0 s\n" + work.getChildFile ("out.wav").getFullPathName() + "\n");
+    const auto lines = juce::StringArray::fromLines (result.out.trimEnd());
+    ASSERT_EQ (lines.size(), 3) << result.out;
+    EXPECT_EQ (lines[0], "Tail: 0 s");
+    EXPECT_TRUE (lines[1].startsWith ("0:01 of audio in ") && lines[1].endsWith ("x real time")) << lines[1];
+    EXPECT_EQ (lines[2], work.getChildFile ("out.wav").getFullPathName());
 
     const auto output = readAudio (work.getChildFile ("out.wav"));
     EXPECT_EQ (output.samples.getNumChannels(), 2);

@@ -24,6 +24,11 @@ int reportFailure (std::ostream& err, const juce::String& message, int exitStatu
     return exitStatus;
 }
 
+double secondsSince (double startMs)
+{
+    return (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
+}
+
 juce::File defaultOutputFile (const RenderOptions& options)
 {
     if (options.rendersDemo())
@@ -68,6 +73,7 @@ int render (const RenderOptions& options, std::ostream& out, std::ostream& err, 
 
     const auto outputFile = options.output != juce::File() ? options.output : defaultOutputFile (options);
     AudioFileOutput output { outputFile };
+    const auto started = juce::Time::getMillisecondCounterHiRes();
     RenderOutcome outcome;
 
     {
@@ -87,6 +93,7 @@ int render (const RenderOptions& options, std::ostream& out, std::ostream& err, 
         return reportFailure (err, outcome.status.getErrorMessage(), exitFailure);
 
     out << "Tail: " << renderReport::describeTail (outcome, options.tail) << '\n'
+        << renderReport::describeSpeed (outcome.getAudioSeconds(), secondsSince (started)) << '\n'
         << outputFile.getFullPathName() << '\n';
     return exitSuccess;
 }

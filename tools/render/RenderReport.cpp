@@ -9,6 +9,11 @@ namespace crv::renderReport
 
 namespace
 {
+juce::String twoDigits (juce::int64 value)
+{
+    return juce::String (value).paddedLeft ('0', 2);
+}
+
 // At most two decimals for short figures, one from a second up: "0.35", "1.4", "12.3".
 juce::String formatSeconds (double seconds)
 {
@@ -16,6 +21,28 @@ juce::String formatSeconds (double seconds)
     return formatNumber (std::round (seconds * scale) / scale);
 }
 } // namespace
+
+juce::String formatDuration (double seconds)
+{
+    const auto total = (juce::int64) std::llround (juce::jmax (0.0, seconds));
+    const auto hours = total / 3600, minutes = total / 60 % 60, secs = total % 60;
+
+    if (hours > 0)
+        return juce::String (hours) + ":" + twoDigits (minutes) + ":" + twoDigits (secs);
+
+    return juce::String (minutes) + ":" + twoDigits (secs);
+}
+
+juce::String describeSpeed (double audioSeconds, double wallSeconds)
+{
+    const double wall = juce::jmax (wallSeconds, 0.001);
+    const double factor = audioSeconds / wall;
+    const auto factorText = factor >= 10.0 ? juce::String (std::llround (factor))
+                                           : formatNumber (std::round (factor * 10.0) / 10.0);
+
+    return formatDuration (audioSeconds) + " of audio in " + formatSeconds (wall) + " s, "
+         + factorText + "x real time";
+}
 
 juce::String describeTail (const RenderOutcome& outcome, const TailLength& tail)
 {
