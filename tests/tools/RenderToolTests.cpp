@@ -593,6 +593,129 @@ TEST_F (RenderTool, AFailedRenderOverTheInputLeavesTheInputUntouched)
 }
 
 //==============================================================================
+struct BatchCase
+{
+    const char* name;
+    std::vector<const char*> arguments;
+    std::vector<const char*> outputs;   // expected in work, as "folder/name"
+    std::vector<const char*> failures;  // inputs expected to fail, each with a line of its own
+};
+
+void PrintTo (const BatchCase& testCase, std::ostream* os) { *os << testCase.name; }
+
+class RenderToolBatch : public RenderTool,
+                        public testing::WithParamInterface<BatchCase> {};
+
+TEST_P (RenderToolBatch, RendersEveryGoodInputAndReportsEachBadOne)
+{
+    const auto& testCase = GetParam();
+    constexpr int length = 8820;   // 0.2 s
+    writeAudio (work.getChildFile ("a.wav"), makeTone (2, length, sampleRate), sampleRate);
+    writeAudio (work.getChildFile ("a.flac"), makeTone (2, length, sampleRate), sampleRate, 16);
+    writeAudio (work.getChildFile ("b.flac"), makeTone (2, length, sampleRate), sampleRate, 24);
+    writeAudio (work.getChildFile ("m.wav"), makeTone (1, length, sampleRate), sampleRate);
+    ASSERT_TRUE (work.getChildFile ("bad.mp3").replaceWithText ("ID3? no, just some text\n"));
+    ASSERT_TRUE (work.getChildFile ("out").createDirectory());
+    auto expectedFiles = filesInWork();
+
+    juce::StringArray arguments { "--jobs", "2", "--tail", "0" };
+    for (auto* argument : testCase.arguments)
+        arguments.add (argument);
+
+    const auto result = run (arguments);
+
+    EXPECT_EQ (result.exitStatus, testCase.failures.empty() ? 0 : 1) << result.err;
+    ASSERT_EQ (result.errLines().size(), (int) testCase.failures.size()) << result.err;
+    for (size_t i = 0; i < testCase.failures.size(); ++i)
+    {
+        const auto failed = work.getChildFile (testCase.failures[i]).getFullPathName();
+        EXPECT_TRUE (result.err.contains (failed)) << "no line about " << failed << " in: " << result.err;
+    }
+
+    for (const auto& line : result.errLines())
+        EXPECT_TRUE (line.startsWith ("sarovin-render: ")) << line;
+
+    const auto outLines = juce::StringArray::fromLines (result.out.trimEnd());
+    ASSERT_EQ (outLines.size(), (int) testCase.outputs.size() + 1) << result.out;   // a line each, then the summary
+    EXPECT_TRUE (outLines.strings.getLast().startsWith ("Rendered ")) << result.out;
+
+    for (auto* name : testCase.outputs)
+    {
+        const auto file = work.getChildFile (name);
+        EXPECT_TRUE (result.out.contains ("] " + file.getFullPathName() + ": ")) << result.out;
+
+        if (! juce::String (name).startsWith ("out/"))
+            expectedFiles.add (name);
+
+        const auto output = readAudio (file);
+        EXPECT_EQ (output.samples.getNumChannels(), 2) << name;
+        EXPECT_EQ (output.samples.getNumSamples(), length) << name;
+    }
+
+    expectedFiles.sort (false);
+    EXPECT_EQ (filesInWork(), expectedFiles);
+}
+
+const BatchCase batchCases[] = {
+    { "BesideEachInput",       { "a.wav", "b.flac", "bad.mp3", "m.wav" },
+                               { "a-sarovin.wav", "b-sarovin.wav", "m-sarovin.wav" }, { "bad.mp3" } },
+    { "IntoAFolderAsFlac",     { "--output-dir", "out", "--format", "flac", "a.wav", "b.flac" },
+                               { "out/a-sarovin.flac", "out/b-sarovin.flac" }, {} },
+    { "InputOptionTwice",      { "-i", "a.wav", "-i", "m.wav" },
+                               { "a-sarovin.wav", "m-sarovin.wav" }, {} },
+    { "MissingInput",          { "a.wav", "none.wav", "m.wav" },
+                               { "a-sarovin.wav", "m-sarovin.wav" }, { "none.wav" } },
+    { "TwoInputsOneOutput",    { "a.wav", "a.flac", "m.wav" },
+                               { "a-sarovin.wav", "m-sarovin.wav" }, { "a.flac" } },
+};
+
+INSTANTIATE_TEST_SUITE_P (Batches, RenderToolBatch, testing::ValuesIn (batchCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// Each input of a batch goes through a processor of its own: the results are those of single
+// renders, in parallel, and one after another where a program change must be recalled in time.
+class RenderToolBatchAsAlone : public RenderTool,
+                               public testing::WithParamInterface<std::vector<const char*>> {};
+
+TEST_P (RenderToolBatchAsAlone, InputsRenderedTogetherComeOutAsWhenRenderedAlone)
+{
+    // Of different lengths and pitches (the tone written as if at another rate).
+    const juce::StringArray names { "a.wav", "b.wav", "c.wav" };
+    for (int i = 0; i < names.size(); ++i)
+        writeWav (work.getChildFile (names[i]), makeTone (2, (int) sampleRate / (i + 1), sampleRate * (i + 1) / 2), sampleRate);
+
+    savePreset (midiPresetsFolder().getChildFile ("Dry.svp"), { "Dry_Wet=0" });
+    writeMidiFile (work.getChildFile ("recall.mid"), { { 0.25, juce::MidiMessage::programChange (1, 0) } });
+
+    juce::StringArray options { "--preset", SAROVIN_FACTORY_PRESETS_FOLDER "/PingPong_Eighths.svp" };
+    for (auto* argument : GetParam())
+        options.add (argument);
+
+    auto together = options;
+    together.addArray (names);
+    const auto renderedTogether = run (together);
+    ASSERT_EQ (renderedTogether.exitStatus, 0) << renderedTogether.err;
+
+    for (const auto& name : names)
+    {
+        auto alone = options;
+        alone.addArray ({ name, "alone.wav" });
+        const auto renderedAlone = run (alone);
+        ASSERT_EQ (renderedAlone.exitStatus, 0) << renderedAlone.err;
+
+        const auto expected = readAudio (work.getChildFile ("alone.wav")).samples;
+        const auto batchOutput = readAudio (work.getChildFile (name.upToLastOccurrenceOf (".", false, false) + "-sarovin.wav")).samples;
+        ASSERT_EQ (batchOutput.getNumSamples(), expected.getNumSamples()) << name;
+        EXPECT_EQ (rms (difference (batchOutput, expected), 0), 0.0) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Batches, RenderToolBatchAsAlone,
+                          testing::Values (std::vector<const char*> { "--jobs", "3" },
+                                           std::vector<const char*> { "--jobs", "3", "--midi", "recall.mid" }),
+                          [] (const auto& testCase) { return testCase.param.size() > 2 ? "ProgramChange" : "Parallel"; });
+
+//==============================================================================
 enum class Input { none, stereo, threeChannels, zeroLength, notAudio, lengthBeyondFile };
 
 struct TextFile
@@ -687,6 +810,9 @@ const BadInvocation badInvocations[] = {
     { "FloatFlac",        Input::stereo,        { "--bits", "32f", "in.wav", "out.flac" },          { "FLAC", "32f" } },
     { "UnknownBits",      Input::stereo,        { "--bits", "20", "in.wav", "out.wav" },            { "--bits", "20" } },
     { "NegativeTail",     Input::stereo,        { "--tail", "-1", "in.wav", "out.wav" },            { "--tail", "auto" } },
+    { "JobsZero",         Input::stereo,        { "--jobs", "0", "in.wav", "a.wav", "b.wav" },      { "--jobs" } },
+    { "OutputOfSeveral",  Input::stereo,        { "-o", "out.wav", "-i", "in.wav", "-i", "in.wav" }, { "--output" } },
+    { "NoOutputDir",      Input::stereo,        { "--output-dir", "missing", "in.wav" },            { "missing" } },
     { "NoOutputFolder",   Input::stereo,        { "in.wav", "missing/out.wav" },                    { "missing" } },
     { "MissingPreset",    Input::stereo,        { "--preset", "none.svp", "in.wav", "out.wav" },    { "none.svp" } },
     { "PresetNotXml",     Input::stereo,        { "--preset", "text.svp", "in.wav", "out.wav" },    { "text.svp", "preset" },

@@ -2,6 +2,7 @@
 
 #include "FileRender.h"
 #include "MidiFileInput.h"
+#include "ParallelJobs.h"
 #include "ParameterSettings.h"
 #include "PresetFile.h"
 #include "RenderOptions.h"
@@ -29,50 +30,51 @@ double secondsSince (double startMs)
     return (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
 }
 
-juce::File defaultOutputFile (const RenderOptions& options)
-{
-    if (options.rendersDemo())
-        return juce::File::getCurrentWorkingDirectory().getChildFile ("sarovin-demo" + options.outputFormat.getFileExtension());
-
-    return options.input.getSiblingFile (options.input.getFileNameWithoutExtension() + "-sarovin"
-                                         + options.outputFormat.getFileExtension());
-}
-
-int render (const RenderOptions& options, std::ostream& out, std::ostream& err, bool showProgress)
+// A processor as the options set it up: the preset first, so that --set adjusts what it loaded.
+// On failure, the message and the exit status it calls for.
+std::unique_ptr<SarovinAudioProcessor> makeProcessor (const RenderOptions& options, juce::String& problem, int& exitStatus)
 {
     auto processor = std::make_unique<SarovinAudioProcessor>();
 
-    if (options.listParameters)
+    if (options.preset != juce::File())
     {
-        out << describeParameters (*processor);
-        return exitSuccess;
+        if (const auto loaded = loadPresetFile (options.preset, processor->parameters); loaded.failed())
+        {
+            problem = loaded.getErrorMessage();
+            exitStatus = exitFailure;
+            return nullptr;
+        }
     }
 
-    // The preset first, so that --set adjusts what it loaded.
-    if (options.preset != juce::File())
-        if (const auto loaded = loadPresetFile (options.preset, processor->parameters); loaded.failed())
-            return reportFailure (err, loaded.getErrorMessage(), exitFailure);
-
     if (const auto set = applyParameterSettings (*processor, options.parameterSettings); set.failed())
-        return reportFailure (err, set.getErrorMessage(), exitBadOptions);
+    {
+        problem = set.getErrorMessage();
+        exitStatus = exitBadOptions;
+        return nullptr;
+    }
 
-    juce::MidiMessageSequence midiMessages;
+    return processor;
+}
 
-    if (options.midi != juce::File())
-        if (const auto read = readMidiFile (options.midi, midiMessages); read.failed())
-            return reportFailure (err, read.getErrorMessage(), exitFailure);
-
+RenderJob makeJob (const RenderOptions& options, const juce::File& input, const juce::MidiMessageSequence& midi)
+{
     RenderJob job;
-    job.input = options.input;
+    job.input = input;
     job.demoSampleRate = options.demoSampleRate;
     job.format = options.outputFormat;
-    job.tail = options.tail;
     job.settings.blockSize = options.blockSize;
     job.settings.tempoBpm = options.tempoBpm;
-    job.midi = &midiMessages;
+    job.tail = options.tail;
+    job.midi = &midi;
+    return job;
+}
 
-    const auto outputFile = options.output != juce::File() ? options.output : defaultOutputFile (options);
-    AudioFileOutput output { outputFile };
+int renderOne (const RenderOptions& options, SarovinAudioProcessor& processor, const juce::MidiMessageSequence& midi,
+               std::ostream& out, std::ostream& err, bool showProgress)
+{
+    const auto input = options.rendersDemo() ? juce::File() : options.inputs.getFirst();
+    AudioFileOutput output { options.output != juce::File() ? options.output : defaultOutputFile (options, input) };
+
     const auto started = juce::Time::getMillisecondCounterHiRes();
     RenderOutcome outcome;
 
@@ -81,7 +83,7 @@ int render (const RenderOptions& options, std::ostream& out, std::ostream& err, 
         if (showProgress)
             progressBar.emplace (err);
 
-        outcome = renderJob (*processor, job, output,
+        outcome = renderJob (processor, makeJob (options, input, midi), output,
                              [&progressBar] (double fractionDone)
                              {
                                  if (progressBar.has_value())
@@ -94,8 +96,164 @@ int render (const RenderOptions& options, std::ostream& out, std::ostream& err, 
 
     out << "Tail: " << renderReport::describeTail (outcome, options.tail) << '\n'
         << renderReport::describeSpeed (outcome.getAudioSeconds(), secondsSince (started)) << '\n'
-        << outputFile.getFullPathName() << '\n';
+        << output.getTarget().getFullPathName() << '\n';
     return exitSuccess;
+}
+
+// One input of several: where its result goes and, while it renders, its processor and output.
+struct BatchFile
+{
+    juce::File input, output;
+    juce::String problem;   // found before rendering
+    std::unique_ptr<SarovinAudioProcessor> processor;
+    std::unique_ptr<AudioFileOutput> writer;
+    RenderOutcome outcome;
+};
+
+// Two inputs must not share an output, nor may one's output be another's input.
+void checkOutputsApart (std::vector<BatchFile>& files)
+{
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        auto& file = files[i];
+
+        for (size_t j = 0; j < files.size() && file.problem.isEmpty(); ++j)
+        {
+            if (file.output == files[j].input)
+                file.problem = "cannot render " + file.input.getFullPathName() + ": its output "
+                             + file.output.getFullPathName() + " is an input of this run";
+            else if (j < i && file.output == files[j].output)
+                file.problem = "cannot render " + file.input.getFullPathName() + ": its output "
+                             + file.output.getFullPathName() + " is already that of " + files[j].input.getFullPathName();
+        }
+    }
+}
+
+bool holdsProgramChanges (const juce::MidiMessageSequence& midi)
+{
+    for (const auto* event : midi)
+        if (event->message.isProgramChange())
+            return true;
+
+    return false;
+}
+
+int renderSeveral (const RenderOptions& options, const juce::MidiMessageSequence& midi, std::ostream& out, std::ostream& err)
+{
+    std::vector<BatchFile> files ((size_t) options.inputs.size());
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        files[i].input = options.inputs[(int) i];
+        files[i].output = defaultOutputFile (options, files[i].input);
+    }
+
+    checkOutputsApart (files);
+
+    // The processor recalls a program change at once only on the message thread, this one.
+    const int numWorkers = holdsProgramChanges (midi) ? 1
+                         : options.jobs > 0           ? options.jobs
+                                                      : juce::SystemStats::getNumCpus();
+    const auto numFiles = (int) files.size();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    int numFailed = 0;
+    double audioSeconds = 0.0;
+
+    // Processors and output files are made and dropped here, on the message thread; workers render.
+    const auto startFile = [&] (int index) -> std::function<void()>
+    {
+        auto& file = files[(size_t) index];
+
+        if (file.problem.isEmpty())
+        {
+            try
+            {
+                int unusedExitStatus = 0;
+                file.processor = makeProcessor (options, file.problem, unusedExitStatus);
+                file.writer = std::make_unique<AudioFileOutput> (file.output);
+            }
+            catch (const std::exception& e)
+            {
+                file.problem = "cannot render " + file.input.getFullPathName() + ": " + e.what();
+            }
+        }
+
+        if (file.problem.isNotEmpty())
+            return nullptr;
+
+        return [&file, job = makeJob (options, file.input, midi)]
+        {
+            try
+            {
+                file.outcome = renderJob (*file.processor, job, *file.writer);
+            }
+            catch (const std::exception& e)
+            {
+                file.outcome.status = juce::Result::fail ("cannot render " + file.input.getFullPathName() + ": " + e.what());
+            }
+        };
+    };
+
+    const auto finishFile = [&] (int index)
+    {
+        auto& file = files[(size_t) index];
+        file.processor.reset();
+        file.writer.reset();
+
+        if (file.problem.isEmpty() && file.outcome.status.failed())
+            file.problem = file.outcome.status.getErrorMessage();
+
+        if (file.problem.isNotEmpty())
+        {
+            ++numFailed;
+            reportFailure (err, file.problem, exitFailure);
+            return;
+        }
+
+        audioSeconds += file.outcome.getAudioSeconds();
+        out << "[" << (index + 1) << "/" << numFiles << "] " << file.output.getFullPathName() << ": "
+            << renderReport::formatDuration (file.outcome.getAudioSeconds()) << " of audio, tail "
+            << renderReport::describeTail (file.outcome, options.tail) << '\n' << std::flush;
+    };
+
+    runParallelJobs (numFiles, numWorkers, startFile, finishFile);
+
+    out << "Rendered " << (numFailed > 0 ? juce::String (numFiles - numFailed) + " of " : juce::String())
+        << numFiles << " files" << (numFailed > 0 ? " (" + juce::String (numFailed) + " failed)" : juce::String())
+        << ": " << renderReport::describeSpeed (audioSeconds, secondsSince (started)) << '\n';
+
+    return numFailed > 0 ? exitFailure : exitSuccess;
+}
+
+int render (const RenderOptions& options, std::ostream& out, std::ostream& err, bool showProgress)
+{
+    juce::String problem;
+    int exitStatus = exitSuccess;
+
+    if (options.listParameters)
+    {
+        out << describeParameters (*std::make_unique<SarovinAudioProcessor>());
+        return exitSuccess;
+    }
+
+    // Also checks the preset and the settings once for all inputs.
+    auto processor = makeProcessor (options, problem, exitStatus);
+    if (processor == nullptr)
+        return reportFailure (err, problem, exitStatus);
+
+    juce::MidiMessageSequence midiMessages;
+
+    if (options.midi != juce::File())
+        if (const auto read = readMidiFile (options.midi, midiMessages); read.failed())
+            return reportFailure (err, read.getErrorMessage(), exitFailure);
+
+    if (options.outputFolder != juce::File() && ! options.outputFolder.isDirectory())
+        return reportFailure (err, "output folder " + options.outputFolder.getFullPathName() + " does not exist", exitFailure);
+
+    if (! options.rendersBatch())
+        return renderOne (options, *processor, midiMessages, out, err, showProgress);
+
+    processor.reset();
+    return renderSeveral (options, midiMessages, out, err);
 }
 } // namespace
 
