@@ -1,8 +1,8 @@
 // The renderer's input files and settings: the first byte picks what the rest is read as
-// (a WAV or AIFF input, a MIDI file, a preset file, or "ID=value" settings, one a line). An
-// audio input that opens is read through as the render reads it, a stretch at a time, into both
-// channels. A bad input fails with a one-line message and, for presets and settings, changes no
-// parameter.
+// (an audio input named .wav, .aiff, .flac, .ogg or .mp3, a MIDI file, a preset file, or
+// "ID=value" settings, one a line). An audio input that opens is read through as the render
+// reads it, a stretch at a time, into both channels. A bad input fails with a one-line message
+// and, for presets and settings, changes no parameter.
 
 #include "FuzzSupport.h"
 
@@ -25,17 +25,23 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size == 0)
         return 0;
 
-    const int kind = data[0] % 5;
+    // Audio in 0, 1 and 5 to 7; first bytes 0 to 4 mean what they meant before FLAC, Ogg and MP3 came.
+    const int kind = data[0] % 8;
     ++data;
     --size;
+
+    constexpr const char* audioExtensions[] = { "wav", "aiff", nullptr, nullptr, nullptr, "flac", "ogg", "mp3" };
 
     switch (kind)
     {
         case 0:
         case 1:
+        case 5:
+        case 6:
+        case 7:
         {
             std::unique_ptr<juce::AudioFormatReader> reader;
-            const auto result = crv::openAudioInput (fuzzing::writeInput (data, size, kind == 0 ? "wav" : "aiff"), reader);
+            const auto result = crv::openAudioInput (fuzzing::writeInput (data, size, audioExtensions[kind]), reader);
             fuzzing::expectOneLineMessage (result);
 
             if (result.wasOk())
