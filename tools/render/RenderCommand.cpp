@@ -38,7 +38,7 @@ std::unique_ptr<SarovinAudioProcessor> makeProcessor (const RenderOptions& optio
 
     if (options.preset != juce::File())
     {
-        if (const auto loaded = loadPresetFile (options.preset, processor->parameters); loaded.failed())
+        if (const auto loaded = loadPresetFile (options.preset, processor->getParameterState()); loaded.failed())
         {
             problem = loaded.getErrorMessage();
             exitStatus = exitFailure;
