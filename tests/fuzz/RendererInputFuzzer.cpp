@@ -1,10 +1,12 @@
 // The renderer's input files and settings: the first byte picks what the rest is read as
-// (a WAV or AIFF input, a MIDI file, a preset file, or "ID=value" settings, one a line). A bad
-// input fails with a one-line message and, for presets and settings, changes no parameter.
+// (an audio input named .wav, .aiff, .flac, .ogg or .mp3, a MIDI file, a preset file, or
+// "ID=value" settings, one a line). An audio input that opens is read through as the render
+// reads it, a stretch at a time, into both channels. A bad input fails with a one-line message
+// and, for presets and settings, changes no parameter.
 
 #include "FuzzSupport.h"
 
-#include "AudioFileIO.h"
+#include "AudioFileInput.h"
 #include "MidiFileInput.h"
 #include "ParameterSettings.h"
 #include "PresetFile.h"
@@ -23,23 +25,36 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size == 0)
         return 0;
 
-    const int kind = data[0] % 5;
+    // Audio in 0, 1 and 5 to 7; first bytes 0 to 4 mean what they meant before FLAC, Ogg and MP3 came.
+    const int kind = data[0] % 8;
     ++data;
     --size;
+
+    constexpr const char* audioExtensions[] = { "wav", "aiff", nullptr, nullptr, nullptr, "flac", "ogg", "mp3" };
 
     switch (kind)
     {
         case 0:
         case 1:
+        case 5:
+        case 6:
+        case 7:
         {
-            crv::StereoAudio audio;
-            const auto result = crv::readStereoAudioFile (fuzzing::writeInput (data, size, kind == 0 ? "wav" : "aiff"), audio);
+            std::unique_ptr<juce::AudioFormatReader> reader;
+            const auto result = crv::openAudioInput (fuzzing::writeInput (data, size, audioExtensions[kind]), reader);
             fuzzing::expectOneLineMessage (result);
 
             if (result.wasOk())
             {
-                fuzzing::expect (audio.samples.getNumChannels() == 2 && audio.samples.getNumSamples() > 0, "audio that reads is stereo and not empty");
-                fuzzing::expect (audio.sampleRate > 0.0, "audio that reads has a sample rate");
+                fuzzing::expect (reader->numChannels == 1 || reader->numChannels == 2, "audio that opens is mono or stereo");
+                fuzzing::expect (reader->lengthInSamples > 0, "audio that opens is not empty");
+                fuzzing::expect (reader->sampleRate > 0.0, "audio that opens has a sample rate");
+
+                // The start of it: a damaged header may announce hours.
+                constexpr int stretch = 4096, maxStretches = 16;
+                juce::AudioBuffer<float> block (2, stretch);
+                for (juce::int64 start = 0; start < juce::jmin (reader->lengthInSamples, (juce::int64) stretch * maxStretches); start += stretch)
+                    reader->read (&block, 0, (int) juce::jmin ((juce::int64) stretch, reader->lengthInSamples - start), start, true, true);
             }
             break;
         }

@@ -1,6 +1,7 @@
 // Runs the built sarovin-render as a user would, on audio, preset and MIDI files that each test
 // writes into a fresh folder, and checks what comes out: files, exit status and messages.
 
+#include "AudioCodecs.h"
 #include "ParameterSettings.h"
 #include "persistence/PresetLibrary.h"
 #include "processor/SarovinAudioProcessor.h"
@@ -43,34 +44,63 @@ juce::AudioBuffer<float> makeTone (int numChannels, int numSamples, double sampl
     return tone;
 }
 
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+// The writer for the file's extension: WAV, AIFF, FLAC or Ogg Vorbis.
+std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
+{
+    const auto extension = file.getFileExtension();
+
+    if (extension == ".flac")
+        return crv::audioCodecs::createFlacFormat();
+    if (extension == ".ogg")
+        return crv::audioCodecs::createOggVorbisFormat();
+    if (extension == ".aiff")
+        return std::make_unique<juce::AiffAudioFormat>();
+
+    return std::make_unique<juce::WavAudioFormat>();
+}
+
+// bitsPerSample 32 is float for WAV; Ogg Vorbis ignores it.
+void writeAudio (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample = 32)
 {
     file.deleteFile();
     auto stream = file.createOutputStream();
     ASSERT_TRUE (stream != nullptr && stream->openedOk());
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
-                                                                          (unsigned int) audio.getNumChannels(),
-                                                                          32, {}, 0));
-    ASSERT_NE (writer, nullptr);
+    const auto format = formatFor (file);
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate,
+                                                                              (unsigned int) audio.getNumChannels(),
+                                                                              bitsPerSample, {}, 5));
+    ASSERT_NE (writer, nullptr) << file.getFileName();
     stream.release();
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
 }
 
-struct WavContents
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    writeAudio (file, audio, sampleRate);
+}
+
+struct AudioContents
 {
     juce::AudioBuffer<float> samples;
     double sampleRate = 0.0;
     unsigned int bitsPerSample = 0;
+    bool floatingPoint = false;
+    juce::String formatName;
 };
 
-WavContents readWav (const juce::File& file)
+// Reads what the tool writes, WAV or FLAC, whatever the file's name.
+AudioContents readAudio (const juce::File& file)
 {
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    const auto flac = crv::audioCodecs::createFlacFormat();
+    std::unique_ptr<juce::AudioFormatReader> reader;
 
-    WavContents contents;
+    for (auto* format : { static_cast<juce::AudioFormat*> (&wav), flac.get() })
+        if (reader == nullptr)
+            reader.reset (format->createReaderFor (file.createInputStream().release(), true));
+
+    AudioContents contents;
     if (reader == nullptr)
     {
         ADD_FAILURE() << "cannot read " << file.getFullPathName();
@@ -81,6 +111,8 @@ WavContents readWav (const juce::File& file)
     reader->read (&contents.samples, 0, (int) reader->lengthInSamples, 0, true, true);
     contents.sampleRate = reader->sampleRate;
     contents.bitsPerSample = reader->bitsPerSample;
+    contents.floatingPoint = reader->usesFloatingPointData;
+    contents.formatName = reader->getFormatName();
     return contents;
 }
 
@@ -103,9 +135,10 @@ double rms (const juce::AudioBuffer<float>& audio, int firstSample, int endSampl
 
 juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
+    EXPECT_EQ (a.getNumSamples(), b.getNumSamples());
     juce::AudioBuffer<float> result (a);
     for (int ch = 0; ch < result.getNumChannels(); ++ch)
-        result.addFrom (ch, 0, b, ch, 0, result.getNumSamples(), -1.0f);
+        result.addFrom (ch, 0, b, ch, 0, juce::jmin (a.getNumSamples(), b.getNumSamples()), -1.0f);
     return result;
 }
 
@@ -167,12 +200,14 @@ protected:
     // with `home` as its home folder, empty unless the test puts files there. JUCE 7 on Linux
     // finds the application-data folder as ~/.config, ignoring XDG_CONFIG_HOME in the
     // environment; it is set to the same place all the same.
-    ToolRun run (const juce::StringArray& arguments) const
+    // shellSetup runs first in the same shell, e.g. to set limits.
+    ToolRun run (const juce::StringArray& arguments, const juce::String& shellSetup = {}) const
     {
         const auto outFile = logs.getChildFile ("out.txt");
         const auto errFile = logs.getChildFile ("err.txt");
 
         auto command = "cd " + shellQuoted (work.getFullPathName())
+                     + (shellSetup.isNotEmpty() ? " && " + shellSetup : juce::String())
                      + " && HOME=" + shellQuoted (home.getFullPathName())
                      + " XDG_CONFIG_HOME=" + shellQuoted (home.getChildFile (".config").getFullPathName())
                      + " " + shellQuoted (SAROVIN_RENDER_EXECUTABLE);
@@ -220,13 +255,17 @@ TEST_F (RenderTool, RendersAFileIntoAStereoWavOfTheSameLengthAndSampleRate)
     constexpr int length = 24001;   // with blocks of 100, the last one is a single sample
     writeWav (work.getChildFile ("in.wav"), makeTone (2, length, fileRate), fileRate);
 
-    const auto result = run ({ "in.wav", "out.wav", "--block-size", "100" });
+    const auto result = run ({ "in.wav", "out.wav", "--block-size", "100", "--tail", "0" });
 
     ASSERT_EQ (result.exitStatus, 0) << result.err;
     EXPECT_EQ (result.err, "");   // no progress bar when stderr is not a terminal
-    EXPECT_EQ (result.lastOutLine(), work.getChildFile ("out.wav").getFullPathName());
+    const auto lines = juce::StringArray::fromLines (result.out.trimEnd());
+    ASSERT_EQ (lines.size(), 3) << result.out;
+    EXPECT_EQ (lines[0], "Tail: 0 s");
+    EXPECT_TRUE (lines[1].startsWith ("0:01 of audio in ") && lines[1].endsWith ("x real time")) << lines[1];
+    EXPECT_EQ (lines[2], work.getChildFile ("out.wav").getFullPathName());
 
-    const auto output = readWav (work.getChildFile ("out.wav"));
+    const auto output = readAudio (work.getChildFile ("out.wav"));
     EXPECT_EQ (output.samples.getNumChannels(), 2);
     EXPECT_EQ (output.samples.getNumSamples(), length);
     EXPECT_EQ (output.sampleRate, fileRate);
@@ -270,23 +309,23 @@ TEST_P (RenderToolDry, FullyDryRenderGivesBackTheInput)
 
     // The plug-in's own start-up sound is far from the input, so the setting makes the difference.
     const auto startUpFile = logs.getChildFile ("start-up.wav");
-    const auto startUp = run ({ "in.wav", startUpFile.getFullPathName() });
+    const auto startUp = run ({ "--tail", "0", "in.wav", startUpFile.getFullPathName() });
     ASSERT_EQ (startUp.exitStatus, 0) << startUp.err;
     const double tolerance = 0.05 * rms (input, afterRamps);
-    EXPECT_GT (rms (difference (readWav (startUpFile).samples, input), afterRamps), 4.0 * tolerance);
+    EXPECT_GT (rms (difference (readAudio (startUpFile).samples, input), afterRamps), 4.0 * tolerance);
 
     const auto result = run (toStringArray (render.arguments));
     ASSERT_EQ (result.exitStatus, 0) << result.err;
     EXPECT_EQ (filesInWork(), toStringArray (render.filesAfter));   // no temporary file left behind
 
-    const auto output = readWav (work.getChildFile (render.output));
+    const auto output = readAudio (work.getChildFile (render.output));
     ASSERT_EQ (output.samples.getNumSamples(), input.getNumSamples());
     EXPECT_LT (rms (difference (output.samples, input), afterRamps), tolerance);
 }
 
 const DryRender dryRenders[] = {
-    { "FromTheCommandLineWritingOverTheInput", {}, { "--set", "Dry_Wet=0", "in.wav", "in.wav" }, "in.wav", { "in.wav" } },
-    { "FromAPreset", { "Dry_Wet=0" }, { "--preset", "dry.svp", "in.wav", "dry.wav" }, "dry.wav",
+    { "FromTheCommandLineWritingOverTheInput", {}, { "--set", "Dry_Wet=0", "--tail", "0", "in.wav", "in.wav" }, "in.wav", { "in.wav" } },
+    { "FromAPreset", { "Dry_Wet=0" }, { "--preset", "dry.svp", "--tail", "0", "in.wav", "dry.wav" }, "dry.wav",
       { "dry.svp", "dry.wav", "in.wav" } },
 };
 
@@ -314,13 +353,13 @@ TEST_P (RenderToolGain, OutputGainSetsTheWetLevelInDecibels)
     if (! renders.presetSettings.empty())
         savePreset (work.getChildFile ("quiet.svp"), toStringArray (renders.presetSettings));
 
-    const auto quiet = run (toStringArray (renders.quiet, { "in.wav", "quiet.wav" }));
-    const auto loud = run (toStringArray (renders.loud, { "in.wav", "loud.wav" }));
+    const auto quiet = run (toStringArray (renders.quiet, { "--tail", "0", "in.wav", "quiet.wav" }));
+    const auto loud = run (toStringArray (renders.loud, { "--tail", "0", "in.wav", "loud.wav" }));
     ASSERT_EQ (quiet.exitStatus, 0) << quiet.err;
     ASSERT_EQ (loud.exitStatus, 0) << loud.err;
 
-    const double quietRms = rms (readWav (work.getChildFile ("quiet.wav")).samples, afterRamps);
-    const double loudRms = rms (readWav (work.getChildFile ("loud.wav")).samples, afterRamps);
+    const double quietRms = rms (readAudio (work.getChildFile ("quiet.wav")).samples, afterRamps);
+    const double loudRms = rms (readAudio (work.getChildFile ("loud.wav")).samples, afterRamps);
     ASSERT_GT (quietRms, 0.0);
     EXPECT_NEAR (juce::Decibels::gainToDecibels (loudRms / quietRms), 24.0, 0.5);
 }
@@ -347,10 +386,10 @@ TEST_F (RenderTool, ProgramChangeInTheMidiFileRecallsAMidiPresetFromThenOn)
     savePreset (midiPresetsFolder().getChildFile ("Dry.svp"), { "Dry_Wet=0" });
     writeMidiFile (work.getChildFile ("recall.mid"), { { 0.5, juce::MidiMessage::programChange (1, 0) } });
 
-    const auto result = run ({ "--midi", "recall.mid", "--block-size", "256", "in.wav", "out.wav" });
+    const auto result = run ({ "--midi", "recall.mid", "--block-size", "256", "--tail", "0", "in.wav", "out.wav" });
     ASSERT_EQ (result.exitStatus, 0) << result.err;
 
-    const auto output = readWav (work.getChildFile ("out.wav")).samples;
+    const auto output = readAudio (work.getChildFile ("out.wav")).samples;
     const auto change = (int) (0.5 * sampleRate);
     const auto settled = change + (int) (0.3 * sampleRate);   // the dry-wet glide is over by then
     const auto error = difference (output, input);
@@ -368,7 +407,7 @@ TEST_F (RenderTool, WithoutInputRendersTheDemoPhraseIntoTheCurrentFolder)
     const auto demoFile = work.getChildFile ("sarovin-demo.wav");
     EXPECT_EQ (result.lastOutLine(), demoFile.getFullPathName());
 
-    const auto demo = readWav (demoFile);
+    const auto demo = readAudio (demoFile);
     ASSERT_EQ (demo.samples.getNumChannels(), 2);
     EXPECT_EQ (demo.sampleRate, 44100.0);
     EXPECT_GE (demo.samples.getNumSamples(), (int) (2 * sampleRate));
@@ -400,7 +439,324 @@ TEST_F (RenderTool, ListsParametersWithTheirRanges)
 }
 
 //==============================================================================
-enum class Input { none, stereo, mono, threeChannels, zeroLength, notAudio, lengthBeyondFile };
+struct FormatCase
+{
+    const char* name;
+    const char* input;                    // written by the test in the format of its extension (MP3: the ready-made tone)
+    int inputBits;
+    std::vector<const char*> arguments;   // output and options
+    const char* output;
+    const char* outputFormat;             // as JUCE's reader names it
+    unsigned int outputBits;
+    bool outputFloat;
+    double tolerance;                     // RMS difference from the WAV path's result, relative to its RMS
+};
+
+void PrintTo (const FormatCase& testCase, std::ostream* os) { *os << testCase.name; }
+
+class RenderToolFormats : public RenderTool,
+                          public testing::WithParamInterface<FormatCase> {};
+
+// The same tone (1 kHz left, 2 kHz right, half scale, 0.5 s) in every format renders to what the
+// 32-bit float WAV path gives, within what the formats lose.
+TEST_P (RenderToolFormats, ReadsEveryInputFormatAndWritesTheAskedOutput)
+{
+    const auto& testCase = GetParam();
+    constexpr int length = 22050;
+    const auto tone = makeTone (2, length, sampleRate);
+    const bool isMp3 = juce::String (testCase.input).endsWith (".mp3");
+
+    writeAudio (work.getChildFile ("reference.wav"), tone, sampleRate);
+    const auto reference = run ({ "--tail", "0", "reference.wav", "reference-out.wav" });
+    ASSERT_EQ (reference.exitStatus, 0) << reference.err;
+    const auto expected = readAudio (work.getChildFile ("reference-out.wav")).samples;
+
+    if (isMp3)
+        ASSERT_TRUE (juce::File (SAROVIN_RENDER_TEST_DATA_FOLDER "/tone.mp3").copyFileTo (work.getChildFile (testCase.input)));
+    else
+        writeAudio (work.getChildFile (testCase.input), tone, sampleRate, testCase.inputBits);
+
+    juce::StringArray arguments { "--tail", "0", testCase.input };
+    for (auto* argument : testCase.arguments)
+        arguments.add (argument);
+
+    const auto result = run (arguments);
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    EXPECT_EQ (result.lastOutLine(), work.getChildFile (testCase.output).getFullPathName());
+
+    const auto output = readAudio (work.getChildFile (testCase.output));
+    EXPECT_EQ (output.formatName, testCase.outputFormat);
+    EXPECT_EQ (output.bitsPerSample, testCase.outputBits);
+    EXPECT_EQ (output.floatingPoint, testCase.outputFloat);
+    EXPECT_EQ (output.sampleRate, sampleRate);
+    ASSERT_EQ (output.samples.getNumChannels(), 2);
+
+    if (isMp3)
+    {
+        // The decoder's delay and the encoder's padding lengthen it by a few frames of 1152 samples.
+        EXPECT_GE (output.samples.getNumSamples(), length);
+        EXPECT_LE (output.samples.getNumSamples(), length + 4 * 1152);
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (rms (output.samples, afterRamps, length) / rms (expected, afterRamps)), 0.0, 1.0);
+        return;
+    }
+
+    ASSERT_EQ (output.samples.getNumSamples(), length);
+    EXPECT_LT (rms (difference (output.samples, expected), 0), testCase.tolerance * rms (expected, 0));
+}
+
+constexpr double lossless = 1.0e-3;   // 16-bit steps, well below the signal
+
+const FormatCase formatCases[] = {
+    { "Wav16ToFloatWav",      "in.wav",  16, { "out.wav" },                   "out.wav",  "WAV file",  32, true,  lossless },
+    { "Wav24To24BitWav",      "in.wav",  24, { "out.wav", "--bits", "24" },   "out.wav",  "WAV file",  24, false, lossless },
+    { "AiffTo16BitWav",       "in.aiff", 16, { "out.wav", "--bits", "16" },   "out.wav",  "WAV file",  16, false, lossless },
+    { "FlacTo24BitFlac",      "in.flac", 16, { "out.flac" },                  "out.flac", "FLAC file", 24, false, lossless },
+    { "Flac24ToFloatWav",     "in.flac", 24, { "out.wav" },                   "out.wav",  "WAV file",  32, true,  lossless },
+    { "OggTo16BitFlac",       "in.ogg",  16, { "out.flac", "--bits", "16" },  "out.flac", "FLAC file", 16, false, 0.1 },
+    { "Mp3ToFloatWav",        "in.mp3",  0,  { "out.wav" },                   "out.wav",  "WAV file",  32, true,  0.0 },
+    { "FormatOptionOverName", "in.wav",  32, { "--format", "flac", "--bits", "16", "out.data" },
+                                                                              "out.data", "FLAC file", 16, false, lossless },
+};
+
+INSTANTIATE_TEST_SUITE_P (Formats, RenderToolFormats, testing::ValuesIn (formatCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST_F (RenderTool, MonoInputFeedsBothInputsOfTheEffectAndComesOutStereo)
+{
+    const auto mono = makeTone (1, (int) sampleRate, sampleRate);
+    juce::AudioBuffer<float> dualMono (2, mono.getNumSamples());
+    for (int ch = 0; ch < 2; ++ch)
+        dualMono.copyFrom (ch, 0, mono, 0, 0, mono.getNumSamples());
+
+    writeWav (work.getChildFile ("mono.wav"), mono, sampleRate);
+    writeWav (work.getChildFile ("dual.wav"), dualMono, sampleRate);
+
+    const auto fromMono = run ({ "mono.wav", "mono-out.wav" });
+    const auto fromDual = run ({ "dual.wav", "dual-out.wav" });
+    const auto dry = run ({ "--set", "Dry_Wet=0", "mono.wav", "dry-out.wav" });
+    ASSERT_EQ (fromMono.exitStatus, 0) << fromMono.err;
+    ASSERT_EQ (fromDual.exitStatus, 0) << fromDual.err;
+    ASSERT_EQ (dry.exitStatus, 0) << dry.err;
+
+    const auto monoOut = readAudio (work.getChildFile ("mono-out.wav")).samples;
+    const auto dualOut = readAudio (work.getChildFile ("dual-out.wav")).samples;
+    ASSERT_EQ (monoOut.getNumChannels(), 2);
+    ASSERT_EQ (monoOut.getNumSamples(), dualOut.getNumSamples());
+    EXPECT_EQ (rms (difference (monoOut, dualOut), 0), 0.0);
+
+    const auto dryOut = readAudio (work.getChildFile ("dry-out.wav")).samples;
+    ASSERT_EQ (dryOut.getNumChannels(), 2);
+    EXPECT_GT (rms (dryOut, afterRamps), 0.1);
+    for (int i = 0; i < dryOut.getNumSamples(); ++i)
+        ASSERT_EQ (dryOut.getSample (0, i), dryOut.getSample (1, i)) << "sample " << i;
+}
+
+//==============================================================================
+struct ToolTailCase
+{
+    const char* name;
+    std::vector<const char*> arguments;
+    double fixedSeconds;   // < 0: until silent
+    const char* printed;   // the start of the line about the tail
+};
+
+void PrintTo (const ToolTailCase& testCase, std::ostream* os) { *os << testCase.name; }
+
+class RenderToolTail : public RenderTool,
+                       public testing::WithParamInterface<ToolTailCase> {};
+
+// A short burst into the echo of the Simple_Delay_BPF preset, which rings for seconds.
+TEST_P (RenderToolTail, KeepsTheInputsLengthAddsTheAskedSecondsOrRendersUntilTheEchoesDie)
+{
+    const auto& testCase = GetParam();
+    constexpr int length = 13230;   // 0.3 s
+    writeWav (work.getChildFile ("in.wav"), makeTone (2, length, sampleRate), sampleRate);
+
+    juce::StringArray arguments { "--preset", SAROVIN_FACTORY_PRESETS_FOLDER "/Simple_Delay_BPF.svp", "in.wav", "out.wav" };
+    for (auto* argument : testCase.arguments)
+        arguments.add (argument);
+
+    const auto result = run (arguments);
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    EXPECT_TRUE (result.out.startsWith (testCase.printed)) << result.out;
+
+    const auto output = readAudio (work.getChildFile ("out.wav")).samples;
+    const int tail = output.getNumSamples() - length;
+
+    if (testCase.fixedSeconds >= 0.0)
+    {
+        EXPECT_EQ (tail, (int) std::lround (testCase.fixedSeconds * sampleRate));
+        return;
+    }
+
+    // Silent for the last 200 ms, sounding just before: the render stopped as soon as it could.
+    const auto silence = juce::Decibels::decibelsToGain (-90.0f);
+    const int silentLength = (int) (0.2 * sampleRate);
+    ASSERT_GT (tail, silentLength + (int) sampleRate) << "the echoes ring for more than a second";
+    EXPECT_LT (output.getMagnitude (output.getNumSamples() - silentLength, silentLength), silence);
+    EXPECT_GE (output.getMagnitude (output.getNumSamples() - silentLength - 1, 1), silence);
+    EXPECT_GT (rms (output, length, length + (int) sampleRate), 1.0e-3) << "the first second of the tail holds echoes";
+    EXPECT_TRUE (result.out.contains ("until the output stayed below -90 dBFS for 200 ms")) << result.out;
+}
+
+const ToolTailCase toolTailCases[] = {
+    { "Zero",          { "--tail", "0" },    0.0,  "Tail: 0 s\n" },
+    { "Seconds",       { "--tail", "1.5" },  1.5,  "Tail: 1.5 s\n" },
+    { "AutoByDefault", {},                   -1.0, "Tail: " },
+    { "Auto",          { "--tail", "auto" }, -1.0, "Tail: " },
+};
+
+INSTANTIATE_TEST_SUITE_P (Tails, RenderToolTail, testing::ValuesIn (toolTailCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// Writing over the input that fails half-way (here: a file-size limit, as a full disk would)
+// leaves the input as it was and no temporary file behind.
+TEST_F (RenderTool, AFailedRenderOverTheInputLeavesTheInputUntouched)
+{
+    const auto input = work.getChildFile ("in.wav");
+    writeAudio (input, makeTone (2, (int) sampleRate, sampleRate), sampleRate, 16);   // 176 kB in, 353 kB out
+    juce::MemoryBlock before;
+    ASSERT_TRUE (input.loadFileAsData (before));
+
+    // At most 100 to 200 kB per file (the shell counts in blocks of 512 or 1024 bytes); with
+    // SIGXFSZ ignored, a write past it fails instead of ending the program.
+    const auto result = run ({ "in.wav", "in.wav" }, "ulimit -f 200 && trap '' XFSZ");
+
+    EXPECT_EQ (result.exitStatus, 1);
+    ASSERT_EQ (result.errLines().size(), 1) << result.err;
+    EXPECT_TRUE (result.err.contains ("cannot write") && result.err.contains ("in.wav")) << result.err;
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (input.loadFileAsData (after));
+    EXPECT_TRUE (after == before);
+    EXPECT_EQ (filesInWork(), juce::StringArray ("in.wav"));
+}
+
+//==============================================================================
+struct BatchCase
+{
+    const char* name;
+    std::vector<const char*> arguments;
+    std::vector<const char*> outputs;   // expected in work, as "folder/name"
+    std::vector<const char*> failures;  // inputs expected to fail, each with a line of its own
+};
+
+void PrintTo (const BatchCase& testCase, std::ostream* os) { *os << testCase.name; }
+
+class RenderToolBatch : public RenderTool,
+                        public testing::WithParamInterface<BatchCase> {};
+
+TEST_P (RenderToolBatch, RendersEveryGoodInputAndReportsEachBadOne)
+{
+    const auto& testCase = GetParam();
+    constexpr int length = 8820;   // 0.2 s
+    writeAudio (work.getChildFile ("a.wav"), makeTone (2, length, sampleRate), sampleRate);
+    writeAudio (work.getChildFile ("a.flac"), makeTone (2, length, sampleRate), sampleRate, 16);
+    writeAudio (work.getChildFile ("b.flac"), makeTone (2, length, sampleRate), sampleRate, 24);
+    writeAudio (work.getChildFile ("m.wav"), makeTone (1, length, sampleRate), sampleRate);
+    ASSERT_TRUE (work.getChildFile ("bad.mp3").replaceWithText ("ID3? no, just some text\n"));
+    ASSERT_TRUE (work.getChildFile ("out").createDirectory());
+    auto expectedFiles = filesInWork();
+
+    juce::StringArray arguments { "--jobs", "2", "--tail", "0" };
+    for (auto* argument : testCase.arguments)
+        arguments.add (argument);
+
+    const auto result = run (arguments);
+
+    EXPECT_EQ (result.exitStatus, testCase.failures.empty() ? 0 : 1) << result.err;
+    ASSERT_EQ (result.errLines().size(), (int) testCase.failures.size()) << result.err;
+    for (size_t i = 0; i < testCase.failures.size(); ++i)
+    {
+        const auto failed = work.getChildFile (testCase.failures[i]).getFullPathName();
+        EXPECT_TRUE (result.err.contains (failed)) << "no line about " << failed << " in: " << result.err;
+    }
+
+    for (const auto& line : result.errLines())
+        EXPECT_TRUE (line.startsWith ("sarovin-render: ")) << line;
+
+    const auto outLines = juce::StringArray::fromLines (result.out.trimEnd());
+    ASSERT_EQ (outLines.size(), (int) testCase.outputs.size() + 1) << result.out;   // a line each, then the summary
+    EXPECT_TRUE (outLines.strings.getLast().startsWith ("Rendered ")) << result.out;
+
+    for (auto* name : testCase.outputs)
+    {
+        const auto file = work.getChildFile (name);
+        EXPECT_TRUE (result.out.contains ("] " + file.getFullPathName() + ": ")) << result.out;
+
+        if (! juce::String (name).startsWith ("out/"))
+            expectedFiles.add (name);
+
+        const auto output = readAudio (file);
+        EXPECT_EQ (output.samples.getNumChannels(), 2) << name;
+        EXPECT_EQ (output.samples.getNumSamples(), length) << name;
+    }
+
+    expectedFiles.sort (false);
+    EXPECT_EQ (filesInWork(), expectedFiles);
+}
+
+const BatchCase batchCases[] = {
+    { "BesideEachInput",       { "a.wav", "b.flac", "bad.mp3", "m.wav" },
+                               { "a-sarovin.wav", "b-sarovin.wav", "m-sarovin.wav" }, { "bad.mp3" } },
+    { "IntoAFolderAsFlac",     { "--output-dir", "out", "--format", "flac", "a.wav", "b.flac" },
+                               { "out/a-sarovin.flac", "out/b-sarovin.flac" }, {} },
+    { "InputOptionTwice",      { "-i", "a.wav", "-i", "m.wav" },
+                               { "a-sarovin.wav", "m-sarovin.wav" }, {} },
+    { "MissingInput",          { "a.wav", "none.wav", "m.wav" },
+                               { "a-sarovin.wav", "m-sarovin.wav" }, { "none.wav" } },
+    { "TwoInputsOneOutput",    { "a.wav", "a.flac", "m.wav" },
+                               { "a-sarovin.wav", "m-sarovin.wav" }, { "a.flac" } },
+};
+
+INSTANTIATE_TEST_SUITE_P (Batches, RenderToolBatch, testing::ValuesIn (batchCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// Each input of a batch goes through a processor of its own: the results are those of single
+// renders, in parallel, and one after another where a program change must be recalled in time.
+class RenderToolBatchAsAlone : public RenderTool,
+                               public testing::WithParamInterface<std::vector<const char*>> {};
+
+TEST_P (RenderToolBatchAsAlone, InputsRenderedTogetherComeOutAsWhenRenderedAlone)
+{
+    // Of different lengths and pitches (the tone written as if at another rate).
+    const juce::StringArray names { "a.wav", "b.wav", "c.wav" };
+    for (int i = 0; i < names.size(); ++i)
+        writeWav (work.getChildFile (names[i]), makeTone (2, (int) sampleRate / (i + 1), sampleRate * (i + 1) / 2), sampleRate);
+
+    savePreset (midiPresetsFolder().getChildFile ("Dry.svp"), { "Dry_Wet=0" });
+    writeMidiFile (work.getChildFile ("recall.mid"), { { 0.25, juce::MidiMessage::programChange (1, 0) } });
+
+    juce::StringArray options { "--preset", SAROVIN_FACTORY_PRESETS_FOLDER "/PingPong_Eighths.svp" };
+    for (auto* argument : GetParam())
+        options.add (argument);
+
+    auto together = options;
+    together.addArray (names);
+    const auto renderedTogether = run (together);
+    ASSERT_EQ (renderedTogether.exitStatus, 0) << renderedTogether.err;
+
+    for (const auto& name : names)
+    {
+        auto alone = options;
+        alone.addArray ({ name, "alone.wav" });
+        const auto renderedAlone = run (alone);
+        ASSERT_EQ (renderedAlone.exitStatus, 0) << renderedAlone.err;
+
+        const auto expected = readAudio (work.getChildFile ("alone.wav")).samples;
+        const auto batchOutput = readAudio (work.getChildFile (name.upToLastOccurrenceOf (".", false, false) + "-sarovin.wav")).samples;
+        ASSERT_EQ (batchOutput.getNumSamples(), expected.getNumSamples()) << name;
+        EXPECT_EQ (rms (difference (batchOutput, expected), 0), 0.0) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Batches, RenderToolBatchAsAlone,
+                          testing::Values (std::vector<const char*> { "--jobs", "3" },
+                                           std::vector<const char*> { "--jobs", "3", "--midi", "recall.mid" }),
+                          [] (const auto& testCase) { return testCase.param.size() > 2 ? "ProgramChange" : "Parallel"; });
+
+//==============================================================================
+enum class Input { none, stereo, threeChannels, zeroLength, notAudio, lengthBeyondFile };
 
 struct TextFile
 {
@@ -431,7 +787,6 @@ protected:
         {
             case Input::none:          break;
             case Input::stereo:        writeWav (file, makeTone (2, 4410, sampleRate), sampleRate); break;
-            case Input::mono:          writeWav (file, makeTone (1, 4410, sampleRate), sampleRate); break;
             case Input::threeChannels: writeWav (file, makeTone (3, 4410, sampleRate), sampleRate); break;
             case Input::zeroLength:    writeWav (file, makeTone (2, 0, sampleRate), sampleRate); break;
             case Input::notAudio:      file.replaceWithText ("RIFF? no, just some text\n"); break;
@@ -482,14 +837,22 @@ TEST_P (RenderToolRejects, WithOneLineErrorAndNoOutputFile)
 const BadInvocation badInvocations[] = {
     { "MissingInput",     Input::none,          { "in.wav", "out.wav" },                            { "in.wav" } },
     { "NotAudio",         Input::notAudio,      { "in.wav", "out.wav" },                            { "in.wav" } },
-    { "MonoInput",        Input::mono,          { "in.wav", "out.wav" },                            { "1 channel" } },
-    { "ThreeChannels",    Input::threeChannels, { "in.wav", "out.wav" },                            { "3 channels" } },
+    { "ThreeChannels",    Input::threeChannels, { "in.wav", "out.wav" },                            { "3 channels", "mono or stereo" } },
     { "ZeroLength",       Input::zeroLength,    { "in.wav", "out.wav" },                            { "in.wav" } },
     { "LengthBeyondFile", Input::lengthBeyondFile, { "in.wav", "out.wav" },                         { "in.wav", "damaged" } },
     { "UnknownParameter", Input::stereo,        { "--set", "No_Such_Knob=1", "in.wav", "out.wav" }, { "No_Such_Knob" } },
     { "ValueOutOfRange",  Input::stereo,        { "--set", "Dry_Wet=150", "in.wav", "out.wav" },   { "Dry_Wet", "0 to 100" } },
     { "ValueNotANumber",  Input::stereo,        { "--set", "Dry_Wet=half", "in.wav", "out.wav" },  { "Dry_Wet", "0 to 100" } },
     { "BlockSizeZero",    Input::stereo,        { "--block-size", "0", "in.wav", "out.wav" },       { "--block-size" } },
+    { "FormatAgainstName", Input::stereo,       { "--format", "flac", "in.wav", "out.wav" },        { "--format", "out.wav" } },
+    { "UnknownFormat",    Input::stereo,        { "--format", "mp3", "in.wav", "out.mp3" },         { "--format", "mp3" } },
+    { "UnwritableName",   Input::stereo,        { "in.wav", "out.mp3" },                            { "out.mp3", "WAV or FLAC" } },
+    { "FloatFlac",        Input::stereo,        { "--bits", "32f", "in.wav", "out.flac" },          { "FLAC", "32f" } },
+    { "UnknownBits",      Input::stereo,        { "--bits", "20", "in.wav", "out.wav" },            { "--bits", "20" } },
+    { "NegativeTail",     Input::stereo,        { "--tail", "-1", "in.wav", "out.wav" },            { "--tail", "auto" } },
+    { "JobsZero",         Input::stereo,        { "--jobs", "0", "in.wav", "a.wav", "b.wav" },      { "--jobs" } },
+    { "OutputOfSeveral",  Input::stereo,        { "-o", "out.wav", "-i", "in.wav", "-i", "in.wav" }, { "--output" } },
+    { "NoOutputDir",      Input::stereo,        { "--output-dir", "missing", "in.wav" },            { "missing" } },
     { "NoOutputFolder",   Input::stereo,        { "in.wav", "missing/out.wav" },                    { "missing" } },
     { "MissingPreset",    Input::stereo,        { "--preset", "none.svp", "in.wav", "out.wav" },    { "none.svp" } },
     { "PresetNotXml",     Input::stereo,        { "--preset", "text.svp", "in.wav", "out.wav" },    { "text.svp", "preset" },

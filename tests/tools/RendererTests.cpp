@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 // A MIDI message as the processor saw it: its offset in the block and its bytes.
@@ -291,4 +293,214 @@ TEST (RendererMidiFile, MessagesReachTheBlocksAtTheirTimesUnderTheFilesTempoMap)
     for (size_t b = 0; b < processor.blocks.size(); ++b)
         EXPECT_EQ (processor.blocks[b].midi, expectedPerBlock[b]) << "block " << b;
 }
+
+//==============================================================================
+// The stream a render reads from and writes to, with a record of how it was used: the input is
+// i + 1 in the left channel and -(i + 1) in the right for sample i, and the output is checked
+// as it arrives against what the recording processor makes of that (twice the input).
+struct CountingStreams
+{
+    juce::int64 read = 0, written = 0;
+    int largestRead = 0;
+    juce::int64 mostHeldBack = 0;   // read but not yet written
+    juce::int64 firstWrongSample = -1;
+
+    crv::RenderStreams streams()
+    {
+        crv::RenderStreams result;
+
+        result.readInput = [this] (juce::AudioBuffer<float>& block, int numSamples)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                block.setSample (0, i, (float) (read + i + 1));
+                block.setSample (1, i, -(float) (read + i + 1));
+            }
+
+            read += numSamples;
+            largestRead = std::max (largestRead, numSamples);
+            mostHeldBack = std::max (mostHeldBack, read - written);
+            return juce::Result::ok();
+        };
+
+        result.writeOutput = [this] (const juce::AudioBuffer<float>& block, int numSamples)
+        {
+            for (int i = 0; i < numSamples && firstWrongSample < 0; ++i)
+                if (block.getSample (0, i) != 2.0f * (float) (written + i + 1)
+                    || block.getSample (1, i) != -2.0f * (float) (written + i + 1))
+                    firstWrongSample = written + i;
+
+            written += numSamples;
+            return juce::Result::ok();
+        };
+
+        return result;
+    }
+};
+
+class RendererStreaming : public testing::TestWithParam<int> {};
+
+// Input is read a stretch at a time and each stretch written before much more is read: what
+// the renderer holds stays the same whether the input is a second or a minute long.
+TEST_P (RendererStreaming, ReadsAndWritesInStretchesThatDoNotGrowWithTheLength)
+{
+    const int numSamples = GetParam();
+    constexpr int bound = 65536;   // far below the longer input
+
+    RecordingProcessor processor;
+    CountingStreams counting;
+    crv::RenderedLength rendered;
+    const auto result = crv::renderStream (processor, numSamples, counting.streams(), { 48000.0, 100, 120.0 }, {},
+                                           {}, nullptr, rendered);
+
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (counting.read, numSamples);
+    EXPECT_EQ (counting.written, numSamples);
+    EXPECT_EQ (counting.firstWrongSample, -1);
+    EXPECT_LE (counting.largestRead, bound);
+    EXPECT_LE (counting.mostHeldBack, bound);
+    EXPECT_EQ (rendered.inputSamples, numSamples);
+    EXPECT_EQ (rendered.tailSamples, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Lengths, RendererStreaming, testing::Values (48000, 60 * 48000));
+
+TEST (RendererStreaming, AFailedReadOrWriteEndsTheRenderWithItsMessage)
+{
+    for (const bool failRead : { true, false })
+    {
+        RecordingProcessor processor;
+        CountingStreams counting;
+        auto streams = counting.streams();
+        int calls = 0;
+
+        // The second stretch fails.
+        if (failRead)
+            streams.readInput = [&calls, read = streams.readInput] (juce::AudioBuffer<float>& block, int numSamples)
+            {
+                return ++calls == 2 ? juce::Result::fail ("disk gone") : read (block, numSamples);
+            };
+        else
+            streams.writeOutput = [&calls, write = streams.writeOutput] (const juce::AudioBuffer<float>& block, int numSamples)
+            {
+                return ++calls == 2 ? juce::Result::fail ("disk gone") : write (block, numSamples);
+            };
+
+        crv::RenderedLength rendered;
+        const auto result = crv::renderStream (processor, 48000, streams, { 48000.0, 512, 120.0 }, {}, {}, nullptr, rendered);
+
+        SCOPED_TRACE (failRead ? "read" : "write");
+        EXPECT_EQ (result.getErrorMessage(), "disk gone");
+        EXPECT_LT (counting.written, 48000 / 2);
+        EXPECT_TRUE (processor.released);
+    }
+}
+
+//==============================================================================
+// Gives back its input late by a set delay, plus a constant offset: its output stops sounding
+// at a known sample after the input ends, or (with an offset) never.
+class DelayingProcessor : public RecordingProcessor
+{
+public:
+    DelayingProcessor (int delaySamples, float offsetToAdd)
+        : delayed (2, delaySamples + 1), offset (offsetToAdd)
+    {
+        delayed.clear();
+    }
+
+    using AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        const int length = delayed.getNumSamples();
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i, position = (position + 1) % length)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                delayed.setSample (ch, position, buffer.getSample (ch, i));
+                buffer.setSample (ch, i, delayed.getSample (ch, (position + 1) % length) + offset);
+            }
+        }
+    }
+
+private:
+    juce::AudioBuffer<float> delayed;
+    float offset;
+    int position = 0;
+};
+
+struct TailCase
+{
+    const char* name;
+    crv::TailLength tail;
+    int delaySamples;
+    float offset;
+    juce::int64 expectedTail;
+    bool cutAtLimit = false;
+};
+
+void PrintTo (const TailCase& testCase, std::ostream* os) { *os << testCase.name; }
+
+class RendererTail : public testing::TestWithParam<TailCase> {};
+
+TEST_P (RendererTail, GoesOnAfterTheInputAsLongAsAskedOrUntilTheOutputFallsSilent)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr juce::int64 inputSamples = 10000;
+    const auto& testCase = GetParam();
+
+    DelayingProcessor processor { testCase.delaySamples, testCase.offset };
+    juce::AudioBuffer<float> output (2, (int) (inputSamples + 61 * sampleRate));
+    int written = 0;
+    crv::RenderStreams streams;
+
+    streams.readInput = [] (juce::AudioBuffer<float>& block, int numSamples)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (block.getWritePointer (ch), 0.5f, numSamples);
+        return juce::Result::ok();
+    };
+
+    streams.writeOutput = [&output, &written] (const juce::AudioBuffer<float>& block, int numSamples)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, written, block, ch, 0, numSamples);
+        written += numSamples;
+        return juce::Result::ok();
+    };
+
+    crv::RenderedLength rendered;
+    const auto result = crv::renderStream (processor, inputSamples, streams, { sampleRate, 512, 120.0 }, testCase.tail,
+                                           {}, nullptr, rendered);
+
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (rendered.inputSamples, inputSamples);
+    EXPECT_EQ (rendered.tailSamples, testCase.expectedTail);
+    EXPECT_EQ (rendered.tailCutAtLimit, testCase.cutAtLimit);
+    ASSERT_EQ (written, inputSamples + testCase.expectedTail);
+
+    // What the processor gives back reaches the output, tail included, up to where it ends.
+    if (testCase.delaySamples < written)
+    {
+        const auto lastSounding = juce::jmin (written, (int) inputSamples + testCase.delaySamples) - 1;
+        EXPECT_EQ (output.getSample (0, testCase.delaySamples), 0.5f + testCase.offset);
+        EXPECT_EQ (output.getSample (1, lastSounding), 0.5f + testCase.offset);
+    }
+}
+
+constexpr int samplesOfSilence = 9600;   // 200 ms at 48 kHz
+constexpr crv::TailLength untilSilent { true, 0.0 };
+
+INSTANTIATE_TEST_SUITE_P (Tails, RendererTail,
+    testing::Values (
+        TailCase { "None",                 { false, 0.0 },  0,     0.0f, 0 },
+        TailCase { "NoneWhileStillSounding", { false, 0.0 }, 3000, 0.0f, 0 },
+        TailCase { "FixedSeconds",         { false, 0.25 }, 3000,  0.0f, 12000 },
+        TailCase { "FixedLongerThanAStretch", { false, 1.5 }, 3000, 0.0f, 72000 },
+        TailCase { "UntilSilentAtOnce",    untilSilent,     0,     0.0f, samplesOfSilence },
+        TailCase { "UntilSilentAfterEcho", untilSilent,     8000,  0.0f, 8000 + samplesOfSilence },
+        // Silence of 200 ms after the input ends is the end, even with an echo still to come.
+        TailCase { "UntilSilentBeforeALateEcho", untilSilent, 30000, 0.0f, samplesOfSilence },
+        TailCase { "UntilSilentNeverSilent", untilSilent,   0,     1.0e-3f, 60 * 48000, true }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 } // namespace

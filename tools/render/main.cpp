@@ -1,5 +1,5 @@
-// sarovin-render: runs the Sarovin effect offline over a stereo audio file, or over a built-in
-// demo phrase, and writes the result as a WAV file. See --help.
+// sarovin-render: runs the Sarovin effect offline over audio files, or over a built-in demo
+// phrase, and writes the results as WAV or FLAC files. See --help.
 
 #include "RenderCommand.h"
 #include "persistence/ExternalText.h"
