@@ -104,6 +104,7 @@ TEST_F (PresetTest, PreviousAndNextStopAtTheEndsOfTheFolder)
     juce::Array<juce::File> listing;
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.svp"))
         listing.add (entry.getFile());
+    listing.sort();   // p0, p1, p2: the arrows step by name
 
     processor.stepPreset (true);   // no current file: the first of the folder
     EXPECT_EQ (processor.info.getFile(), listing[0]);
