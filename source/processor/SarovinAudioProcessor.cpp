@@ -4,7 +4,6 @@
 #include "core/Parameters.h"
 #include "midi/ProgramChange.h"
 #include "modules/ModuleFactory.h"
-#include "persistence/CrashLog.h"
 #include "persistence/ExternalText.h"
 #include "persistence/ParameterTree.h"
 #include "persistence/Preferences.h"
@@ -32,7 +31,6 @@ SarovinAudioProcessor::SarovinAudioProcessor()
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, &undoManager)
 {
-    juce::SystemStats::setApplicationCrashHandler (crv::crashLog::crashHandler);
     crv::presets::createPresetFolders();
 
     matrix = std::make_unique<crv::ModulationMatrix> (parameters, &tempo);

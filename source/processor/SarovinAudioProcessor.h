@@ -9,6 +9,7 @@
 #include "core/TempoInfo.h"
 #include "modulation/ModulationMatrix.h"
 #include "midi/CCMapper.h"
+#include "persistence/CrashHandler.h"
 #include "persistence/PresetInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -94,6 +95,9 @@ public:
     std::array<juce::Array<juce::String>, 6> lfoIDs;
     juce::Array<juce::String> macroIDs;
     std::array<juce::Array<juce::String>, 18> targetSlotIDs;
+
+    // First, so that the crash log covers the rest of the construction.
+    crv::CrashHandlerScope crashHandlerScope;
 
     std::atomic<bool> programChangePending { false };
     std::atomic<int> pendingProgramChange { 0 };

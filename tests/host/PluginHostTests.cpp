@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <thread>
 
 namespace
@@ -198,3 +199,29 @@ INSTANTIATE_TEST_SUITE_P (BuiltBinaries, PluginHostTest, ::testing::Values (
     testing_helpers::vstBinary(), testing_helpers::vst3Binary(), testing_helpers::lv2Binary()),
     [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
 
+
+TEST_P (PluginHostTest, GivesTheHostItsCrashHandlersBack)
+{
+    // The plug-in logs crashes while an instance lives, then hands them on to the host's handlers,
+    // which are back in place once the last instance has gone.
+    constexpr int signals[] { SIGFPE, SIGILL, SIGSEGV, SIGBUS, SIGABRT, SIGSYS };
+    const auto handlers = [&]
+    {
+        std::vector<void (*)(int)> result;
+        for (int s : signals)
+        {
+            struct sigaction action {};
+            sigaction (s, nullptr, &action);
+            result.push_back (action.sa_handler);
+        }
+        return result;
+    };
+
+    const auto before = handlers();
+    auto instance = instantiate (44100.0, 256);
+    ASSERT_NE (instance, nullptr);
+    EXPECT_NE (handlers(), before);
+
+    instance.reset();
+    EXPECT_EQ (handlers(), before);
+}
