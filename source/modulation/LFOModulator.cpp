@@ -92,7 +92,7 @@ juce::String LFOModulator::getParameterID (int index) const
 void LFOModulator::prepareToPlay (double newSampleRate, int)
 {
     updateSampleRate (newSampleRate);
-    phase = 0.0f;
+    phase = 0.0;
 }
 
 float LFOModulator::rateInHz (float rawRate, float rawSyncedRate, float rawHighRate, float amount) const noexcept
@@ -118,7 +118,7 @@ void LFOModulator::startBlock()
                                  syncedRateValue->load (std::memory_order_relaxed),
                                  highRateValue->load (std::memory_order_relaxed), 0.0f);
     wave = juce::jlimit (0, numWaves - 1, juce::roundToInt (waveValue->load (std::memory_order_relaxed)));
-    increment = (float) samplePeriod * rate;
+    increment = samplePeriod * (double) rate;
 
     Modulator::startBlock();
 }
@@ -145,19 +145,19 @@ float LFOModulator::tick()
                                      syncedRateValue->load (std::memory_order_relaxed),
                                      highRateValue->load (std::memory_order_relaxed),
                                      matrix->getModulationAmount (targetIndices[0]));
-        increment = (float) samplePeriod * rate;
+        increment = samplePeriod * (double) rate;
 
         const float waveAmount = matrix->getModulationAmount (targetIndices[1]);
         wave = juce::jlimit (0, numWaves - 1, (int) (waveAmount * ((float) (numWaves - 1) - rawWave) + rawWave));
     }
 
-    const float old = phase;
+    const double old = phase;
     phase = old + increment;
-    if (phase >= 1.0f)
-        phase -= 1.0f;
+    if (phase >= 1.0)
+        phase -= 1.0;
 
     const bool randomShape = wave == random || wave == smoothRandom;
-    const float position = randomShape ? (float) cycleCounter * (1.0f / (float) tableSize) : old;
+    const float position = randomShape ? (float) cycleCounter * (1.0f / (float) tableSize) : (float) old;
     const float v = readTable (wave, position);
 
     if (previousPhase > old)
