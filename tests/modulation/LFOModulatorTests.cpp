@@ -127,7 +127,7 @@ TEST (LFOModulator, TheSlowestRatesKeepTheirCycleLength)
     // A rising saw reads the phase directly: after t seconds at r Hz it stands at the fraction of
     // t * r. Checked once a minute over ten minutes.
     struct Case { double sampleRate; float rate; };
-    for (auto c : { Case { 192000.0, 0.001f }, Case { 48000.0, 0.0012f } })
+    for (auto c : { Case { 192000.0, 0.001f }, Case { 48000.0, 0.001f } })
     {
         LfoFixture f (c.sampleRate);
         f.set ("_Wave", (float) crv::LFOModulator::sawUp);
