@@ -153,6 +153,9 @@ void SimpleDelayModule::reset()
 {
     for (auto& line : lines)
         line.reset();
+
+    // The ping-pong memories feed the lines too: a stale sample would come back as an echo.
+    lastInputLeft = lastInputRight = lastOutputLeft = lastOutputRight = 0.0f;
 }
 
 } // namespace crv
