@@ -27,20 +27,20 @@ void copyChainSettings (SarovinAudioProcessor& p, int from, int to)
         return;
 
     const juce::Array<juce::String>* lists[] = {
-        &p.pitchShifterIDs[0], &p.pitchShifterIDs[1], &p.pitchShifterIDs[2], &p.pitchShifterIDs[3],
-        &p.delayIDs[0], &p.delayIDs[1], &p.delayIDs[2], &p.delayIDs[3], &p.delayIDs[4],
-        &p.gainerIDs, &p.pannerIDs, &p.delayIDs[5],
+        &p.getParameterIDs().pitchShifter[0], &p.getParameterIDs().pitchShifter[1], &p.getParameterIDs().pitchShifter[2], &p.getParameterIDs().pitchShifter[3],
+        &p.getParameterIDs().delay[0], &p.getParameterIDs().delay[1], &p.getParameterIDs().delay[2], &p.getParameterIDs().delay[3], &p.getParameterIDs().delay[4],
+        &p.getParameterIDs().gain, &p.getParameterIDs().pan, &p.getParameterIDs().delay[5],
     };
 
     for (auto* list : lists)
-        copyValue (p.parameters, (*list)[from], (*list)[to]);
+        copyValue (p.getParameterState(), (*list)[from], (*list)[to]);
 
     // Slot lists per chain: pitch, pitch-shifter mix, delay time, delay mix, gain, pan.
-    const auto slots = [&p] (int chain, int control) -> const juce::Array<juce::String>& { return p.targetSlotIDs[(size_t) (chain * 6 + control)]; };
+    const auto slots = [&p] (int chain, int control) -> const juce::Array<juce::String>& { return p.getParameterIDs().targetSlots[(size_t) (chain * 6 + control)]; };
 
     for (int i = 0; i < slots (from, 1).size(); ++i)
         for (int control = 0; control < 6; ++control)
-            copyValue (p.parameters, slots (from, control)[i], slots (to, control)[i]);
+            copyValue (p.getParameterState(), slots (from, control)[i], slots (to, control)[i]);
 }
 
 void initializeParameters (SarovinAudioProcessor& processor, bool isAbletonLive)

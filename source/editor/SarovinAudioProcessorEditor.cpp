@@ -34,10 +34,10 @@ enum MenuItem
 SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor& p)
     : AudioProcessorEditor (p),
       processor (p),
-      look (&p.uiScale),
-      ccMapperUIManager (p.midiMap),
+      look (&p.getUIScale()),
+      ccMapperUIManager (p.getMidiMap()),
       isAbletonLive (juce::PluginHostType().isAbletonLive()),
-      attachments (p.parameters)
+      attachments (p.getParameterState())
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&look);
     setLookAndFeel (&look);
@@ -72,7 +72,7 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
     addChildComponent (*presetSelector);
     presetSelector->fileTree.addListener (this);
 
-    modMatrixView = std::make_unique<ModMatrixComponent> (attachments, *p.matrix, ccMapperUIManager, p.parameters);
+    modMatrixView = std::make_unique<ModMatrixComponent> (attachments, p.getMatrix(), ccMapperUIManager, p.getParameterState());
     addChildComponent (*modMatrixView);
 
     for (int n = 1; n <= 3; ++n)
@@ -87,8 +87,8 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
     modMatrixView->setSourceColour ("Macro", CrvColours::teal);
 
     setSize (baseWidth, baseHeight);
-    if (p.uiScale != 1.0f)
-        setTransform (juce::AffineTransform::scale (p.uiScale));
+    if (p.getUIScale() != 1.0f)
+        setTransform (juce::AffineTransform::scale (p.getUIScale()));
 
     juce::Logger::writeToLog ("Plugin editor launched");
     startTimer (100);
@@ -99,8 +99,8 @@ SarovinAudioProcessorEditor::~SarovinAudioProcessorEditor()
     stopTimer();
 
     for (int n = 0; n < 4; ++n)
-        processor.parameters.removeParameterListener (processor.lfoIDs[3][n], lfos[(size_t) n].display.get());
-    processor.parameters.removeParameterListener (processor.filterIDs[0], filterDisplay.get());
+        processor.getParameterState().removeParameterListener (processor.getParameterIDs().lfo[3][n], lfos[(size_t) n].display.get());
+    processor.getParameterState().removeParameterListener (processor.getParameterIDs().filter[0], filterDisplay.get());
 
     juce::Logger::writeToLog ("Plugin editor closed");
 
@@ -156,21 +156,21 @@ void SarovinAudioProcessorEditor::buildChain (int i, juce::Colour colour)
         attach (k, id);
     };
 
-    knob (c.pitch, p.pitchShifterIDs[0][i], "Semi", true);
-    knob (c.size, p.pitchShifterIDs[1][i], "Ms", false);
-    knob (c.pitchFeed, p.pitchShifterIDs[2][i], "%", false);
-    knob (c.pitchMix, p.pitchShifterIDs[3][i], "%", true);
-    knob (c.time, p.delayIDs[0][i], "Ms", false);
-    attach (add (c.syncedTime, std::make_unique<CrvComboBox>()), p.delayIDs[1][i]);
-    attach (add (c.sync, makeToggleButton ("SYNC", colour)), p.delayIDs[2][i]);
-    attach (add (c.wide, makeToggleButton ("WIDE", colour)), p.delayIDs[5][i]);
-    knob (c.delayFeed, p.delayIDs[3][i], "%", false);
-    knob (c.delayMix, p.delayIDs[4][i], "%", true);
-    knob (c.level, p.gainerIDs[i], "dB", false);
-    knob (c.pan, p.pannerIDs[i], "%", true);
+    knob (c.pitch, p.getParameterIDs().pitchShifter[0][i], "Semi", true);
+    knob (c.size, p.getParameterIDs().pitchShifter[1][i], "Ms", false);
+    knob (c.pitchFeed, p.getParameterIDs().pitchShifter[2][i], "%", false);
+    knob (c.pitchMix, p.getParameterIDs().pitchShifter[3][i], "%", true);
+    knob (c.time, p.getParameterIDs().delay[0][i], "Ms", false);
+    attach (add (c.syncedTime, std::make_unique<CrvComboBox>()), p.getParameterIDs().delay[1][i]);
+    attach (add (c.sync, makeToggleButton ("SYNC", colour)), p.getParameterIDs().delay[2][i]);
+    attach (add (c.wide, makeToggleButton ("WIDE", colour)), p.getParameterIDs().delay[5][i]);
+    knob (c.delayFeed, p.getParameterIDs().delay[3][i], "%", false);
+    knob (c.delayMix, p.getParameterIDs().delay[4][i], "%", true);
+    knob (c.level, p.getParameterIDs().gain[i], "dB", false);
+    knob (c.pan, p.getParameterIDs().pan[i], "%", true);
 
     // The power symbol is cyan while the chain runs and grey while it is bypassed.
-    attachments.attachButton (add (c.power, makeImageButton (*powerOnPicture, *powerOffPicture)), p.bypassIDs[i]);
+    attachments.attachButton (add (c.power, makeImageButton (*powerOnPicture, *powerOffPicture)), p.getParameterIDs().bypass[i]);
     if (i > 0)
         attachments.attachButton (add (c.mode, makeImageButton (*parallelPicture, *serialPicture)),
                                    i == 1 ? "Chain2_Serial_Mode" : "Chain3_Serial_Mode");
@@ -189,13 +189,13 @@ void SarovinAudioProcessorEditor::buildOutput()
     add (outputHeader, std::make_unique<PanelHeaderLabel> ("OUTPUT", purple));
 
     auto& display = add (filterDisplay, std::make_unique<FilterModeDisplay>());
-    display.initialise (p.parameters.getRawParameterValue (p.filterIDs[0])->load(), purple);
+    display.initialise (p.getParameterState().getRawParameterValue (p.getParameterIDs().filter[0])->load(), purple);
     display.setComponentEffect (&dropShadow);
-    processor.parameters.addParameterListener (p.filterIDs[0], &display);
+    processor.getParameterState().addParameterListener (p.getParameterIDs().filter[0], &display);
 
     auto& mode = add (filterModeKnob, makeKnob (purple));
     mode.setAlpha (0.0f);
-    attach (mode, p.filterIDs[0]);
+    attach (mode, p.getParameterIDs().filter[0]);
 
     const auto knob = [&] (std::unique_ptr<CrvKnob>& holder, const juce::String& id, const char* unit, bool bipolar)
     {
@@ -205,12 +205,12 @@ void SarovinAudioProcessorEditor::buildOutput()
         attach (k, id);
     };
 
-    knob (cutKnob, p.filterIDs[1], "Hz", false);
-    knob (resonanceKnob, p.filterIDs[2], "%", false);
+    knob (cutKnob, p.getParameterIDs().filter[1], "Hz", false);
+    knob (resonanceKnob, p.getParameterIDs().filter[2], "%", false);
     add (cutLabel, makeLabel ("CUT"));
     add (resonanceLabel, makeLabel ("RES"));
     add (filterSection, std::make_unique<SubSectionLabel> ("FILTER"));
-    knob (dryWetKnob, p.dryWetID, "%", true);
+    knob (dryWetKnob, p.getParameterIDs().dryWet, "%", true);
     add (dryWetLabel, makeLabel ("DRY/WET"));
 
     auto& gain = add (gainLabel, makeLabel ({}));
@@ -220,14 +220,14 @@ void SarovinAudioProcessorEditor::buildOutput()
 
     auto& gainControl = add (gainKnob, makeKnob (purple));
     gainControl.setAlpha (0.0f);
-    attach (gainControl, p.outputGainID);
+    attach (gainControl, p.getParameterIDs().outputGain);
 }
 
 void SarovinAudioProcessorEditor::buildLfo (int i)
 {
     auto& l = lfos[(size_t) i];
     const auto yellow = CrvColours::yellow;
-    const auto& ids = processor.lfoIDs;
+    const auto& ids = processor.getParameterIDs().lfo;
 
     add (l.panel, std::make_unique<CrvPanel> (true));
     add (l.header, std::make_unique<PanelHeaderLabel> ("LFO " + juce::String (i + 1), yellow));
@@ -245,9 +245,9 @@ void SarovinAudioProcessorEditor::buildLfo (int i)
     attach (add (l.highRateEnable, makeToggleButton ("20+ HZ", yellow)), ids[4][i]);
 
     auto& display = add (l.display, std::make_unique<LFODisplay>());
-    display.initialise (processor.parameters.getRawParameterValue (ids[3][i])->load(), yellow);
+    display.initialise (processor.getParameterState().getRawParameterValue (ids[3][i])->load(), yellow);
     display.setComponentEffect (&dropShadow);
-    processor.parameters.addParameterListener (ids[3][i], &display);
+    processor.getParameterState().addParameterListener (ids[3][i], &display);
 
     auto& wave = add (l.wave, makeKnob (yellow));
     wave.setAlpha (0.0f);
@@ -290,7 +290,7 @@ void SarovinAudioProcessorEditor::buildRandomizer()
 
     auto& amount = add (randomAmountKnob, makeKnob (lime));
     amount.setComponentEffect (&dropShadow);
-    amount.setValue (processor.randomAmount, juce::dontSendNotification);
+    amount.setValue (processor.getRandomAmount(), juce::dontSendNotification);
     amount.addListener (this);
 }
 
@@ -299,9 +299,9 @@ void SarovinAudioProcessorEditor::buildScopeAndBottomBar()
     auto& logo = add (makerLogo, std::make_unique<LogoComponent> (BinaryData::Crv_Logo_light_svg, BinaryData::Crv_Logo_light_svgSize));
     logo.opacity = 0.05f;
 
-    const int colourIndex = (int) processor.preferences[preferences::scopeColour];
+    const int colourIndex = (int) processor.getPreferences()[preferences::scopeColour];
     auto& oscilloscope = add (scope, std::make_unique<OscilloscopeComponent> (juce::Colour (preferences::scopeColourFor (colourIndex))));
-    oscilloscope.setScopeEnabled ((bool) processor.preferences[preferences::scopeEnabled]);
+    oscilloscope.setScopeEnabled ((bool) processor.getPreferences()[preferences::scopeEnabled]);
 
     add (bottomPanel, std::make_unique<CrvPanel> (false));
     add (typographyLogo, std::make_unique<LogoComponent> (BinaryData::Crv_Typo_Light_svg, BinaryData::Crv_Typo_Light_svgSize));
@@ -311,7 +311,7 @@ void SarovinAudioProcessorEditor::buildScopeAndBottomBar()
     for (size_t k = 0; k < 3; ++k)
     {
         auto& knob = add (macroKnobs[k], makeKnob (CrvColours::teal));
-        attach (knob, processor.macroIDs[(int) k]);
+        attach (knob, processor.getParameterIDs().macro[(int) k]);
         knob.setComponentEffect (&dropShadow);
 
         auto& label = add (macroLabels[k], makeLabel (juce::String ((int) k + 1)));
@@ -455,14 +455,14 @@ juce::Rectangle<int> SarovinAudioProcessorEditor::getShownBounds() const
 void SarovinAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == randomAmountKnob.get())
-        processor.randomAmount = (float) slider->getValue();
+        processor.setRandomAmount ((float) slider->getValue());
 }
 
 void SarovinAudioProcessorEditor::refreshModulation()
 {
     processor.refreshModsBuffer();
 
-    const auto amountOf = [this] (const juce::String& id) { return (float) (double) processor.modsBuffer.getProperty (juce::Identifier (id), 0.0); };
+    const auto amountOf = [this] (const juce::String& id) { return (float) (double) processor.getModsBuffer().getProperty (juce::Identifier (id), 0.0); };
 
     const auto show = [] (CrvKnob& knob, float m, bool squared)
     {
@@ -487,25 +487,25 @@ void SarovinAudioProcessorEditor::refreshModulation()
     for (int i = 0; i < 3; ++i)
     {
         auto& c = chains[(size_t) i];
-        show (*c.pitch, amountOf (p.pitchShifterIDs[0][i]), false);
-        show (*c.pitchMix, amountOf (p.pitchShifterIDs[3][i]), false);
-        const float time = amountOf (p.delayIDs[0][i]);
+        show (*c.pitch, amountOf (p.getParameterIDs().pitchShifter[0][i]), false);
+        show (*c.pitchMix, amountOf (p.getParameterIDs().pitchShifter[3][i]), false);
+        const float time = amountOf (p.getParameterIDs().delay[0][i]);
         show (*c.time, time, true);
         flag (*c.syncedTime, time != 0.0f);
-        show (*c.delayMix, amountOf (p.delayIDs[4][i]), false);
-        show (*c.level, amountOf (p.gainerIDs[i]), true);
-        show (*c.pan, amountOf (p.pannerIDs[i]), false);
+        show (*c.delayMix, amountOf (p.getParameterIDs().delay[4][i]), false);
+        show (*c.level, amountOf (p.getParameterIDs().gain[i]), true);
+        show (*c.pan, amountOf (p.getParameterIDs().pan[i]), false);
     }
 
     for (int n = 0; n < 4; ++n)
     {
         auto& l = lfos[(size_t) n];
-        const float rate = amountOf (p.lfoIDs[0][n]);
+        const float rate = amountOf (p.getParameterIDs().lfo[0][n]);
         show (*l.rate, rate, true);
         show (*l.highRate, rate, true);
         flag (*l.syncedRate, rate != 0.0f);
 
-        const bool waveModulated = amountOf (p.lfoIDs[3][n]) != 0.0f;
+        const bool waveModulated = amountOf (p.getParameterIDs().lfo[3][n]) != 0.0f;
         if (waveModulated != l.display->highlighted)
         {
             l.display->highlighted = waveModulated;
@@ -514,16 +514,16 @@ void SarovinAudioProcessorEditor::refreshModulation()
     }
 
     for (int k = 0; k < 3; ++k)
-        show (*macroKnobs[(size_t) k], amountOf (p.macroIDs[k]), false);
+        show (*macroKnobs[(size_t) k], amountOf (p.getParameterIDs().macro[k]), false);
 
-    show (*cutKnob, amountOf (p.filterIDs[1]), true);
-    show (*resonanceKnob, amountOf (p.filterIDs[2]), false);
-    show (*dryWetKnob, amountOf (p.dryWetID), false);
+    show (*cutKnob, amountOf (p.getParameterIDs().filter[1]), true);
+    show (*resonanceKnob, amountOf (p.getParameterIDs().filter[2]), false);
+    show (*dryWetKnob, amountOf (p.getParameterIDs().dryWet), false);
 }
 
 void SarovinAudioProcessorEditor::timerCallback()
 {
-    processor.recallPendingProgramChange (true);
+    processor.getPresets().recallPendingProgramChange (true);
 
     for (size_t i = 0; i < 3; ++i)
     {
@@ -556,40 +556,40 @@ void SarovinAudioProcessorEditor::timerCallback()
 
     refreshModulation();
 
-    if (auto* gain = processor.parameters.getParameter (processor.outputGainID))
+    if (auto* gain = processor.getParameterState().getParameter (processor.getParameterIDs().outputGain))
         gainLabel->setText (gain->getText (gain->getValue(), 512), juce::dontSendNotification);
 
-    const auto name = processor.info.getName().toUpperCase();
+    const auto name = processor.getPresets().getInfo().getName().toUpperCase();
     if (presetNameLabel->getText() != name)
         presetNameLabel->setText (name, juce::dontSendNotification);
 
     float samples[crv::ScopeBuffer::size];
-    processor.scopeBuffer.copyNewestFirst (samples);
+    processor.getScopeBuffer().copyNewestFirst (samples);
     scope->updateTrace (samples, crv::ScopeBuffer::size);
 }
 
 //==============================================================================
 void SarovinAudioProcessorEditor::buttonClicked (juce::Button* button)
 {
-    auto& randomizer = processor.randomizer;
+    auto& randomizer = processor.getRandomizer();
 
     if (button == savePresetButton.get())
         savePreset();
     else if (button == presetMenuButton.get())
         presetSelector->setVisible (! presetSelector->isVisible());
     else if (button == previousPresetButton.get())
-        processor.stepPreset (false);
+        processor.getPresets().step (false);
     else if (button == nextPresetButton.get())
-        processor.stepPreset (true);
+        processor.getPresets().step (true);
     else if (button == randomFxButton.get())
-        randomizer.randomize (0, processor.randomAmount);
+        randomizer.randomize (0, processor.getRandomAmount());
     else if (button == randomLfoButton.get())
-        randomizer.randomize (1, processor.randomAmount);
+        randomizer.randomize (1, processor.getRandomAmount());
     else if (button == randomMatrixButton.get())
-        randomizer.randomizeMatrix (processor.randomAmount);
+        randomizer.randomizeMatrix (processor.getRandomAmount());
     else if (button == randomAllButton.get())
     {
-        const float amount = processor.randomAmount;
+        const float amount = processor.getRandomAmount();
         randomizer.randomize (0, amount);
         randomizer.randomize (1, amount);
         randomizer.randomizeMatrix (amount);
@@ -612,7 +612,7 @@ void SarovinAudioProcessorEditor::selectionChanged()
 
     const bool skipReset = presetSelectionPending;
     presetSelectionPending = false;
-    processor.recallPresetFromBrowser (file, skipReset);
+    processor.getPresets().recallFromBrowser (file, skipReset);
 }
 
 void SarovinAudioProcessorEditor::savePreset()
@@ -628,7 +628,7 @@ void SarovinAudioProcessorEditor::savePreset()
                                     if (editor == nullptr || chooser.getResult() == juce::File())
                                         return;
 
-                                    const auto saved = editor->processor.savePresetAs (chooser.getResult());
+                                    const auto saved = editor->processor.getPresets().saveAs (chooser.getResult());
                                     editor->presetSelectionPending = true;
                                     editor->presetSelector->fileList.refresh();
                                     editor->presetSelector->fileTree.refresh();
@@ -678,11 +678,11 @@ juce::PopupMenu SarovinAudioProcessorEditor::buildConfigMenu()
     scale.addItem (scaleDown10, "-10%");
     scale.addItem (scaleDown25, "-25%");
     scale.addItem (originalSize, "ORIGINAL SIZE");
-    scale.addItem (captionItem, scaleCaption (processor.uiScale), false);
+    scale.addItem (captionItem, scaleCaption (processor.getUIScale()), false);
 
     static const char* const colourNames[] = { "PURPLE", "BLUE", "GREEN", "YELLOW", "LIME", "ORANGE", "WHITE" };
     juce::PopupMenu scopeMenu;
-    scopeMenu.addItem (scopeEnabledItem, "ENABLED", true, (bool) processor.preferences[crv::preferences::scopeEnabled]);
+    scopeMenu.addItem (scopeEnabledItem, "ENABLED", true, (bool) processor.getPreferences()[crv::preferences::scopeEnabled]);
     for (int k = 0; k < 7; ++k)
         scopeMenu.addColouredItem (firstColourItem + k, colourNames[k], juce::Colour (crv::preferences::scopeColourFor (k)));
 
@@ -736,26 +736,26 @@ void SarovinAudioProcessorEditor::handleConfigMenuResult (int result)
 
     switch (result)
     {
-        case undoItem:          processor.undoManager.undo(); break;
-        case redoItem:          processor.undoManager.redo(); break;
+        case undoItem:          processor.getUndoManager().undo(); break;
+        case redoItem:          processor.getUndoManager().redo(); break;
         case initializeItem:    initializeParameters (processor, isAbletonLive); break;
-        case saveDefaultItem:   crv::presets::saveAsDefaultPreset (processor.parameters.copyState()); break;
+        case saveDefaultItem:   crv::presets::saveAsDefaultPreset (processor.getParameterState().copyState()); break;
         case mapSaveItem:       ccMapperUIManager.saveMapToFile(); break;
         case mapLoadItem:       ccMapperUIManager.loadMapFromFile(); break;
         case mapClearItem:      ccMapperUIManager.clearMap(); break;
-        case newSeedItem:       processor.randomizer.random.setSeedRandomly(); break;
+        case newSeedItem:       processor.getRandomizer().random.setSeedRandomly(); break;
         case openPresetsItem:   crv::presets::getPresetsFolder().revealToUser(); break;
         case crashLogItem:      juce::File (crv::crashLog::openCrashLog()).revealToUser(); break;
 
         case scaleDown10: case scaleUp10: case scaleUp25: case scaleDown25: case originalSize:
-            applyScale (scaleAfter ((ScaleCommand) result, processor.uiScale));
+            applyScale (scaleAfter ((ScaleCommand) result, processor.getUIScale()));
             break;
 
         case scopeEnabledItem:
         {
-            const bool enabled = ! (bool) processor.preferences[crv::preferences::scopeEnabled];
+            const bool enabled = ! (bool) processor.getPreferences()[crv::preferences::scopeEnabled];
             scope->setScopeEnabled (enabled);
-            processor.preferences.setProperty (crv::preferences::scopeEnabled, enabled, nullptr);
+            processor.getPreferences().setProperty (crv::preferences::scopeEnabled, enabled, nullptr);
             break;
         }
 
@@ -764,7 +764,7 @@ void SarovinAudioProcessorEditor::handleConfigMenuResult (int result)
             {
                 const int index = result - firstColourItem;
                 scope->setTraceColour (juce::Colour (crv::preferences::scopeColourFor (index)));
-                processor.preferences.setProperty (crv::preferences::scopeColour, index, nullptr);
+                processor.getPreferences().setProperty (crv::preferences::scopeColour, index, nullptr);
             }
             break;
     }

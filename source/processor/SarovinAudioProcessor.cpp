@@ -4,11 +4,8 @@
 #include "core/Parameters.h"
 #include "midi/ProgramChange.h"
 #include "modules/ModuleFactory.h"
-#include "persistence/ExternalText.h"
-#include "persistence/ParameterTree.h"
 #include "persistence/Preferences.h"
 #include "persistence/PresetLibrary.h"
-#include "persistence/XmlText.h"
 
 namespace
 {
@@ -16,10 +13,8 @@ const juce::String productName = "Sarovin";
 const juce::String chainBypassPrefix = "Chain_Bypass_";
 const juce::String chain2SerialModeID = "Chain2_Serial_Mode";
 const juce::String chain3SerialModeID = "Chain3_Serial_Mode";
-const juce::String presetMetadataTag = "Preset_Metadata";
-const juce::String presetNameAttribute = "Preset_Name";
 
-constexpr int numChains = 3;
+constexpr int numChains = crv::ParameterIDs::numChains;
 constexpr int scopeDecimation = 16;
 constexpr int programChangePollMs = 20;
 const juce::String startupFallbackPreset = "Simple_Delay_BPF";
@@ -42,24 +37,24 @@ SarovinAudioProcessor::SarovinAudioProcessor()
         createChain (factory, c);
 
     auto svf = factory.createFilter();
-    for (size_t i = 0; i < filterIDs.size(); ++i)
-        filterIDs[i] = svf->getParameterID ((int) i);
+    for (int i = 0; i < crv::filterParameter::count; ++i)
+        parameterIDs.filter[(size_t) i] = svf->getParameterID (i);
     addModsBufferProperties (svf->getParameterIDs());
     filter = std::move (svf);
 
     dcBlocker = factory.createDCBlocker ("DC");
 
-    outputGainID = "Global_Gain";
-    outputGainValue = crv::createParameter (parameters, { outputGainID, "Amplitude", "dB",
+    parameterIDs.outputGain = "Global_Gain";
+    outputGainValue = crv::createParameter (parameters, { parameterIDs.outputGain, "Amplitude", "dB",
                                                           { -12.0f, 12.0f, 0.01f, 1.5f }, 0.0f,
                                                           crv::valueTexts::decibels });
-    dryWetID = "Dry_Wet";
-    dryWetValue = crv::createParameter (parameters, { dryWetID, "Dry-Wet", "%",
+    parameterIDs.dryWet = "Dry_Wet";
+    dryWetValue = crv::createParameter (parameters, { parameterIDs.dryWet, "Dry-Wet", "%",
                                                       { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f,
                                                       crv::valueTexts::percent });
 
-    dryWetTargetIndex = matrix->addTarget (dryWetID);
-    addModsBufferProperties ({ dryWetID });
+    dryWetTargetIndex = matrix->addTarget (parameterIDs.dryWet);
+    addModsBufferProperties ({ parameterIDs.dryWet });
 
     matrix->createMatrixParameters();
     sortMatrixSlots();
@@ -75,14 +70,12 @@ SarovinAudioProcessor::SarovinAudioProcessor()
     scopeEnabled = (bool) preferences[crv::preferences::scopeEnabled];
     preferences.addListener (this);
 
-    midiPresetFiles = crv::presets::listMidiPresetFiles();
-
     // Chains 2 and 3 start bypassed, and chain 1's gain at its top (0 dB).
     for (int c = 1; c < numChains; ++c)
-        parameters.getParameter (bypassIDs[c])->setValueNotifyingHost (1.0f);
-    parameters.getParameter (gainerIDs[0])->setValueNotifyingHost (1.0f);
+        parameters.getParameter (parameterIDs.bypass[c])->setValueNotifyingHost (1.0f);
+    parameters.getParameter (parameterIDs.gain[0])->setValueNotifyingHost (1.0f);
 
-    crv::presets::loadStartupPreset (info, parameters, startupFallbackPreset);
+    presets.loadStartupPreset (startupFallbackPreset);
 
     startTimer (programChangePollMs);
 }
@@ -109,9 +102,12 @@ void SarovinAudioProcessor::createModulators()
     for (int i = 0; i < 4; ++i)
     {
         auto& lfo = matrix->addLFO (instanceName ("LFO", i));
-        for (size_t k = 0; k < lfoIDs.size(); ++k)
-            lfoIDs[k].add (lfo.getParameterID ((int) k));
-        for (int k : { 0, 1, 3, 4, 5 })   // not the sync switch
+        for (int k = 0; k < crv::lfoParameter::count; ++k)
+            parameterIDs.lfo[(size_t) k].add (lfo.getParameterID (k));
+
+        namespace lfoParameter = crv::lfoParameter;
+        for (int k : { lfoParameter::rate, lfoParameter::syncedRate, lfoParameter::wave,
+                       lfoParameter::highRateEnable, lfoParameter::highRate })   // not the sync switch
             lfoList.add (lfo.getParameterID (k));
         addModsBufferProperties (lfo.getParameterIDs());
     }
@@ -119,7 +115,7 @@ void SarovinAudioProcessor::createModulators()
     for (int i = 0; i < 3; ++i)
     {
         auto& macro = matrix->addMacro (instanceName ("Macro", i));
-        macroIDs.add (macro.getParameterID (0));
+        parameterIDs.macro.add (macro.getParameterID (crv::macroParameter::offset));
         addModsBufferProperties (macro.getParameterIDs());
     }
 }
@@ -131,31 +127,34 @@ void SarovinAudioProcessor::createChain (const crv::ModuleFactory& factory, int 
     auto& chain = *chains.back();
 
     auto pitchShifter = factory.createPitchShifter (instanceName ("Pitch_Shifter", c));
-    for (size_t i = 0; i < pitchShifterIDs.size(); ++i)
+    for (int i = 0; i < crv::pitchShifterParameter::count; ++i)
     {
-        pitchShifterIDs[i].add (pitchShifter->getParameterID ((int) i));
-        moduleList.add (pitchShifter->getParameterID ((int) i));
+        parameterIDs.pitchShifter[(size_t) i].add (pitchShifter->getParameterID (i));
+        moduleList.add (pitchShifter->getParameterID (i));
     }
     addModsBufferProperties (pitchShifter->getParameterIDs());
     chain.addModule (std::move (pitchShifter));
 
     auto delay = factory.createDelay (instanceName ("Delay", c));
     delay->setTempo (&tempo);
-    for (size_t i = 0; i < delayIDs.size(); ++i)
-        delayIDs[i].add (delay->getParameterID ((int) i));
-    for (int i : { 0, 1, 3, 4 })   // not the sync and ping-pong switches
+    for (int i = 0; i < crv::delayParameter::count; ++i)
+        parameterIDs.delay[(size_t) i].add (delay->getParameterID (i));
+
+    namespace delayParameter = crv::delayParameter;
+    for (int i : { delayParameter::time, delayParameter::syncedTime,
+                   delayParameter::feedback, delayParameter::mix })   // not the sync and ping-pong switches
         moduleList.add (delay->getParameterID (i));
     addModsBufferProperties (delay->getParameterIDs());
     chain.addModule (std::move (delay));
 
     auto gainer = factory.createGainer (instanceName ("Gainer", c), -6.0f, 0.0f);
-    gainerIDs.add (gainer->getParameterID (0));
+    parameterIDs.gain.add (gainer->getParameterID (crv::gainParameter::gain));
     addModsBufferProperties (gainer->getParameterIDs());
     chain.addModule (std::move (gainer));
 
     auto panner = factory.createPanner (instanceName ("Panner", c));
-    pannerIDs.add (panner->getParameterID (0));
-    moduleList.add (panner->getParameterID (0));
+    parameterIDs.pan.add (panner->getParameterID (crv::panParameter::pan));
+    moduleList.add (panner->getParameterID (crv::panParameter::pan));
     addModsBufferProperties (panner->getParameterIDs());
     chain.addModule (std::move (panner));
 
@@ -166,10 +165,12 @@ void SarovinAudioProcessor::sortMatrixSlots()
 {
     // The 18 main chain controls, chain by chain: pitch, pitch-shifter mix, delay time, delay
     // mix, gain, pan. Each slot joins the list of the first control its ID contains.
+    const auto& ids = parameterIDs;
     juce::StringArray mainControls;
     for (int c = 0; c < numChains; ++c)
-        mainControls.addArray ({ pitchShifterIDs[0][c], pitchShifterIDs[3][c], delayIDs[0][c],
-                                 delayIDs[4][c], gainerIDs[c], pannerIDs[c] });
+        mainControls.addArray ({ ids.pitchShifter[crv::pitchShifterParameter::pitch][c], ids.pitchShifter[crv::pitchShifterParameter::mix][c],
+                                 ids.delay[crv::delayParameter::time][c], ids.delay[crv::delayParameter::mix][c],
+                                 ids.gain[c], ids.pan[c] });
 
     for (int t = 0; t < matrix->getNumTargets(); ++t)
     {
@@ -181,7 +182,7 @@ void SarovinAudioProcessor::sortMatrixSlots()
             {
                 if (slot.contains (mainControls[k]))
                 {
-                    targetSlotIDs[(size_t) k].add (slot);
+                    parameterIDs.targetSlots[(size_t) k].add (slot);
                     break;
                 }
             }
@@ -195,7 +196,7 @@ void SarovinAudioProcessor::sortMatrixSlots()
 void SarovinAudioProcessor::createProcessorParameters (int chainIndex)
 {
     const auto bypassID = chainBypassPrefix + juce::String (chainIndex);
-    bypassIDs.add (bypassID);
+    parameterIDs.bypass.add (bypassID);
     bypassValues[(size_t) chainIndex] = crv::createSwitchParameter (parameters, bypassID, bypassID);
 
     if (chainIndex == 1)
@@ -213,6 +214,16 @@ void SarovinAudioProcessor::addModsBufferProperties (const juce::Array<juce::Str
 juce::String SarovinAudioProcessor::instanceName (const juce::String& prefix, int index)
 {
     return prefix + "_" + juce::String (index + 1);
+}
+
+void SarovinAudioProcessor::replaceChain (int index, std::unique_ptr<crv::AudioEffectModulesChain> chain)
+{
+    chains[(size_t) index] = std::move (chain);
+}
+
+void SarovinAudioProcessor::replaceFilter (std::unique_ptr<crv::AudioEffectModule> newFilter)
+{
+    filter = std::move (newFilter);
 }
 
 void SarovinAudioProcessor::resetAllModules()
@@ -247,76 +258,12 @@ bool SarovinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 //==============================================================================
 void SarovinAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    // copyState flushes parameter values that the tree has not taken over yet.
-    auto xml = parameters.copyState().createXml();
-
-    if (auto map = midiMap.createXml())
-        xml->addChildElement (map.release());
-
-    auto* metadata = xml->createNewChildElement (presetMetadataTag);
-    metadata->setAttribute (presetNameAttribute, info.getName());
-
-    writeChunk (*xml, destination);
-}
-
-std::unique_ptr<juce::XmlElement> SarovinAudioProcessor::readChunk (const void* data, int sizeInBytes)
-{
-    // The envelope as the class library reads it; the text must also be a whole document.
-    if (data == nullptr || sizeInBytes <= 8)
-        return nullptr;
-
-    const auto* bytes = static_cast<const char*> (data);
-    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
-        return nullptr;
-
-    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (length <= 0)
-        return nullptr;
-
-    // Text that is not UTF-8 is not an XML document (and the class library's strings would read
-    // past the end of it).
-    const int available = juce::jmin (length, sizeInBytes - 8);
-    if (! crv::externalText::isUtf8 (bytes + 8, (size_t) available))
-        return nullptr;
-
-    return crv::xmlText::parseComplete (crv::externalText::fromBytes (bytes + 8, (size_t) available));
-}
-
-void SarovinAudioProcessor::writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destination)
-{
-    // The class library's binary XML envelope ("VC2!", text length, text, 0), with the text on
-    // one line and without an XML declaration, as hosts have always stored it.
-    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-    const auto length = (juce::uint32) text.getNumBytesAsUTF8();
-
-    destination.reset();
-    juce::MemoryOutputStream out (destination, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) length);
-    out.write (text.toRawUTF8(), length);
-    out.writeByte (0);
+    stateChunk.write (midiMap.createXml(), destination);
 }
 
 void SarovinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = readChunk (data, sizeInBytes);
-
-    if (xml == nullptr)
-        return;
-
-    if (auto* map = xml->getChildByName (crv::CCMapper::mapType.toString()))
-    {
-        midiMap.loadMap (*map);
-        xml->removeChildElement (map, true);
-    }
-
-    if (auto* metadata = xml->getChildByName (presetMetadataTag))
-    {
-        info.setName (metadata->getStringAttribute (presetNameAttribute));
-        xml->removeChildElement (metadata, true);
-    }
-
-    parameters.state = crv::parameterTree::fromXml (*xml);
+    stateChunk.restore (data, sizeInBytes, [this] (const juce::XmlElement& map) { midiMap.loadMap (map); });
 }
 
 //==============================================================================
@@ -493,11 +440,10 @@ void SarovinAudioProcessor::handleProgramChange (const juce::MidiBuffer& midi)
     // message thread (the editor's timer when one is open, this processor's otherwise), which
     // recalls the preset before the next blocks. Rendering on the message thread itself
     // recalls it at once.
-    pendingProgramChange = program;
-    programChangePending = true;
+    presets.queueProgramChange (program);
 
     if (juce::MessageManager::existsAndIsCurrentThread() && getActiveEditor() == nullptr)
-        recallPendingProgramChange (false);
+        presets.recallPendingProgramChange (false);
 }
 
 void SarovinAudioProcessor::feedScope (const juce::AudioBuffer<float>& buffer, int numSamples)
@@ -537,74 +483,10 @@ void SarovinAudioProcessor::resetModulesBetweenBlocks()
     resetAllModules();
 }
 
-juce::Result SarovinAudioProcessor::loadPresetFile (const juce::File& file, bool resetModules)
-{
-    auto result = crv::presets::loadPreset (file, parameters);
-
-    if (result.wasOk() && resetModules)
-        resetModulesBetweenBlocks();
-
-    return result;
-}
-
-juce::File SarovinAudioProcessor::savePresetAs (const juce::File& file)
-{
-    const auto extension = crv::presets::getPresetFileExtension();
-    const auto target = file.hasFileExtension (extension) ? file : file.withFileExtension (extension);
-
-    crv::presets::savePreset (parameters.copyState(), target);
-    info.takeFile (target);
-
-    if (target.getParentDirectory() == crv::presets::getMidiPresetsFolder())
-        midiPresetFiles = crv::presets::listMidiPresetFiles();
-
-    return target;
-}
-
-void SarovinAudioProcessor::recallPresetFromBrowser (const juce::File& file, bool skipReset)
-{
-    loadPresetFile (file, ! skipReset);
-    info.takeFile (file);
-}
-
-void SarovinAudioProcessor::stepPreset (bool forward)
-{
-    const auto& current = info.getFile();
-    const auto target = ! current.existsAsFile() ? crv::presets::getFirstPresetFile()
-                      : forward ? crv::presets::getNextPresetFile (current)
-                                : crv::presets::getPreviousPresetFile (current);
-
-    if (target == juce::File() || ! target.existsAsFile())
-        return;
-
-    crv::presets::loadPreset (target, parameters);
-    resetModulesBetweenBlocks();
-    info.takeFile (target);
-}
-
-bool SarovinAudioProcessor::recallPendingProgramChange (bool takeAsCurrent)
-{
-    if (! programChangePending.exchange (false))
-        return false;
-
-    const auto file = crv::presets::getMidiPresetFile (midiPresetFiles, pendingProgramChange);
-
-    if (file != juce::File() && file.existsAsFile())
-    {
-        crv::presets::loadPreset (file, parameters);
-        resetModulesBetweenBlocks();
-
-        if (takeAsCurrent)
-            info.takeFile (file);
-    }
-
-    return true;
-}
-
 void SarovinAudioProcessor::timerCallback()
 {
     if (getActiveEditor() == nullptr)
-        recallPendingProgramChange (false);
+        presets.recallPendingProgramChange (false);
 }
 
 //==============================================================================

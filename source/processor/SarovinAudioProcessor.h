@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ParameterIDs.h"
 #include "ParameterRandomizer.h"
+#include "PresetController.h"
 #include "ScopeBuffer.h"
 #include "modules/AudioEffectModulesChain.h"
 #include "modules/ModuleFactory.h"
@@ -10,13 +12,14 @@
 #include "modulation/ModulationMatrix.h"
 #include "midi/CCMapper.h"
 #include "persistence/CrashHandler.h"
-#include "persistence/PresetInfo.h"
+#include "persistence/StateChunk.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The plug-in instance a host talks to. Builds the whole parameter tree, the modulation matrix,
     the three effect chains, the filter and the DC blocker; runs them per block on the audio
-    thread. The editor reads the public members directly. */
+    thread. Host state goes through a StateChunk, preset actions through the PresetController;
+    the editor reaches both, and the parts it shows, through the accessors. */
 class SarovinAudioProcessor : public juce::AudioProcessor,
                               private juce::Timer,
                               private juce::ValueTree::Listener
@@ -48,60 +51,75 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    static void writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destination);
-    static std::unique_ptr<juce::XmlElement> readChunk (const void* data, int sizeInBytes);
 
     //==============================================================================
     /** Clears the audio memory of every module (chains, filter, DC blocker), in place. */
     void resetAllModules();
 
-    /** Copies the modulation ranges published by the audio thread into modsBuffer; call it on
-        the message thread before reading modsBuffer. */
+    /** Copies the modulation ranges published by the audio thread into the mods buffer; call
+        it on the message thread before reading getModsBuffer(). */
     void refreshModsBuffer();
+    /** The modulation range of each modulation target (0..1), by target ID. */
+    const juce::ValueTree& getModsBuffer() const noexcept { return modsBuffer; }
 
-    static juce::String instanceName (const juce::String& prefix, int index);
+    const crv::ParameterIDs& getParameterIDs() const noexcept { return parameterIDs; }
+    juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
+    const juce::AudioProcessorValueTreeState& getParameterState() const noexcept { return parameters; }
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
 
+    crv::ModulationMatrix& getMatrix() noexcept { return *matrix; }
+    /** Chain 0..2. */
+    crv::AudioEffectModulesChain& getChain (int index) noexcept { return *chains[(size_t) index]; }
+    crv::AudioEffectModule& getFilter() noexcept { return *filter; }
+    crv::DCBlockerModule& getDCBlocker() noexcept { return *dcBlocker; }
+    /** Put other stages in place of a chain or of the filter, while no block runs (the tests
+        route through stand-ins this way). */
+    void replaceChain (int index, std::unique_ptr<crv::AudioEffectModulesChain> chain);
+    void replaceFilter (std::unique_ptr<crv::AudioEffectModule> newFilter);
+
+    crv::CCMapper& getMidiMap() noexcept { return midiMap; }
+    crv::ParameterRandomizer& getRandomizer() noexcept { return randomizer; }
+    /** The preset actions and the current preset. */
+    crv::PresetController& getPresets() noexcept { return presets; }
+
+    /** The stored preferences, written back when the processor goes. */
+    juce::ValueTree& getPreferences() noexcept { return preferences; }
+    /** The editor scale (1..2); the reference stays valid for the processor's life, as the
+        look reads the scale through it. */
+    const float& getUIScale() const noexcept { return uiScale; }
     /** Sets the editor scale and its preference. */
     void setUIScale (float scale);
+    /** The randomizer amount (0..1) the editor's knob last set. */
+    float getRandomAmount() const noexcept { return randomAmount; }
+    void setRandomAmount (float amount) noexcept { randomAmount = amount; }
 
-    //==============================================================================
-    // Preset actions, on the message thread. A module reset never overlaps an audio block.
-
-    /** Loads a preset file into the parameters; resets the modules after a successful load
-        when asked. Returns the load's result. */
-    juce::Result loadPresetFile (const juce::File& file, bool resetModules);
-    /** Saves the current state under the file's path with the preset extension, takes it as
-        current, and re-lists the MIDI presets when saved among them. Returns the file written. */
-    juce::File savePresetAs (const juce::File& file);
-    /** Loads a file chosen in the preset browser and takes it as current. */
-    void recallPresetFromBrowser (const juce::File& file, bool skipReset);
-    /** Previous or next preset of the current one's folder (the first preset without one). */
-    void stepPreset (bool forward);
-    /** Recalls a program change waiting from the audio thread; returns whether one waited. */
-    bool recallPendingProgramChange (bool takeAsCurrent);
+    /** The oscilloscope's trace, fed per block while the scope preference is on. */
+    const crv::ScopeBuffer& getScopeBuffer() const noexcept { return scopeBuffer; }
+    bool isScopeEnabled() const noexcept { return scopeEnabled.load(); }
 
     /** The host tempo as last read by processBlock. */
     const crv::TempoInfo& getTempo() const noexcept { return tempo; }
 
-    //==============================================================================
-    std::array<juce::Array<juce::String>, 4> pitchShifterIDs;
-    std::array<juce::Array<juce::String>, 6> delayIDs;
-    juce::Array<juce::String> gainerIDs;
-    juce::Array<juce::String> pannerIDs;
-    juce::Array<juce::String> bypassIDs;
-    std::array<juce::String, 3> filterIDs;
-    juce::String dryWetID;
-    juce::String outputGainID;
-    std::array<juce::Array<juce::String>, 6> lfoIDs;
-    juce::Array<juce::String> macroIDs;
-    std::array<juce::Array<juce::String>, 18> targetSlotIDs;
+private:
+    static juce::String instanceName (const juce::String& prefix, int index);
+
+    void createModulators();
+    void createChain (const crv::ModuleFactory& factory, int chainIndex);
+    void createProcessorParameters (int chainIndex);
+    void sortMatrixSlots();
+    void addModsBufferProperties (const juce::Array<juce::String>& ids);
+    void publishModulationRanges();
+    void readHostTempo();
+    void handleProgramChange (const juce::MidiBuffer& midi);
+    void resetModulesBetweenBlocks();
+    void timerCallback() override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void feedScope (const juce::AudioBuffer<float>& buffer, int numSamples);
 
     // First, so that the crash log covers the rest of the construction.
     crv::CrashHandlerScope crashHandlerScope;
 
-    std::atomic<bool> programChangePending { false };
-    std::atomic<int> pendingProgramChange { 0 };
-    juce::StringArray midiPresetFiles;
+    crv::ParameterIDs parameterIDs;
 
     crv::ScopeBuffer scopeBuffer;
     std::atomic<bool> scopeEnabled { true };
@@ -122,23 +140,8 @@ public:
     crv::CCMapper midiMap { parameters };
     juce::ValueTree preferences { "Sarovin_Preferences" };
     std::unique_ptr<juce::PropertiesFile> preferencesFile;
-    crv::PresetInfo info;
     float uiScale = 1.0f;
     float randomAmount = 1.0f;
-
-private:
-    void createModulators();
-    void createChain (const crv::ModuleFactory& factory, int chainIndex);
-    void createProcessorParameters (int chainIndex);
-    void sortMatrixSlots();
-    void addModsBufferProperties (const juce::Array<juce::String>& ids);
-    void publishModulationRanges();
-    void readHostTempo();
-    void handleProgramChange (const juce::MidiBuffer& midi);
-    void resetModulesBetweenBlocks();
-    void timerCallback() override;
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void feedScope (const juce::AudioBuffer<float>& buffer, int numSamples);
 
     double currentSampleRate = 44100.0;
     crv::ParameterRamp dryWetRamp { 100.0f, 0.0f, 0 };
@@ -155,6 +158,9 @@ private:
 
     // Modulation ranges by target index, written per block by the audio thread.
     std::unique_ptr<std::atomic<float>[]> modulationRanges;
+
+    crv::PresetController presets { parameters, [this] { resetModulesBetweenBlocks(); } };
+    crv::StateChunk stateChunk { parameters, presets.getInfo(), crv::CCMapper::mapType };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SarovinAudioProcessor)
 };

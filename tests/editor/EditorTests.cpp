@@ -3,6 +3,7 @@
 
 #include "editor/EditorCommands.h"
 #include "editor/SarovinAudioProcessorEditor.h"
+#include "helpers/ImageChecks.h"
 #include "helpers/ProcessorHarness.h"
 #include "persistence/Preferences.h"
 
@@ -12,17 +13,6 @@ using namespace testing_helpers;
 
 namespace
 {
-void saveScreenshot (juce::Component& component, const juce::String& name, float scale)
-{
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-images");
-    folder.createDirectory();
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
-    auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 struct EditorTest : ::testing::Test
 {
     SarovinAudioProcessor processor;
@@ -119,7 +109,7 @@ TEST_F (EditorTest, EveryAttachedControlCarriesItsParameterIDTwice)
                 return;
 
             EXPECT_EQ (c.getComponentID(), target->parameterID);
-            EXPECT_NE (processor.parameters.getParameter (target->parameterID), nullptr) << target->parameterID;
+            EXPECT_NE (processor.getParameterState().getParameter (target->parameterID), nullptr) << target->parameterID;
             ids.addIfNotAlreadyThere (target->parameterID);
             ++attached;
         }
@@ -147,7 +137,7 @@ TEST_F (EditorTest, StoredScaleShowsTheLayoutScaled)
     }
 
     processor.setUIScale (1.5f);
-    EXPECT_EQ (crv::editorCommands::scaleCaption (processor.uiScale), "SCALE : 150%");
+    EXPECT_EQ (crv::editorCommands::scaleCaption (processor.getUIScale()), "SCALE : 150%");
     tick();
     saveScreenshot (*editor, "editor-scale-150", 1.5f);
 }
@@ -161,19 +151,19 @@ TEST_F (EditorTest, ScaleCommandsStepWithinOneToTwo)
     for (float e : expected)
     {
         editor->handleConfigMenuResult (scaleUp25);
-        EXPECT_FLOAT_EQ (processor.uiScale, e);
+        EXPECT_FLOAT_EQ (processor.getUIScale(), e);
     }
     EXPECT_EQ (editor->getShownBounds().getWidth(), 1680);
-    EXPECT_DOUBLE_EQ ((double) processor.preferences[crv::preferences::uiScale], 2.0);
+    EXPECT_DOUBLE_EQ ((double) processor.getPreferences()[crv::preferences::uiScale], 2.0);
 
     editor->handleConfigMenuResult (originalSize);
-    EXPECT_EQ (processor.uiScale, 1.0f);
+    EXPECT_EQ (processor.getUIScale(), 1.0f);
     editor->handleConfigMenuResult (scaleDown25);
-    EXPECT_EQ (processor.uiScale, 1.0f);
+    EXPECT_EQ (processor.getUIScale(), 1.0f);
 
     processor.setUIScale (1.05f);
     editor->handleConfigMenuResult (scaleDown10);
-    EXPECT_EQ (processor.uiScale, 1.0f);
+    EXPECT_EQ (processor.getUIScale(), 1.0f);
     EXPECT_EQ (editor->getShownBounds().getWidth(), 840);
 }
 
@@ -228,7 +218,7 @@ TEST_F (EditorTest, ModulationGainAndPresetNameFollowTheProcessor)
     setParameter (processor, "Matrix_Macro_1_to_Delay_1_Time", 30.0f);
     setParameter (processor, "Matrix_Macro_1_to_LFO_3_Wave", 30.0f);
     setParameter (processor, "Global_Gain", -3.0f);
-    processor.info.setName ("init");
+    processor.getPresets().getInfo().setName ("init");
     render (processor, silence (512), 512);
     tick();
 
@@ -274,16 +264,16 @@ TEST_F (EditorTest, MenuCommandsActOnTheProcessor)
     EXPECT_EQ (getParameter (processor, "Chain_Bypass_2"), 0.0f);
 
     editor->handleConfigMenuResult (13);  // BLUE
-    EXPECT_EQ ((int) processor.preferences[crv::preferences::scopeColour], 1);
+    EXPECT_EQ ((int) processor.getPreferences()[crv::preferences::scopeColour], 1);
 
     editor->handleConfigMenuResult (19);  // ENABLED, from on
-    EXPECT_FALSE ((bool) processor.preferences[crv::preferences::scopeEnabled]);
+    EXPECT_FALSE ((bool) processor.getPreferences()[crv::preferences::scopeEnabled]);
     EXPECT_FALSE (editor->scope->isScopeEnabled());
     editor->handleConfigMenuResult (19);
     EXPECT_TRUE (editor->scope->isScopeEnabled());
 
     setParameter (processor, "Delay_1_Mix", 50.0f);
-    processor.undoManager.beginNewTransaction();
+    processor.getUndoManager().beginNewTransaction();
     editor->handleConfigMenuResult (0);   // dismissed: nothing
 
     const auto menu = editor->buildConfigMenu();

@@ -82,8 +82,8 @@ StateFingerprint stateOf (SarovinAudioProcessor& processor)
     for (auto* p : processor.getParameters())
         state.values.push_back (p->getValue());
 
-    state.map = processor.midiMap.getMap().toXmlString();
-    state.name = processor.info.getName();
+    state.map = processor.getMidiMap().getMap().toXmlString();
+    state.name = processor.getPresets().getInfo().getName();
     return state;
 }
 

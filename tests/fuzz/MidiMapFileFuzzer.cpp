@@ -14,13 +14,13 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static auto processor = fuzzing::makeProcessor();
-    static crv::CCMapperUIManager manager (processor->midiMap);
+    static crv::CCMapperUIManager manager (processor->getMidiMap());
 
     const auto file = fuzzing::writeInput (data, size, crv::CCMapperUIManager::getMapFileExtension());
-    const auto before = processor->midiMap.getMap().toXmlString();
+    const auto before = processor->getMidiMap().getMap().toXmlString();
 
     if (! manager.loadMapFrom (file))
-        fuzzing::expect (processor->midiMap.getMap().toXmlString() == before, "a map that fails to load leaves the map untouched");
+        fuzzing::expect (processor->getMidiMap().getMap().toXmlString() == before, "a map that fails to load leaves the map untouched");
 
     // Every controller at an extreme value, so that whatever was mapped moves.
     juce::MidiBuffer midi;

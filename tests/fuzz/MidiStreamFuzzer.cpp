@@ -24,12 +24,12 @@ std::unique_ptr<SarovinAudioProcessor> makeMappedProcessor()
                                       { "Pitch_Shifter_1_Pitch", "74" }, { "Chain2_Serial_Mode", "64" } };
     for (const auto& m : mapped)
         map.createNewChildElement (m[0])->setAttribute ("cc", m[1]);
-    processor->midiMap.loadMap (map);
+    processor->getMidiMap().loadMap (map);
 
     // Presets for program changes to find.
     crv::presets::createPresetFolders();
-    processor->savePresetAs (crv::presets::getMidiPresetsFolder().getChildFile ("first"));
-    processor->savePresetAs (crv::presets::getMidiPresetsFolder().getChildFile ("second"));
+    processor->getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("first"));
+    processor->getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("second"));
     return processor;
 }
 } // namespace

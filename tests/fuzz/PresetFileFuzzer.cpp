@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto file = fuzzing::writeInput (data, size, "svp");
     const auto before = fuzzing::stateOf (*processor);
-    const auto result = processor->loadPresetFile (file, size % 2 == 0);
+    const auto result = processor->getPresets().loadFile (file, size % 2 == 0);
 
     if (result.failed())
         fuzzing::expect (fuzzing::stateOf (*processor) == before, "a preset that fails to load leaves the state untouched");

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         case 3:
         {
             const auto before = fuzzing::stateOf (*processor);
-            const auto result = crv::loadPresetFile (fuzzing::writeInput (data, size, "svp"), processor->parameters);
+            const auto result = crv::loadPresetFile (fuzzing::writeInput (data, size, "svp"), processor->getParameterState());
             fuzzing::expectOneLineMessage (result);
 
             if (result.failed())

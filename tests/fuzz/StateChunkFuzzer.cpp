@@ -3,6 +3,7 @@
 // leaves a processor whose output stays finite and bounded.
 
 #include "FuzzSupport.h"
+#include "persistence/StateChunk.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > (std::size_t) std::numeric_limits<int>::max())
         return 0;
 
-    const bool readable = SarovinAudioProcessor::readChunk (data, (int) size) != nullptr;
+    const bool readable = crv::StateChunk::readXml (data, (int) size) != nullptr;
     fuzzing::StateFingerprint before;
     if (! readable)
         before = fuzzing::stateOf (*processor);

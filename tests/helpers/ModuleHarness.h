@@ -62,11 +62,11 @@ private:
         if constexpr (std::is_same_v<Module, crv::SVFSingleOutModule>)
         {
             juce::ignoreUnused (chain);
-            return dynamic_cast<Module&> (*p.filter);
+            return dynamic_cast<Module&> (p.getFilter());
         }
         else
         {
-            auto& modules = *p.chains[(size_t) chain];
+            auto& modules = p.getChain (chain);
             for (int i = 0; i < modules.getNumModules(); ++i)
                 if (auto* m = dynamic_cast<Module*> (modules.getModule (i)))
                     return *m;

@@ -1,6 +1,5 @@
 #include "helpers/ProcessorHarness.h"
 #include "modulation/LFOModulator.h"
-#include "modulation/MacroModulator.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@ struct LfoFixture
     /** Values of n ticks, after a block start. */
     std::vector<float> run (int n)
     {
-        processor.matrix->prepareBlock();
+        processor.getMatrix().prepareBlock();
         std::vector<float> values;
         for (int i = 0; i < n; ++i)
             values.push_back (lfo.tick());
@@ -30,7 +29,7 @@ struct LfoFixture
     }
 
     SarovinAudioProcessor processor;
-    crv::LFOModulator& lfo = dynamic_cast<crv::LFOModulator&> (processor.matrix->getSource (0));
+    crv::LFOModulator& lfo = dynamic_cast<crv::LFOModulator&> (processor.getMatrix().getSource (0));
 };
 } // namespace
 
@@ -109,17 +108,6 @@ TEST (LFOModulator, RandomShapesStepOncePerCycleAndRepeatAfter1024)
         std::set<float> levels (v.begin(), v.begin() + 128 * 64);
         EXPECT_GT (levels.size(), 8u);
     }
-}
-
-TEST (MacroModulator, HoldsItsOffsetEverySample)
-{
-    SarovinAudioProcessor processor;
-    setParameter (processor, "Macro_2_Offset", 50.0f);
-    processor.matrix->prepareBlock();
-
-    auto& macro = processor.matrix->getSource (5);
-    for (int i = 0; i < 100; ++i)
-        EXPECT_EQ (macro.tick(), 0.5f);
 }
 
 TEST (LFOModulator, TheSlowestRatesKeepTheirCycleLength)

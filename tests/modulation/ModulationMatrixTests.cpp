@@ -26,7 +26,7 @@ TEST_P (MatrixAmount, CombinesSourcesDepthsAndScales)
     for (auto& [id, value] : GetParam().settings)
         setParameter (processor, id, value);
 
-    auto& matrix = *processor.matrix;
+    auto& matrix = processor.getMatrix();
     matrix.prepareBlock();
     matrix.tickSources();
 
@@ -63,21 +63,21 @@ TEST (ModulationMatrix, RangeIsPublishedForTheEditorAfterEachBlock)
     setParameter (processor, "Matrix_Macro_3_to_Dry_Wet", 80.0f);
     setParameter (processor, "Matrix_Macro_2_to_Dry_Wet", 80.0f);
 
-    EXPECT_NEAR (processor.matrix->getModulationRange ("Filter_Cut"), 0.6f, 1.0e-6f);
-    EXPECT_EQ (processor.matrix->getModulationRange ("Dry_Wet"), 1.0f);   // 1.6 shown as 1
-    EXPECT_EQ (processor.matrix->getModulationRange ("Filter_Res"), 0.0f);
+    EXPECT_NEAR (processor.getMatrix().getModulationRange ("Filter_Cut"), 0.6f, 1.0e-6f);
+    EXPECT_EQ (processor.getMatrix().getModulationRange ("Dry_Wet"), 1.0f);   // 1.6 shown as 1
+    EXPECT_EQ (processor.getMatrix().getModulationRange ("Filter_Res"), 0.0f);
 
     render (processor, silence (64), 64);
     processor.refreshModsBuffer();
-    EXPECT_NEAR ((double) processor.modsBuffer["Filter_Cut"], 0.6, 1.0e-6);
-    EXPECT_EQ ((double) processor.modsBuffer["Dry_Wet"], 1.0);
-    EXPECT_EQ ((double) processor.modsBuffer["Filter_Res"], 0.0);
+    EXPECT_NEAR ((double) processor.getModsBuffer()["Filter_Cut"], 0.6, 1.0e-6);
+    EXPECT_EQ ((double) processor.getModsBuffer()["Dry_Wet"], 1.0);
+    EXPECT_EQ ((double) processor.getModsBuffer()["Filter_Res"], 0.0);
 }
 
 TEST (ModulationMatrix, ResetDepthsReturnsEverySlotToItsDefault)
 {
     SarovinAudioProcessor processor;
-    auto& matrix = *processor.matrix;
+    auto& matrix = processor.getMatrix();
     setParameter (processor, "Matrix_LFO_3_to_Panner_2_Pan", -40.0f);
     setParameter (processor, "Matrix_Gainer_1_Gain_Global_Scale", 10.0f);
 

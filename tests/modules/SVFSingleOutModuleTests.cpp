@@ -54,7 +54,7 @@ TEST (SVFSingleOutModule, EachModePassesAndStopsItsBands)
         Harness h (44100.0);
         h.set ("_Cut", 1000.0f);
         h.settle();
-        h.processor.parameters.getRawParameterValue ("Filter_Mode")->store (c.rawMode);
+        h.processor.getParameterState().getRawParameterValue ("Filter_Mode")->store (c.rawMode);
 
         const auto out = h.run (sine (c.frequency, 44100.0, 16384, 0.1f));
         const double gain = toneAmplitude (out.getReadPointer (0, 8192), 8192, c.frequency, 44100.0) / 0.1;

@@ -191,7 +191,40 @@ TEST (SimpleDelayModule, LowerRateBringsTheLineInsideItsShorterBuffer)
 TEST (SimpleDelayModule, UnpreparedModuleTakesABlockWithoutHanging)
 {
     SarovinAudioProcessor processor;   // nothing prepared: the delay lines are empty
-    auto& delay = dynamic_cast<crv::SimpleDelayModule&> (*processor.chains[0]->getModule (1));
+    auto& delay = dynamic_cast<crv::SimpleDelayModule&> (*processor.getChain (0).getModule (1));
+    setParameter (processor, delay.getName() + "_Time", 120.0f);
+    setParameter (processor, delay.getName() + "_Mix", 100.0f);
+
+    // A block of no frames, in a buffer that has some: nothing may be written.
+    auto block = impulse (64, 3);
+    const auto untouched = block;
+    juce::MidiBuffer midi;
     delay.startBlock();
-    EXPECT_EQ (delay.getLine (0).size(), 0);
+    delay.processBlock (block, midi, 0);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            EXPECT_EQ (block.getSample (ch, i), untouched.getSample (ch, i)) << ch << ", " << i;
+
+    // Prepared afterwards, at the rate it assumed until then, it delays as if that block had
+    // never been.
+    delay.prepareToPlay (44100.0, 512);
+    ASSERT_EQ (delay.getLine (0).size(), 4 * 44100);
+
+    auto process = [&delay, &midi] (juce::AudioBuffer<float> buffer)
+    {
+        delay.startBlock();
+        delay.processBlock (buffer, midi, buffer.getNumSamples());
+        return buffer;
+    };
+    process (silence (4410));   // lets the time glide settle
+    delay.reset();
+
+    const auto out = process (impulse (12000, 0));
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto found = echoes (out, ch);
+        ASSERT_EQ (found.size(), 1u) << ch;
+        EXPECT_EQ (found[0].first, 5291);   // 120 ms at 44.1 kHz, less one
+        EXPECT_NEAR (found[0].second, 1.0f, 1.0e-5f);
+    }
 }

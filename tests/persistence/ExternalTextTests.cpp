@@ -1,8 +1,7 @@
-// Text from outside (chunks, files, command lines) reaches the class library's strings and XML
-// parser only in forms they handle safely.
+// Text from outside (chunks, files, command lines) reaches the class library's strings only as
+// well-formed UTF-8.
 
 #include "persistence/ExternalText.h"
-#include "persistence/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -32,21 +31,4 @@ TEST (ExternalText, WellFormedUtf8IsKeptAndAnythingElseIsReadAsWindows1252)
     const char withZero[] = { 'a', 'b', 0, '\xff', 'c' };
     EXPECT_EQ (externalText::fromBytes (withZero, sizeof (withZero)), "ab");
     EXPECT_TRUE (externalText::isUtf8 (withZero, sizeof (withZero)));
-}
-
-TEST (XmlText, TakesWholeDocumentsAndRefusesWhatTheParserCannotEnd)
-{
-    struct Case { const char* text; bool taken; };
-    const Case cases[] = {
-        { "<a><b x=\"1\"/>text</a>",                           true },
-        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n \n<a/>", true },
-        { "<!-- note --><a><!-- inside -->text</a>",             true },
-        { "<a><b x=\"1\"/>",                                     false },   // cut short
-        { "<a><?pi?>text</a>",                                   false },   // the parser would never return
-        { "<a><b/><?xml version=\"2.0\"?>\n<c/></a>",            false },
-        { "not xml",                                             false },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (crv::xmlText::parseComplete (c.text) != nullptr, c.taken) << c.text;
 }

@@ -7,14 +7,14 @@ using namespace testing_helpers;
 TEST (ParameterRandomizer, ListsLeaveOutGainsSwitchesAndTheRest)
 {
     SarovinAudioProcessor processor;
-    const auto& lists = processor.randomizer.lists;
+    const auto& lists = processor.getRandomizer().lists;
 
     EXPECT_EQ (lists[0].size(), 27);
     EXPECT_EQ (lists[1].size(), 20);
     EXPECT_EQ (lists[2].size(), 232);
     for (auto& list : lists)
         for (auto& id : list)
-            EXPECT_FALSE (id.contains ("Gain") || id.contains ("Sync") && ! id.contains ("Synced")
+            EXPECT_FALSE (id.contains ("Gain") || (id.contains ("Sync") && ! id.contains ("Synced"))
                           || id.contains ("PingPong") || id.contains ("Bypass") || id.startsWith ("Filter")) << id;
 
     EXPECT_EQ (lists[0][0], "Pitch_Shifter_1_Pitch");
@@ -22,21 +22,21 @@ TEST (ParameterRandomizer, ListsLeaveOutGainsSwitchesAndTheRest)
     EXPECT_EQ (lists[1][2], "LFO_1_Wave");
 
     // Slots sorted by the main chain control they act on.
-    EXPECT_TRUE (processor.targetSlotIDs[10].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
+    EXPECT_TRUE (processor.getParameterIDs().targetSlots[10].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
     EXPECT_FALSE (lists[2].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
     EXPECT_TRUE (lists[2].contains ("Matrix_Filter_Cut_Global_Scale"));
-    for (auto& slots : processor.targetSlotIDs)
+    for (auto& slots : processor.getParameterIDs().targetSlots)
     {
         EXPECT_EQ (slots.size(), 8);
         EXPECT_FALSE (slots.contains ("Matrix_Filter_Cut_Global_Scale"));
     }
-    EXPECT_EQ (processor.targetSlotIDs[0][7], "Matrix_Pitch_Shifter_1_Pitch_Global_Scale");
+    EXPECT_EQ (processor.getParameterIDs().targetSlots[0][7], "Matrix_Pitch_Shifter_1_Pitch_Global_Scale");
 }
 
 TEST (ParameterRandomizer, FullAmountMovesFromAnEdgeOnlyInwards)
 {
     SarovinAudioProcessor processor;
-    auto& randomizer = processor.randomizer;
+    auto& randomizer = processor.getRandomizer();
     auto& mix = parameter (processor, "Delay_2_Mix");
     int movedDown = 0, stayed = 0;
 
@@ -60,13 +60,13 @@ TEST (ParameterRandomizer, FullAmountMovesFromAnEdgeOnlyInwards)
 TEST (ParameterRandomizer, SameSeedGivesTheSameSound)
 {
     SarovinAudioProcessor a, b;
-    a.randomizer.random.setSeed (1234);
-    b.randomizer.random.setSeed (1234);
+    a.getRandomizer().random.setSeed (1234);
+    b.getRandomizer().random.setSeed (1234);
 
     for (auto* p : { &a, &b })
     {
-        p->randomizer.randomize (0, 0.7f);
-        p->randomizer.randomize (1, 0.7f);
+        p->getRandomizer().randomize (0, 0.7f);
+        p->getRandomizer().randomize (1, 0.7f);
     }
 
     for (int i = 0; i < a.getParameters().size(); ++i)
@@ -78,14 +78,19 @@ TEST (ParameterRandomizer, SameSeedGivesTheSameSound)
 TEST (ParameterRandomizer, MatrixVariesOnlyExistingRoutingsAndNeverGains)
 {
     SarovinAudioProcessor processor;
-    auto& randomizer = processor.randomizer;
+    auto& randomizer = processor.getRandomizer();
 
     randomizer.random.setSeed (99);
     randomizer.randomizeMatrix (1.0f);
     EXPECT_EQ (randomizer.random.nextInt(), juce::Random (99).nextInt());   // no draw consumed
 
-    setParameter (processor, "Matrix_LFO_1_to_Delay_1_Mix", 40.0f);
+    // Two routings away from their default (a depth and a scale), and one on a gain.
+    const juce::StringArray routed { "Matrix_LFO_1_to_Delay_1_Mix", "Matrix_Delay_1_Time_Global_Scale" };
+    setParameter (processor, routed[0], 40.0f);
+    setParameter (processor, routed[1], 60.0f);
     setParameter (processor, "Matrix_LFO_1_to_Gainer_1_Gain", 40.0f);
+    ASSERT_TRUE (randomizer.lists[2].contains (routed[0]) && randomizer.lists[2].contains (routed[1]));
+
     const auto before = parameterIDs (processor);
     std::vector<float> values;
     for (auto* p : processor.getParameters())
@@ -97,9 +102,11 @@ TEST (ParameterRandomizer, MatrixVariesOnlyExistingRoutingsAndNeverGains)
 
     for (int i = 0; i < before.size(); ++i)
     {
-        const bool mayChange = before[i] == "Matrix_LFO_1_to_Delay_1_Mix";
-        if (! mayChange)
-            EXPECT_EQ (processor.getParameters()[i]->getValue(), values[(size_t) i]) << before[i];
+        const auto now = processor.getParameters()[i]->getValue();
+        if (routed.contains (before[i]))
+            EXPECT_NE (now, values[(size_t) i]) << before[i] << " is routed but did not move";
+        else
+            EXPECT_EQ (now, values[(size_t) i]) << before[i];
     }
 
     EXPECT_EQ (getParameter (processor, "Matrix_LFO_1_to_Gainer_1_Gain"), 40.0f);
@@ -117,10 +124,31 @@ TEST (ParameterRandomizer, EachChangeIsOneHostGesture)
     } counter;
 
     SarovinAudioProcessor processor;
+    const auto ids = parameterIDs (processor);
+    const auto& lfoList = processor.getRandomizer().lists[1];
+    std::vector<float> values;
+    for (auto* p : processor.getParameters())
+        values.push_back (p->getValue());
+
+    processor.getRandomizer().random.setSeed (7);
     processor.addListener (&counter);
-    processor.randomizer.randomize (1, 0.5f);
+    processor.getRandomizer().randomize (1, 0.5f);
     processor.removeListener (&counter);
 
     EXPECT_EQ (counter.begins, 20);
     EXPECT_EQ (counter.ends, 20);
+
+    // The gestures carry real moves: LFO controls change, nothing else does. A control at an
+    // edge of its range, or a choice pushed less than a step, may stay where it was.
+    int moved = 0;
+    for (int i = 0; i < ids.size(); ++i)
+    {
+        const bool changed = processor.getParameters()[i]->getValue() != values[(size_t) i];
+        if (lfoList.contains (ids[i]))
+            moved += changed ? 1 : 0;
+        else
+            EXPECT_FALSE (changed) << ids[i];
+    }
+
+    EXPECT_GE (moved, lfoList.size() / 2);
 }

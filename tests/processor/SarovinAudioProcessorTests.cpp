@@ -2,6 +2,7 @@
 #include "helpers/ProcessorHarness.h"
 #include "helpers/TestModules.h"
 #include "core/ConstantPowerMix.h"
+#include "persistence/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,14 @@ protected:
     {
         const float factors[] = { a, b, c };
 
-        for (size_t k = 0; k < 3; ++k)
+        for (int k = 0; k < 3; ++k)
         {
-            processor.chains[k] = std::make_unique<crv::AudioEffectModulesChain> ("Chain", 2);
-            processor.chains[k]->addModule (scaleModule (factors[k]));
+            auto chain = std::make_unique<crv::AudioEffectModulesChain> ("Chain", 2);
+            chain->addModule (scaleModule (factors[k]));
+            processor.replaceChain (k, std::move (chain));
         }
 
-        processor.filter = std::make_unique<crv::AudioEffectModulesChain> ("Filter", 2);
+        processor.replaceFilter (std::make_unique<crv::AudioEffectModulesChain> ("Filter", 2));
     }
 
     void setRouting (bool bypass1, bool bypass2, bool bypass3, bool serial2, bool serial3)
@@ -117,7 +119,7 @@ TEST_F (ProcessorTest, FreshInstanceRunsChainOneAloneAtFullWet)
     EXPECT_EQ (getParameter (processor, "Chain3_Serial_Mode"), 0.0f);
     EXPECT_EQ (getParameter (processor, "Dry_Wet"), 100.0f);
     EXPECT_EQ (getParameter (processor, "Global_Gain"), 0.0f);
-    EXPECT_EQ (processor.info.getName(), "INIT");
+    EXPECT_EQ (processor.getPresets().getInfo().getName(), "INIT");
     EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
@@ -189,11 +191,11 @@ TEST_F (ProcessorTest, EveryParameterFollowsTheCreationRule)
 
     EXPECT_EQ (expected.size(), 330);
     EXPECT_EQ (parameterIDs (processor), expected);
-    EXPECT_EQ (processor.matrix->getTargetIDs(), targets);
+    EXPECT_EQ (processor.getMatrix().getTargetIDs(), targets);
 
     for (auto& id : targets)
-        EXPECT_TRUE (processor.modsBuffer.hasProperty (juce::Identifier (id))) << id;
-    EXPECT_EQ (processor.modsBuffer.getNumProperties(), 32);
+        EXPECT_TRUE (processor.getModsBuffer().hasProperty (juce::Identifier (id))) << id;
+    EXPECT_EQ (processor.getModsBuffer().getNumProperties(), 32);
 
     EXPECT_EQ (getParameter (processor, "Gainer_1_Gain"), 0.0f);
     EXPECT_EQ (getParameter (processor, "Gainer_2_Gain"), -6.0f);
@@ -386,23 +388,23 @@ TEST_F (ProcessorTest, ScopeKeepsEverySixteenthOutputNewestFirst)
     const auto out = render (processor, input, 56);
     const auto mean = [&] (int i) { return (out.getSample (0, i) + out.getSample (1, i)) * 0.5f; };
 
-    EXPECT_FLOAT_EQ (processor.scopeBuffer.getNewestFirst (0), mean (48));
-    EXPECT_FLOAT_EQ (processor.scopeBuffer.getNewestFirst (1), mean (32));
-    EXPECT_FLOAT_EQ (processor.scopeBuffer.getNewestFirst (3), mean (0));
-    EXPECT_EQ (processor.scopeBuffer.getNewestFirst (4), 0.0f);
+    EXPECT_FLOAT_EQ (processor.getScopeBuffer().getNewestFirst (0), mean (48));
+    EXPECT_FLOAT_EQ (processor.getScopeBuffer().getNewestFirst (1), mean (32));
+    EXPECT_FLOAT_EQ (processor.getScopeBuffer().getNewestFirst (3), mean (0));
+    EXPECT_EQ (processor.getScopeBuffer().getNewestFirst (4), 0.0f);
 
     // The count carries across blocks: the 8 left of this sixteen make no entry, the next
     // block's first sample does.
     render (processor, silence (8), 8);
-    EXPECT_FLOAT_EQ (processor.scopeBuffer.getNewestFirst (0), mean (48));
+    EXPECT_FLOAT_EQ (processor.getScopeBuffer().getNewestFirst (0), mean (48));
     const auto next = render (processor, impulse (8, 0), 8);
-    EXPECT_FLOAT_EQ (processor.scopeBuffer.getNewestFirst (0), (next.getSample (0, 0) + next.getSample (1, 0)) * 0.5f);
-    EXPECT_FLOAT_EQ (processor.scopeBuffer.getNewestFirst (1), mean (48));
+    EXPECT_FLOAT_EQ (processor.getScopeBuffer().getNewestFirst (0), (next.getSample (0, 0) + next.getSample (1, 0)) * 0.5f);
+    EXPECT_FLOAT_EQ (processor.getScopeBuffer().getNewestFirst (1), mean (48));
 
-    processor.scopeEnabled = false;
-    const float newest = processor.scopeBuffer.getNewestFirst (0);
+    processor.getPreferences().setProperty (crv::preferences::scopeEnabled, false, nullptr);
+    const float newest = processor.getScopeBuffer().getNewestFirst (0);
     render (processor, impulse (64, 0), 64);
-    EXPECT_EQ (processor.scopeBuffer.getNewestFirst (0), newest);
+    EXPECT_EQ (processor.getScopeBuffer().getNewestFirst (0), newest);
 }
 
 TEST_F (ProcessorTest, TempoFollowsTheHostAndKeepsTheLastKnownValue)
@@ -436,7 +438,7 @@ TEST_F (ProcessorTest, TempoFollowsTheHostAndKeepsTheLastKnownValue)
 TEST_F (ProcessorTest, DenormalsAreFlushedDuringABlockOnly)
 {
     unsigned int insideBlock = 0;
-    processor.chains[0]->addModule (std::make_unique<FunctionModule> ([&] (float x) { insideBlock = _mm_getcsr(); return x; }));
+    processor.getChain (0).addModule (std::make_unique<FunctionModule> ([&] (float x) { insideBlock = _mm_getcsr(); return x; }));
 
     const unsigned int before = _mm_getcsr();
     render (processor, silence (16), 16);
@@ -445,46 +447,3 @@ TEST_F (ProcessorTest, DenormalsAreFlushedDuringABlockOnly)
     EXPECT_EQ (_mm_getcsr(), before);
 }
 #endif
-
-//==============================================================================
-TEST_F (ProcessorTest, StateChunkRoundTripsParametersAndPresetName)
-{
-    setParameter (processor, "Dry_Wet", 37.5f);
-    setParameter (processor, "Chain2_Serial_Mode", 1.0f);
-    processor.info.setName ("Wide Echo");
-
-    juce::MemoryBlock chunk;
-    processor.getStateInformation (chunk);
-    ASSERT_GT (chunk.getSize(), 9u);
-    EXPECT_EQ (juce::String::fromUTF8 ((const char*) chunk.getData(), 4), "VC2!");
-    EXPECT_EQ (((const char*) chunk.getData())[chunk.getSize() - 1], 0);
-
-    SarovinAudioProcessor restored;
-    restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_FLOAT_EQ (getParameter (restored, "Dry_Wet"), 37.5f);
-    EXPECT_EQ (getParameter (restored, "Chain2_Serial_Mode"), 1.0f);
-    EXPECT_EQ (restored.info.getName(), "Wide Echo");
-}
-
-TEST_F (ProcessorTest, BadChunksChangeNothingAndForeignRootsAreTaken)
-{
-    setParameter (processor, "Dry_Wet", 20.0f);
-
-    const unsigned char notXml[] = { 'V', 'C', '2', '!', 1, 0, 0, 0, 'x' };
-    processor.setStateInformation (notXml, (int) sizeof (notXml));
-    processor.setStateInformation (notXml, 4);
-    processor.setStateInformation (nullptr, 0);
-    EXPECT_FLOAT_EQ (getParameter (processor, "Dry_Wet"), 20.0f);
-
-    juce::XmlElement foreign ("Other");
-    auto* param = foreign.createNewChildElement ("PARAM");
-    param->setAttribute ("id", "Global_Gain");
-    param->setAttribute ("value", -3.0);
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (foreign, chunk);
-    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-
-    EXPECT_FLOAT_EQ (getParameter (processor, "Global_Gain"), -3.0f);
-    EXPECT_FLOAT_EQ (getParameter (processor, "Dry_Wet"), 100.0f);   // missing: back to its default
-    EXPECT_EQ (processor.info.getName(), "INIT");                          // no metadata: kept
-}

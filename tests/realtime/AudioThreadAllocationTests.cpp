@@ -40,7 +40,7 @@ TEST_P (AudioThreadAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
 
     if (c.modulateEverything)
     {
-        auto& matrix = *processor.matrix;
+        auto& matrix = processor.getMatrix();
         for (int t = 0; t < matrix.getNumTargets(); ++t)
             for (int s = 0; s < matrix.getNumSources(); ++s)
                 setParameter (processor, matrix.getSlotID (t, s), (s % 2 == 0 ? 30.0f : -20.0f));
@@ -51,12 +51,11 @@ TEST_P (AudioThreadAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
     {
         juce::MidiBuffer learn;
         learn.addEvent (juce::MidiMessage::controllerEvent (1, 21, 10), 0);
-        processor.midiMap.processMidi (learn);
-        processor.midiMap.assignLastController ("Delay_2_Mix");
-        processor.midiMap.assignLastController ("Filter_Cut");
+        processor.getMidiMap().processMidi (learn);
+        processor.getMidiMap().assignLastController ("Delay_2_Mix");
+        processor.getMidiMap().assignLastController ("Filter_Cut");
         crv::presets::createPresetFolders();
-        crv::presets::savePreset (processor.parameters.copyState(), crv::presets::getMidiPresetsFolder().getChildFile ("a.svp"));
-        processor.midiPresetFiles = crv::presets::listMidiPresetFiles();
+        processor.getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("a.svp"));   // and re-listed
     }
 
     FixedPlayHead playHead;
@@ -98,7 +97,7 @@ TEST_P (AudioThreadAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
 
     EXPECT_EQ (allocations, 0);
     if (c.midi)
-        EXPECT_TRUE (processor.programChangePending);   // handed over to the message thread
+        EXPECT_TRUE (processor.getPresets().isProgramChangePending());   // handed over to the message thread
     processor.setPlayHead (nullptr);
 }
 

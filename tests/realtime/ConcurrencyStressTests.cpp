@@ -30,8 +30,8 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
     for (int i = 0; i < 3; ++i)
     {
         setParameter (processor, "Delay_1_Time", 50.0f + 100.0f * (float) i);
-        processor.savePresetAs (folder.getChildFile ("stress" + juce::String (i)));
-        processor.savePresetAs (crv::presets::getMidiPresetsFolder().getChildFile ("midi" + juce::String (i)));
+        processor.getPresets().saveAs (folder.getChildFile ("stress" + juce::String (i)));
+        processor.getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("midi" + juce::String (i)));
     }
 
     juce::MemoryBlock chunk;
@@ -76,7 +76,7 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
     });
 
     {
-        crv::CCMapperUIManager manager (processor.midiMap);
+        crv::CCMapperUIManager manager (processor.getMidiMap());
         auto editor = std::unique_ptr<SarovinAudioProcessorEditor> (dynamic_cast<SarovinAudioProcessorEditor*> (processor.createEditor()));
 
         for (int round = 0; round < rounds; ++round)
@@ -84,13 +84,13 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
             switch (round % 10)
             {
                 case 0: processor.setStateInformation (chunk.getData(), (int) chunk.getSize()); break;
-                case 1: processor.stepPreset (round % 20 == 1); break;
-                case 2: processor.recallPresetFromBrowser (folder.getChildFile ("stress1.svp"), false); break;
-                case 3: processor.midiMap.assignLastController ("Pitch_Shifter_2_Mix"); break;
+                case 1: processor.getPresets().step (round % 20 == 1); break;
+                case 2: processor.getPresets().recallFromBrowser (folder.getChildFile ("stress1.svp"), false); break;
+                case 3: processor.getMidiMap().assignLastController ("Pitch_Shifter_2_Mix"); break;
                 case 4: manager.loadMapFrom (mapFile.getFile()); break;
-                case 5: processor.randomizer.randomize (round % 2, 0.8f); processor.randomizer.randomizeMatrix (0.8f); break;
-                case 6: processor.preferences.setProperty (crv::preferences::scopeEnabled, round % 20 < 10, nullptr); break;
-                case 7: processor.midiMap.clearMapping ("Filter_Cut"); processor.midiMap.clearMap(); break;
+                case 5: processor.getRandomizer().randomize (round % 2, 0.8f); processor.getRandomizer().randomizeMatrix (0.8f); break;
+                case 6: processor.getPreferences().setProperty (crv::preferences::scopeEnabled, round % 20 < 10, nullptr); break;
+                case 7: processor.getMidiMap().clearMapping ("Filter_Cut"); processor.getMidiMap().clearMap(); break;
                 case 8: crv::editorCommands::initializeParameters (processor, false); break;
                 default: processor.getStateInformation (chunk); break;
             }

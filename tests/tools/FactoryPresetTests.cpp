@@ -51,7 +51,7 @@ TEST_P (FactoryPreset, HoldsAValueForEveryParameter)
     ASSERT_NE (xml, nullptr);
 
     SarovinAudioProcessor processor;
-    EXPECT_TRUE (xml->hasTagName (processor.parameters.state.getType().toString())) << xml->getTagName();
+    EXPECT_TRUE (xml->hasTagName (processor.getParameterState().state.getType().toString())) << xml->getTagName();
 
     std::set<juce::String> inFile;
     for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
@@ -71,7 +71,7 @@ TEST_P (FactoryPreset, TurnsASecondOfNoiseIntoFiniteAudibleSound)
     constexpr int numSamples = (int) sampleRate;
 
     SarovinAudioProcessor processor;
-    const auto loaded = crv::loadPresetFile (presetFile (GetParam()), processor.parameters);
+    const auto loaded = crv::loadPresetFile (presetFile (GetParam()), processor.getParameterState());
     ASSERT_TRUE (loaded.wasOk()) << loaded.getErrorMessage();
 
     juce::AudioBuffer<float> audio (2, numSamples);
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P (Files, FactoryPreset, testing::ValuesIn (factoryPreset
 TEST (FactoryPresets, SimpleDelayBpfIsAnEchoIntoTheBandPassFilter)
 {
     SarovinAudioProcessor processor;
-    ASSERT_TRUE (crv::loadPresetFile (presetFile ("Simple_Delay_BPF"), processor.parameters).wasOk());
+    ASSERT_TRUE (crv::loadPresetFile (presetFile ("Simple_Delay_BPF"), processor.getParameterState()).wasOk());
 
     const auto value = [&processor] (const char* id) { return testing_helpers::getParameter (processor, id); };
     EXPECT_EQ (value ("Filter_Mode"), 2.0f);           // band-pass

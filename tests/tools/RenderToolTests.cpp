@@ -117,7 +117,7 @@ void savePreset (const juce::File& file, const juce::StringArray& settings)
     ASSERT_TRUE (set.wasOk()) << set.getErrorMessage();
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
 
-    const auto saved = crv::presets::savePreset (processor.parameters.copyState(), file);
+    const auto saved = crv::presets::savePreset (processor.getParameterState().copyState(), file);
     ASSERT_TRUE (saved.wasOk()) << saved.getErrorMessage();
 }
 
@@ -234,28 +234,88 @@ TEST_F (RenderTool, RendersAFileIntoAStereoWavOfTheSameLengthAndSampleRate)
     EXPECT_GT (rms (output.samples, afterRamps), 0.01);
 }
 
-TEST_F (RenderTool, FullyDryRenderGivesBackTheInputEvenWhenWritingOverIt)
+// The texts, followed by the further ones.
+juce::StringArray toStringArray (const std::vector<const char*>& texts, const juce::StringArray& further = {})
 {
-    // At Dry_Wet 0 only the DC blocker acts, which barely touches tones far above its cutoff.
-    const auto input = makeTone (2, (int) sampleRate, sampleRate);
-    writeWav (work.getChildFile ("in.wav"), input, sampleRate);
-
-    const auto result = run ({ "--set", "Dry_Wet=0", "in.wav", "in.wav" });
-
-    ASSERT_EQ (result.exitStatus, 0) << result.err;
-    EXPECT_EQ (filesInWork(), juce::StringArray ("in.wav"));
-
-    const auto output = readWav (work.getChildFile ("in.wav"));
-    ASSERT_EQ (output.samples.getNumSamples(), input.getNumSamples());
-    EXPECT_LT (rms (difference (output.samples, input), afterRamps), 0.05 * rms (input, afterRamps));
+    juce::StringArray result;
+    for (auto* text : texts)
+        result.add (text);
+    result.addArray (further);
+    return result;
 }
 
-TEST_F (RenderTool, OutputGainSetsTheWetLevelInDecibels)
+//==============================================================================
+struct DryRender
 {
-    writeWav (work.getChildFile ("in.wav"), makeTone (2, (int) sampleRate, sampleRate), sampleRate);
+    const char* name;
+    std::vector<const char*> presetSettings;   // saved as dry.svp first, when there are any
+    std::vector<const char*> arguments;        // reading in.wav
+    const char* output;
+    std::vector<const char*> filesAfter;       // in the tool's folder, sorted
+};
 
-    const auto quiet = run ({ "--set", "Dry_Wet=100", "--set", "Global_Gain=-12", "in.wav", "quiet.wav" });
-    const auto loud = run ({ "--set", "Dry_Wet=100", "--set", "Global_Gain=12", "in.wav", "loud.wav" });
+void PrintTo (const DryRender& render, std::ostream* os) { *os << render.name; }
+
+class RenderToolDry : public RenderTool,
+                      public testing::WithParamInterface<DryRender> {};
+
+TEST_P (RenderToolDry, FullyDryRenderGivesBackTheInput)
+{
+    // At Dry_Wet 0 only the DC blocker acts, which barely touches tones far above its cutoff.
+    const auto& render = GetParam();
+    const auto input = makeTone (2, (int) sampleRate, sampleRate);
+    writeWav (work.getChildFile ("in.wav"), input, sampleRate);
+    if (! render.presetSettings.empty())
+        savePreset (work.getChildFile ("dry.svp"), toStringArray (render.presetSettings));
+
+    // The plug-in's own start-up sound is far from the input, so the setting makes the difference.
+    const auto startUpFile = logs.getChildFile ("start-up.wav");
+    const auto startUp = run ({ "in.wav", startUpFile.getFullPathName() });
+    ASSERT_EQ (startUp.exitStatus, 0) << startUp.err;
+    const double tolerance = 0.05 * rms (input, afterRamps);
+    EXPECT_GT (rms (difference (readWav (startUpFile).samples, input), afterRamps), 4.0 * tolerance);
+
+    const auto result = run (toStringArray (render.arguments));
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    EXPECT_EQ (filesInWork(), toStringArray (render.filesAfter));   // no temporary file left behind
+
+    const auto output = readWav (work.getChildFile (render.output));
+    ASSERT_EQ (output.samples.getNumSamples(), input.getNumSamples());
+    EXPECT_LT (rms (difference (output.samples, input), afterRamps), tolerance);
+}
+
+const DryRender dryRenders[] = {
+    { "FromTheCommandLineWritingOverTheInput", {}, { "--set", "Dry_Wet=0", "in.wav", "in.wav" }, "in.wav", { "in.wav" } },
+    { "FromAPreset", { "Dry_Wet=0" }, { "--preset", "dry.svp", "in.wav", "dry.wav" }, "dry.wav",
+      { "dry.svp", "dry.wav", "in.wav" } },
+};
+
+INSTANTIATE_TEST_SUITE_P (Settings, RenderToolDry, testing::ValuesIn (dryRenders),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+//==============================================================================
+struct GainRenders
+{
+    const char* name;
+    std::vector<const char*> presetSettings;   // saved as quiet.svp first, when there are any
+    std::vector<const char*> quiet;            // options of the run at -12 dB
+    std::vector<const char*> loud;             // options of the run at +12 dB
+};
+
+void PrintTo (const GainRenders& renders, std::ostream* os) { *os << renders.name; }
+
+class RenderToolGain : public RenderTool,
+                       public testing::WithParamInterface<GainRenders> {};
+
+TEST_P (RenderToolGain, OutputGainSetsTheWetLevelInDecibels)
+{
+    const auto& renders = GetParam();
+    writeWav (work.getChildFile ("in.wav"), makeTone (2, (int) sampleRate, sampleRate), sampleRate);
+    if (! renders.presetSettings.empty())
+        savePreset (work.getChildFile ("quiet.svp"), toStringArray (renders.presetSettings));
+
+    const auto quiet = run (toStringArray (renders.quiet, { "in.wav", "quiet.wav" }));
+    const auto loud = run (toStringArray (renders.loud, { "in.wav", "loud.wav" }));
     ASSERT_EQ (quiet.exitStatus, 0) << quiet.err;
     ASSERT_EQ (loud.exitStatus, 0) << loud.err;
 
@@ -265,39 +325,19 @@ TEST_F (RenderTool, OutputGainSetsTheWetLevelInDecibels)
     EXPECT_NEAR (juce::Decibels::gainToDecibels (loudRms / quietRms), 24.0, 0.5);
 }
 
-TEST_F (RenderTool, PresetSavedFullyDryRendersTheInputBack)
-{
-    const auto input = makeTone (2, (int) sampleRate, sampleRate);
-    writeWav (work.getChildFile ("in.wav"), input, sampleRate);
-    savePreset (work.getChildFile ("dry.svp"), { "Dry_Wet=0" });
+const GainRenders gainRenders[] = {
+    { "FromTheCommandLine", {},
+      { "--set", "Dry_Wet=100", "--set", "Global_Gain=-12" },
+      { "--set", "Dry_Wet=100", "--set", "Global_Gain=12" } },
+    { "OnTopOfAPreset", { "Dry_Wet=100", "Global_Gain=-12" },
+      { "--preset", "quiet.svp" },
+      { "--set", "Global_Gain=12", "--preset", "quiet.svp" } },
+};
 
-    const auto withPreset = run ({ "--preset", "dry.svp", "in.wav", "dry.wav" });
-    const auto without = run ({ "in.wav", "wet.wav" });
-    ASSERT_EQ (withPreset.exitStatus, 0) << withPreset.err;
-    ASSERT_EQ (without.exitStatus, 0) << without.err;
+INSTANTIATE_TEST_SUITE_P (Settings, RenderToolGain, testing::ValuesIn (gainRenders),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
-    const double tolerance = 0.05 * rms (input, afterRamps);
-    EXPECT_LT (rms (difference (readWav (work.getChildFile ("dry.wav")).samples, input), afterRamps), tolerance);
-    // The plug-in's own start-up sound is far from the input, so the preset made the difference.
-    EXPECT_GT (rms (difference (readWav (work.getChildFile ("wet.wav")).samples, input), afterRamps), 4.0 * tolerance);
-}
-
-TEST_F (RenderTool, SettingsApplyOnTopOfThePreset)
-{
-    writeWav (work.getChildFile ("in.wav"), makeTone (2, (int) sampleRate, sampleRate), sampleRate);
-    savePreset (work.getChildFile ("quiet.svp"), { "Dry_Wet=100", "Global_Gain=-12" });
-
-    const auto asSaved = run ({ "--preset", "quiet.svp", "in.wav", "quiet.wav" });
-    const auto adjusted = run ({ "--set", "Global_Gain=12", "--preset", "quiet.svp", "in.wav", "loud.wav" });
-    ASSERT_EQ (asSaved.exitStatus, 0) << asSaved.err;
-    ASSERT_EQ (adjusted.exitStatus, 0) << adjusted.err;
-
-    const double quietRms = rms (readWav (work.getChildFile ("quiet.wav")).samples, afterRamps);
-    const double loudRms = rms (readWav (work.getChildFile ("loud.wav")).samples, afterRamps);
-    ASSERT_GT (quietRms, 0.0);
-    EXPECT_NEAR (juce::Decibels::gainToDecibels (loudRms / quietRms), 24.0, 0.5);
-}
-
+//==============================================================================
 TEST_F (RenderTool, ProgramChangeInTheMidiFileRecallsAMidiPresetFromThenOn)
 {
     // The plug-in's start-up sound until the program change at 0.5 s, then the fully dry

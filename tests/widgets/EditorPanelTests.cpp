@@ -3,6 +3,7 @@
 // kept in the build tree (widget-images/) for a reviewer to look at.
 
 #include "processor/SarovinAudioProcessor.h"
+#include "helpers/ImageChecks.h"
 #include "helpers/ProcessorHarness.h"
 #include "persistence/PresetLibrary.h"
 #include "widgets/CrvColours.h"
@@ -15,34 +16,9 @@
 namespace
 {
 using testing_helpers::getParameter;
+using testing_helpers::likeness;
+using testing_helpers::render;
 using testing_helpers::setParameter;
-
-juce::Image render (juce::Component& component, const juce::String& name)
-{
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-    {
-        juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xff181818));
-        component.paintEntireComponent (g, true);
-    }
-
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-images");
-    folder.createDirectory();
-    juce::FileOutputStream out (folder.getChildFile (name + ".png"));
-    out.setPosition (0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return image;
-}
-
-/** How strongly a pixel shows a colour: 1 for the colour itself, 0 for far from it. */
-float likeness (juce::Colour pixel, juce::Colour colour)
-{
-    const float dr = pixel.getFloatRed() - colour.getFloatRed();
-    const float dg = pixel.getFloatGreen() - colour.getFloatGreen();
-    const float db = pixel.getFloatBlue() - colour.getFloatBlue();
-    return 1.0f - std::sqrt (dr * dr + dg * dg + db * db) / 1.7321f;
-}
 
 /** Presses and releases the mouse on the button. It is made to fire on the press, so that the
     click reaches its listeners at once instead of through the message queue. */
@@ -67,15 +43,15 @@ struct MatrixViewTest : ::testing::Test
     float scale = 1.0f;
     crv::CrvLook look { &scale };
     SarovinAudioProcessor processor;
-    crv::ModulationMatrix& matrix = *processor.matrix;
-    crv::CCMapperUIManager ccManager { processor.midiMap };
+    crv::ModulationMatrix& matrix = processor.getMatrix();
+    crv::CCMapperUIManager ccManager { processor.getMidiMap() };
     std::unique_ptr<crv::ModMatrixComponent> view;
     std::unique_ptr<crv::ControlAttachments> attachments;   // declared last: detaches before the view goes
 
     void SetUp() override
     {
-        attachments = std::make_unique<crv::ControlAttachments> (processor.parameters);
-        view = std::make_unique<crv::ModMatrixComponent> (*attachments, matrix, ccManager, processor.parameters);
+        attachments = std::make_unique<crv::ControlAttachments> (processor.getParameterState());
+        view = std::make_unique<crv::ModMatrixComponent> (*attachments, matrix, ccManager, processor.getParameterState());
         view->setLookAndFeel (&look);
         view->setSize (840, 600);
     }
@@ -135,13 +111,13 @@ TEST_F (MatrixViewTest, LearnRequestsOfTheSlidersReachTheControllerMap)
 {
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 64), 0);
-    processor.midiMap.processMidi (midi);
+    processor.getMidiMap().processMidi (midi);
 
     auto& s = slider (3, 2);
     s.handleControllerMenuResult (1);
     s.dispatchPendingMessages();
 
-    const auto mapping = processor.midiMap.getMap().getChildWithName (s.parameterID);
+    const auto mapping = processor.getMidiMap().getMap().getChildWithName (s.parameterID);
     ASSERT_TRUE (mapping.isValid());
     EXPECT_EQ ((int) mapping[crv::CCMapper::ccProperty], 20);
 }
@@ -278,7 +254,7 @@ TEST_F (MatrixViewTest, RendersStripesHoverBandsAndSliders)
     const auto full = slider (8, numSources).getBounds().getCentre();
     EXPECT_GT (likeness (image.getPixelAt (full.x, full.y), crv::CrvColours::lime), 0.85f);
 
-    const auto lfoRow = matrix.getTargetIndex (processor.lfoIDs[0][0]);
+    const auto lfoRow = matrix.getTargetIndex (processor.getParameterIDs().lfo[crv::lfoParameter::rate][0]);
     ASSERT_GE (lfoRow, 0);
     const auto centreLine = slider (lfoRow, 1).getBounds().getCentre();
     EXPECT_GT (likeness (image.getPixelAt (centreLine.x - 1, centreLine.y), crv::CrvColours::yellow), 0.85f);

@@ -2,6 +2,7 @@
 // see at a few telling pixels. The images are kept in the build tree (widget-images/) for a
 // reviewer to look at.
 
+#include "helpers/ImageChecks.h"
 #include "widgets/ControlFactories.h"
 #include "widgets/CrvColours.h"
 #include "widgets/CrvLook.h"
@@ -11,45 +12,15 @@
 
 #include <gtest/gtest.h>
 
+using namespace testing_helpers;
+
 namespace
 {
-juce::File artefactFolder()
-{
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-images");
-    folder.createDirectory();
-    return folder;
-}
-
-juce::Image render (juce::Component& component, const juce::String& name)
-{
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-    {
-        juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xff181818));
-        component.paintEntireComponent (g, true);
-    }
-
-    juce::FileOutputStream out (artefactFolder().getChildFile (name + ".png"));
-    out.setPosition (0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return image;
-}
-
 /** A point on a circle around the component's centre, at an angle clockwise from 12 o'clock. */
 juce::Point<int> onCircle (const juce::Component& c, float radius, float angle)
 {
     const float cx = (float) c.getWidth() * 0.5f, cy = (float) c.getHeight() * 0.5f;
     return { juce::roundToInt (cx + radius * std::sin (angle)), juce::roundToInt (cy - radius * std::cos (angle)) };
-}
-
-/** How strongly a pixel shows a colour: 1 for the colour itself, 0 for far from it. */
-float likeness (juce::Colour pixel, juce::Colour colour)
-{
-    const float dr = pixel.getFloatRed() - colour.getFloatRed();
-    const float dg = pixel.getFloatGreen() - colour.getFloatGreen();
-    const float db = pixel.getFloatBlue() - colour.getFloatBlue();
-    return 1.0f - std::sqrt (dr * dr + dg * dg + db * db) / 1.7321f;
 }
 
 constexpr float pi = juce::MathConstants<float>::pi;
@@ -164,7 +135,7 @@ TEST_F (WidgetTest, ToggledAndPressedButtonsLookAlike)
         juce::Graphics g (image);
         look.drawButtonBackground (g, button, button.findColour (juce::TextButton::buttonColourId), false, down);
         look.drawButtonText (g, button, false, down);
-        juce::PNGImageFormat().writeImageToStream (image, *artefactFolder().getChildFile (juce::String (name) + ".png").createOutputStream());
+        saveImage (image, "widget-images", name);
         return image;
     };
 

@@ -30,7 +30,7 @@ void reportPerFrame (benchmark::State& state)
 
 void setParameter (SarovinAudioProcessor& processor, const juce::String& id, float value)
 {
-    auto* p = processor.parameters.getParameter (id);
+    auto* p = processor.getParameterState().getParameter (id);
     p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 
@@ -39,7 +39,7 @@ void stage (benchmark::State& state, int moduleIndex, std::function<void (Sarovi
 {
     SarovinAudioProcessor processor;
     configure (processor);
-    auto& module = moduleIndex < 0 ? *processor.filter : *processor.chains[0]->getModule (moduleIndex);
+    auto& module = moduleIndex < 0 ? processor.getFilter() : *processor.getChain (0).getModule (moduleIndex);
     module.prepareToPlay (sampleRate, blockSize);
     auto buffer = noiseBlock();
 
@@ -71,12 +71,12 @@ void filter (benchmark::State& state) { stage (state, -1, [] (auto& p) { setPara
 void dcBlocker (benchmark::State& state)
 {
     SarovinAudioProcessor processor;
-    processor.dcBlocker->prepareToPlay (sampleRate, blockSize);
+    processor.getDCBlocker().prepareToPlay (sampleRate, blockSize);
     auto buffer = noiseBlock();
     juce::MidiBuffer midi;
 
     for (auto _ : state)
-        processor.dcBlocker->processBlock (buffer, midi, blockSize);
+        processor.getDCBlocker().processBlock (buffer, midi, blockSize);
 
     reportPerFrame (state);
 }

@@ -132,7 +132,7 @@ juce::Result writePreset (const FactoryPreset& preset, const juce::File& folder)
     const auto file = folder.getChildFile (preset.name).withFileExtension (crv::presets::getPresetFileExtension());
 
     // copyState takes over the values just set, which the tree would otherwise only get later.
-    if (const auto saved = crv::presets::savePreset (processor.parameters.copyState(), file); saved.failed())
+    if (const auto saved = crv::presets::savePreset (processor.getParameterState().copyState(), file); saved.failed())
         return juce::Result::fail (file.getFullPathName() + ": " + saved.getErrorMessage());
 
     std::cout << file.getFullPathName() << '\n';

@@ -45,7 +45,7 @@ int render (const RenderOptions& options, std::ostream& out, std::ostream& err, 
 
     // The preset first, so that --set adjusts what it loaded.
     if (options.preset != juce::File())
-        if (const auto loaded = loadPresetFile (options.preset, processor->parameters); loaded.failed())
+        if (const auto loaded = loadPresetFile (options.preset, processor->getParameterState()); loaded.failed())
             return reportFailure (err, loaded.getErrorMessage(), exitFailure);
 
     if (const auto set = applyParameterSettings (*processor, options.parameterSettings); set.failed())

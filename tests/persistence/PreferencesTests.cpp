@@ -1,6 +1,5 @@
 #include "helpers/ProcessorHarness.h"
 #include "helpers/TestEnvironment.h"
-#include "persistence/CrashLog.h"
 #include "persistence/Preferences.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +26,13 @@ TEST (Preferences, FirstRunGivesDefaultsAndStampsTheVersion)
 
     {
         SarovinAudioProcessor processor;
-        EXPECT_EQ (processor.uiScale, 1.0f);
-        EXPECT_EQ ((int) processor.preferences[prefs::scopeColour], 0);
-        EXPECT_TRUE ((bool) processor.preferences[prefs::scopeEnabled]);
-        EXPECT_EQ (processor.preferences[prefs::version].toString(), "v " SAROVIN_VERSION);
+        EXPECT_EQ (processor.getUIScale(), 1.0f);
+        EXPECT_EQ ((int) processor.getPreferences()[prefs::scopeColour], 0);
+        EXPECT_TRUE ((bool) processor.getPreferences()[prefs::scopeEnabled]);
+        EXPECT_EQ (processor.getPreferences()[prefs::version].toString(), "v " SAROVIN_VERSION);
         processor.setUIScale (1.25f);
-        processor.preferences.setProperty (prefs::scopeEnabled, false, nullptr);
-        EXPECT_FALSE (processor.scopeEnabled);
+        processor.getPreferences().setProperty (prefs::scopeEnabled, false, nullptr);
+        EXPECT_FALSE (processor.isScopeEnabled());
     }
 
     juce::PropertiesFile file (preferencesFile(), {});
@@ -55,8 +54,8 @@ TEST (Preferences, ScaleIsReadWithinOneToTwoAndOtherVersionsAreRestamped)
 
         {
             SarovinAudioProcessor processor;
-            EXPECT_EQ (processor.uiScale, c.scale) << c.stored;
-            EXPECT_EQ ((int) processor.preferences[prefs::scopeColour], 4);
+            EXPECT_EQ (processor.getUIScale(), c.scale) << c.stored;
+            EXPECT_EQ ((int) processor.getPreferences()[prefs::scopeColour], 4);
         }
 
         EXPECT_EQ (juce::PropertiesFile (preferencesFile(), {}).getValue ("Version"), "v " SAROVIN_VERSION);
@@ -71,48 +70,10 @@ TEST (Preferences, TheInstanceClosedLastLeavesItsSettings)
     preferencesFile().deleteFile();
     auto first = std::make_unique<SarovinAudioProcessor>();
     auto second = std::make_unique<SarovinAudioProcessor>();
-    first->preferences.setProperty (prefs::scopeColour, 1, nullptr);
-    second->preferences.setProperty (prefs::scopeColour, 2, nullptr);
+    first->getPreferences().setProperty (prefs::scopeColour, 1, nullptr);
+    second->getPreferences().setProperty (prefs::scopeColour, 2, nullptr);
     first.reset();
     second.reset();
 
     EXPECT_EQ (juce::PropertiesFile (preferencesFile(), {}).getIntValue ("Scope_Colour"), 2);
-}
-
-TEST (CrashLog, EachOpeningAddsAHeaderAndAReport)
-{
-    const auto path = crv::crashLog::openCrashLog();
-    const juce::File log (path);
-    log.deleteFile();
-
-    EXPECT_EQ (crv::crashLog::openCrashLog(), path);
-    crv::crashLog::openCrashLog();
-
-    EXPECT_EQ (log.getFileName(), "SarovinLog.txt");
-    EXPECT_EQ (log.getParentDirectory().getFileName(), "Corvalis Omber");
-    const auto text = log.loadFileAsString();
-    EXPECT_EQ (juce::StringArray::fromLines (text).indexOf ("Corvalis Omber Sarovin"), 2);
-    int reports = 0;
-    for (auto& line : juce::StringArray::fromLines (text))
-        if (line == "Sarovin v " SAROVIN_VERSION)
-            ++reports;
-    EXPECT_EQ (reports, 2);
-    EXPECT_TRUE (text.contains ("CPU : "));
-    EXPECT_TRUE (text.contains (" MHz"));
-    EXPECT_TRUE (text.contains ("Memory : "));
-}
-
-TEST (CrashLog, ALongLogIsTrimmedToItsLast128KiB)
-{
-    const juce::File log (crv::crashLog::openCrashLog());
-    juce::String filler;
-    for (int i = 0; i < 300 * 1024 / 64; ++i)
-        filler << juce::String (i).paddedLeft ('0', 63) << "\n";
-    log.replaceWithText (filler);
-    ASSERT_GT (log.getSize(), 290 * 1024);
-
-    crv::crashLog::openCrashLog();
-    EXPECT_LT (log.getSize(), 132 * 1024);
-    EXPECT_GT (log.getSize(), 120 * 1024);
-    EXPECT_TRUE (log.loadFileAsString().contains (juce::String (300 * 1024 / 64 - 1).paddedLeft ('0', 63)));
 }

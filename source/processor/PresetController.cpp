@@ -1,0 +1,90 @@
+#include "PresetController.h"
+
+#include "persistence/PresetLibrary.h"
+
+namespace crv
+{
+
+PresetController::PresetController (juce::AudioProcessorValueTreeState& parameterState, std::function<void()> resetModules)
+    : parameters (parameterState),
+      resetModulesBetweenBlocks (std::move (resetModules)),
+      midiPresetFiles (presets::listMidiPresetFiles())
+{
+}
+
+void PresetController::loadStartupPreset (const juce::String& fallbackName)
+{
+    presets::loadStartupPreset (info, parameters, fallbackName);
+}
+
+juce::Result PresetController::loadFile (const juce::File& file, bool resetModules)
+{
+    auto result = presets::loadPreset (file, parameters);
+
+    if (result.wasOk() && resetModules)
+        resetModulesBetweenBlocks();
+
+    return result;
+}
+
+juce::File PresetController::saveAs (const juce::File& file)
+{
+    const auto extension = presets::getPresetFileExtension();
+    const auto target = file.hasFileExtension (extension) ? file : file.withFileExtension (extension);
+
+    presets::savePreset (parameters.copyState(), target);
+    info.takeFile (target);
+
+    if (target.getParentDirectory() == presets::getMidiPresetsFolder())
+        midiPresetFiles = presets::listMidiPresetFiles();
+
+    return target;
+}
+
+void PresetController::recallFromBrowser (const juce::File& file, bool skipReset)
+{
+    loadFile (file, ! skipReset);
+    info.takeFile (file);
+}
+
+void PresetController::step (bool forward)
+{
+    const auto& current = info.getFile();
+    const auto target = ! current.existsAsFile() ? presets::getFirstPresetFile()
+                      : forward ? presets::getNextPresetFile (current)
+                                : presets::getPreviousPresetFile (current);
+
+    if (target == juce::File() || ! target.existsAsFile())
+        return;
+
+    presets::loadPreset (target, parameters);
+    resetModulesBetweenBlocks();
+    info.takeFile (target);
+}
+
+void PresetController::queueProgramChange (int program) noexcept
+{
+    pendingProgramChange = program;
+    programChangePending = true;
+}
+
+bool PresetController::recallPendingProgramChange (bool takeAsCurrent)
+{
+    if (! programChangePending.exchange (false))
+        return false;
+
+    const auto file = presets::getMidiPresetFile (midiPresetFiles, pendingProgramChange);
+
+    if (file != juce::File() && file.existsAsFile())
+    {
+        presets::loadPreset (file, parameters);
+        resetModulesBetweenBlocks();
+
+        if (takeAsCurrent)
+            info.takeFile (file);
+    }
+
+    return true;
+}
+
+} // namespace crv
