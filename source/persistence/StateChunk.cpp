@@ -2,6 +2,7 @@
 
 #include "ExternalText.h"
 #include "ParameterTree.h"
+#include "PresetLibrary.h"
 #include "XmlText.h"
 
 namespace crv
@@ -56,6 +57,11 @@ bool StateChunk::restore (const void* data, int sizeInBytes,
         info.setName (metadata->getStringAttribute (presetNameAttribute));
         xml->removeChildElement (metadata, true);
     }
+
+    // The arrows step on from the preset of the restored name, when the presets folder holds it
+    // (a name that leads out of the folder does not count).
+    const auto named = presets::getPresetsFolder().getChildFile (info.getName() + "." + presets::getPresetFileExtension());
+    info.setFile (named.existsAsFile() && named.getParentDirectory() == presets::getPresetsFolder() ? named : juce::File());
 
     parameters.state = parameterTree::fromXml (*xml);
     return true;
