@@ -27,7 +27,7 @@ StateChunk::StateChunk (juce::AudioProcessorValueTreeState& parameterState, Pres
 void StateChunk::write (std::unique_ptr<juce::XmlElement> midiMap, juce::MemoryBlock& destination) const
 {
     // copyState flushes parameter values that the tree has not taken over yet.
-    auto xml = parameters.copyState().createXml();
+    auto xml = parameterTree::copyInCreationOrder (parameters).createXml();
 
     if (midiMap != nullptr)
         xml->addChildElement (midiMap.release());

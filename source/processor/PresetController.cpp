@@ -1,5 +1,6 @@
 #include "PresetController.h"
 
+#include "persistence/ParameterTree.h"
 #include "persistence/PresetLibrary.h"
 
 namespace crv
@@ -32,7 +33,7 @@ juce::File PresetController::saveAs (const juce::File& file)
     const auto extension = presets::getPresetFileExtension();
     const auto target = file.hasFileExtension (extension) ? file : file.withFileExtension (extension);
 
-    if (const auto saved = presets::savePreset (parameters.copyState(), target); saved.failed())
+    if (const auto saved = presets::savePreset (parameterTree::copyInCreationOrder (parameters), target); saved.failed())
     {
         juce::Logger::writeToLog ("Sarovin: could not save the preset " + target.getFullPathName() + ": "
                                   + saved.getErrorMessage());

@@ -263,3 +263,29 @@ TEST_F (PresetFolderTest, ARestoredProjectStepsOnFromItsOwnPreset)
         EXPECT_EQ (restored.getPresets().getInfo().getName(), c.current == juce::File() ? "a" : "c") << c.storedName;
     }
 }
+
+TEST_F (PresetFolderTest, ChunksAndPresetsListTheParametersInCreationOrder)
+{
+    SarovinAudioProcessor processor;
+    juce::StringArray created;
+    for (auto* parameter : processor.getParameters())
+        created.add (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID);
+
+    const auto storedOrder = [] (const juce::XmlElement& xml)
+    {
+        juce::StringArray ids;
+        for (auto* child : xml.getChildWithTagNameIterator ("PARAM"))
+            ids.add (child->getStringAttribute ("id"));
+        return ids;
+    };
+
+    const auto chunk = chunkOf (processor);
+    const auto fromChunk = crv::StateChunk::readXml (chunk.getData(), (int) chunk.getSize());
+    ASSERT_NE (fromChunk, nullptr);
+    EXPECT_EQ (storedOrder (*fromChunk), created);
+
+    const auto preset = processor.getPresets().saveAs (crv::presets::getPresetsFolder().getChildFile ("Ordered"));
+    const auto fromPreset = juce::parseXML (preset);
+    ASSERT_NE (fromPreset, nullptr);
+    EXPECT_EQ (storedOrder (*fromPreset), created);
+}
