@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <cmath>
 #include <vector>
 
 namespace crv
@@ -8,6 +9,14 @@ namespace crv
 
 class ModulationMatrix;
 struct TempoInfo;
+
+/** How many passes through a feedback loop of the given gain (0..1) it takes before the sound has
+    fallen by 90 dB. */
+inline double echoesUntilInaudible (double feedbackGain)
+{
+    constexpr double inaudible = 3.1622776601683795e-5;   // -90 dB
+    return feedbackGain > inaudible ? std::ceil (std::log (inaudible) / std::log (feedbackGain)) : 0.0;
+}
 
 /** Base of every effect stage. Driven per block (startBlock), per sample frame (tick) and per
     sample and channel (processSample); the DC blocker alone is run a whole block at a time. */
@@ -27,6 +36,10 @@ public:
     virtual float processSample (float sample, int channel) = 0;
     /** Clears audio memory in place, without reallocating: may run beside the audio thread. */
     virtual void reset();
+
+    /** How long, in seconds, the module can still sound once its input has gone silent, at its
+        current settings (knob values; modulation is not counted). Any thread. */
+    virtual double getTailSeconds() const { return 0.0; }
     /** IDs of the module's parameters that are modulation targets, in matrix order. */
     virtual juce::Array<juce::String> getParameterIDs() const;
     /** ID of parameter number index in the module's own numbering; empty out of range. */

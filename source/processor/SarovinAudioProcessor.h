@@ -97,6 +97,11 @@ public:
     const crv::ScopeBuffer& getScopeBuffer() const noexcept { return scopeBuffer; }
     bool isScopeEnabled() const noexcept { return scopeEnabled.load(); }
 
+    /** The instance that a plug-in wrapper had made last on the calling thread (null before
+        any): the VST 2 entry point, which gets the instance from JUCE's wrapper only as an
+        AEffect, reads the parameter names through it. Only valid right after the creation. */
+    static SarovinAudioProcessor* getLastCreatedForHost() noexcept;
+
     /** The host tempo as last read by processBlock. */
     const crv::TempoInfo& getTempo() const noexcept { return tempo; }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <set>
 #include <thread>
 
 namespace
@@ -224,4 +225,55 @@ TEST_P (PluginHostTest, GivesTheHostItsCrashHandlersBack)
 
     instance.reset();
     EXPECT_EQ (handlers(), before);
+}
+
+TEST_P (PluginHostTest, EveryParameterNameIsDistinctAsTheHostReadsIt)
+{
+    auto instance = instantiate (44100.0, 256);
+    ASSERT_NE (instance, nullptr);
+
+    std::set<juce::String> names;
+    for (auto* parameter : instance->getParameters())
+    {
+        const auto name = parameter->getName (1024);
+        if (GetParam().is ("VST"))
+            EXPECT_LE (name.length(), 32);
+        EXPECT_TRUE (names.insert (name).second) << "twice: " << name;
+    }
+    EXPECT_EQ (names.size(), 330u);
+}
+
+TEST_P (PluginHostTest, ReportsATailThatCoversTheEchoes)
+{
+    auto instance = instantiate (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+
+    if (! GetParam().is ("VST3"))
+    {
+        // VST 2 keeps 0 ("no tail information"); JUCE's LV2 hosting reads no tail.
+        EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+        return;
+    }
+
+    const auto set = [&] (const juce::String& name, float value)
+    {
+        for (auto* parameter : instance->getParameters())
+            if (parameter->getName (1024) == name)
+                parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (value)));
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        instance->processBlock (buffer, midi);
+    };
+
+    const double startUp = instance->getTailLengthSeconds();
+    EXPECT_GT (startUp, 0.0);
+
+    set ("Delay_1 Time", 500.0f);
+    set ("Delay_1 Sync", 0.0f);
+    set ("Delay_1 Feed", 50.0f);
+    // 0.48 feedback: 15 echoes until -90 dB, after the first at 0.5 s
+    EXPECT_GE (instance->getTailLengthSeconds(), 0.5 * 16.0);
+    EXPECT_LT (instance->getTailLengthSeconds(), 60.0);
 }
