@@ -176,8 +176,9 @@ TEST_F (PresetControllerTest, AFailedSaveLeavesTheCurrentPresetAsItWas)
     const auto kept = controller.saveAs (folder.getChildFile ("Kept"));
     ASSERT_TRUE (kept.existsAsFile());
 
-    // A folder already holds the name: nothing can be written there, whoever runs the test.
-    ASSERT_TRUE (folder.getChildFile ("Taken.svp").createDirectory());
+    // A folder that is not empty already holds the name: nothing can be written there, whoever
+    // runs the test.
+    ASSERT_TRUE (folder.getChildFile ("Taken.svp/inside").create());
     for (const auto& refused : { folder.getChildFile ("Taken"), folder.getChildFile ("missing folder/Lost") })
     {
         EXPECT_EQ (controller.saveAs (refused), juce::File()) << refused.getFullPathName();
@@ -185,7 +186,7 @@ TEST_F (PresetControllerTest, AFailedSaveLeavesTheCurrentPresetAsItWas)
         EXPECT_EQ (controller.getInfo().getName(), "Kept");
     }
 
-    ASSERT_TRUE (presets::getMidiPresetsFolder().getChildFile ("Taken.svp").createDirectory());
+    ASSERT_TRUE (presets::getMidiPresetsFolder().getChildFile ("Taken.svp/inside").create());
     EXPECT_EQ (controller.saveAs (presets::getMidiPresetsFolder().getChildFile ("Taken")), juce::File());
     EXPECT_TRUE (controller.getMidiPresetFiles().isEmpty());
 }
