@@ -27,7 +27,8 @@ constexpr int pluginVersion = ((JucePlugin_VersionCode >> 16) & 0xff) * 100
 
 AEffectDispatcherProc wrapperDispatcher = nullptr;
 
-// effGetTailSize, which the clean-room header leaves unnamed.
+// effGetTailSize: the clean-room header gives it a stand-in number of its own, which JUCE's wrapper
+// and JUCE's hosting answer; hosts send 52.
 constexpr int getTailSizeOpcode = 52;
 
 // JUCE's wrapper hands the host each parameter name cut to 32 characters, which leaves many
@@ -70,7 +71,7 @@ t_fstPtrInt dispatch (AEffect* effect, int opcode, int index, t_fstPtrInt value,
         return ptr != nullptr ? canDoAnswer (static_cast<const char*> (ptr)) : 0;
 
     // No tail length: hosts read 0 as "no tail information".
-    if (opcode == getTailSizeOpcode)
+    if (opcode == getTailSizeOpcode || opcode == effGetTailSize)
         return 0;
 
     if (opcode == effGetParamName && ptr != nullptr && index >= 0 && (size_t) index < hostNames.size())

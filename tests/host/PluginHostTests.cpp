@@ -4,6 +4,7 @@
 #include "HostDisplay.h"
 #include "HostedPlugin.h"
 #include "helpers/ProcessorHarness.h"
+#include "processor/ShortParameterNames.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +68,12 @@ TEST_P (PluginHostTest, ExposesEveryParameterInCreationOrderAndProcessesAudio)
 
     if (GetParam().indexedParameters)
     {
-        // A VST 2 host reads names of up to 32 characters.
-        const int nameLength = GetParam().is ("VST") ? 32 : 1024;
-
+        // A VST 2 host reads names of up to 32 characters, shortened so that they stay unique.
         for (int i = 0; i < expected.size(); ++i)
-            EXPECT_EQ (seen[i]->getName (1024), expected[i]->getName (nameLength)) << "parameter " << i;
+        {
+            const auto full = expected[i]->getName (1024);
+            EXPECT_EQ (seen[i]->getName (1024), GetParam().is ("VST") ? crv::shortParameterName (full, 32) : full) << "parameter " << i;
+        }
     }
     else
     {
@@ -232,10 +234,11 @@ TEST_P (PluginHostTest, EveryParameterNameIsDistinctAsTheHostReadsIt)
     auto instance = instantiate (44100.0, 256);
     ASSERT_NE (instance, nullptr);
 
+    // The plug-in's own 330 come first; JUCE's VST3 hosting adds the MIDI controllers after them.
     std::set<juce::String> names;
-    for (auto* parameter : instance->getParameters())
+    for (int i = 0; i < 330; ++i)
     {
-        const auto name = parameter->getName (1024);
+        const auto name = instance->getParameters()[i]->getName (1024);
         if (GetParam().is ("VST"))
             EXPECT_LE (name.length(), 32);
         EXPECT_TRUE (names.insert (name).second) << "twice: " << name;

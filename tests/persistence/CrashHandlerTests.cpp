@@ -32,7 +32,9 @@ struct Handlers
     bool operator== (const Handlers& other) const
     {
         for (size_t i = 0; i < actions.size(); ++i)
-            if (actions[i].sa_handler != other.actions[i].sa_handler || actions[i].sa_flags != other.actions[i].sa_flags)
+            // Flags the C library adds on its own (SA_RESTORER) do not count.
+            if (actions[i].sa_handler != other.actions[i].sa_handler
+                || (actions[i].sa_flags & SA_SIGINFO) != (other.actions[i].sa_flags & SA_SIGINFO))
                 return false;
         return true;
     }
