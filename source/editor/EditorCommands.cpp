@@ -1,7 +1,11 @@
 #include "EditorCommands.h"
 
+#include "core/ParameterIndices.h"
 #include "core/TempoDivisions.h"
+#include "persistence/CrashLog.h"
+#include "persistence/ParameterTree.h"
 #include "persistence/Preferences.h"
+#include "persistence/PresetLibrary.h"
 
 namespace crv::editorCommands
 {
@@ -26,21 +30,27 @@ void copyChainSettings (SarovinAudioProcessor& p, int from, int to)
     if (from == to || ! juce::isPositiveAndBelow (from, 3) || ! juce::isPositiveAndBelow (to, 3))
         return;
 
+    namespace pitchShifter = pitchShifterParameter;
+    namespace delay = delayParameter;
     const juce::Array<juce::String>* lists[] = {
-        &p.getParameterIDs().pitchShifter[0], &p.getParameterIDs().pitchShifter[1], &p.getParameterIDs().pitchShifter[2], &p.getParameterIDs().pitchShifter[3],
-        &p.getParameterIDs().delay[0], &p.getParameterIDs().delay[1], &p.getParameterIDs().delay[2], &p.getParameterIDs().delay[3], &p.getParameterIDs().delay[4],
-        &p.getParameterIDs().gain, &p.getParameterIDs().pan, &p.getParameterIDs().delay[5],
+        &p.getParameterIDs().pitchShifter[pitchShifter::pitch], &p.getParameterIDs().pitchShifter[pitchShifter::size],
+        &p.getParameterIDs().pitchShifter[pitchShifter::feedback], &p.getParameterIDs().pitchShifter[pitchShifter::mix],
+        &p.getParameterIDs().delay[delay::time], &p.getParameterIDs().delay[delay::syncedTime], &p.getParameterIDs().delay[delay::sync],
+        &p.getParameterIDs().delay[delay::feedback], &p.getParameterIDs().delay[delay::mix],
+        &p.getParameterIDs().gain, &p.getParameterIDs().pan, &p.getParameterIDs().delay[delay::pingPong],
     };
 
     for (auto* list : lists)
         copyValue (p.getParameterState(), (*list)[from], (*list)[to]);
 
-    // Slot lists per chain: pitch, pitch-shifter mix, delay time, delay mix, gain, pan.
-    const auto slots = [&p] (int chain, int control) -> const juce::Array<juce::String>& { return p.getParameterIDs().targetSlots[(size_t) (chain * 6 + control)]; };
+    // The processor lists the matrix slots by target, six targets per chain: pitch, pitch-shifter
+    // mix, delay time, delay mix, gain, pan.
+    constexpr int targetsPerChain = 6;
+    const auto slots = [&p] (int chain, int target) -> const juce::Array<juce::String>& { return p.getParameterIDs().targetSlots[(size_t) (chain * targetsPerChain + target)]; };
 
     for (int i = 0; i < slots (from, 1).size(); ++i)
-        for (int control = 0; control < 6; ++control)
-            copyValue (p.getParameterState(), slots (from, control)[i], slots (to, control)[i]);
+        for (int target = 0; target < targetsPerChain; ++target)
+            copyValue (p.getParameterState(), slots (from, target)[i], slots (to, target)[i]);
 }
 
 void initializeParameters (SarovinAudioProcessor& processor, bool isAbletonLive)
@@ -89,6 +99,96 @@ juce::String scaleCaption (float s)
 juce::String versionCaption()
 {
     return (juce::String ("Sarovin") + " " + preferences::versionText).toUpperCase();
+}
+
+juce::PopupMenu buildConfigMenu (const SarovinAudioProcessor& processor)
+{
+    juce::PopupMenu scale;
+    scale.addItem (scaleUp10, "+10%");
+    scale.addItem (scaleUp25, "+25%");
+    scale.addItem (scaleDown10, "-10%");
+    scale.addItem (scaleDown25, "-25%");
+    scale.addItem (originalSize, "ORIGINAL SIZE");
+    scale.addItem (captionItem, scaleCaption (processor.getUIScale()), false);
+
+    static const char* const colourNames[] = { "PURPLE", "BLUE", "GREEN", "YELLOW", "LIME", "ORANGE", "WHITE" };
+    juce::PopupMenu scopeMenu;
+    scopeMenu.addItem (scopeEnabledItem, "ENABLED", true, (bool) processor.getPreferences()[preferences::scopeEnabled]);
+    for (int k = 0; k <= lastScopeColourItem - firstScopeColourItem; ++k)
+        scopeMenu.addColouredItem (firstScopeColourItem + k, colourNames[k], juce::Colour (preferences::scopeColourFor (k)));
+
+    juce::PopupMenu midiMap;
+    midiMap.addItem (mapClearItem, "CLEAR");
+    midiMap.addItem (mapSaveItem, "SAVE");
+    midiMap.addItem (mapLoadItem, "LOAD");
+
+    juce::PopupMenu menu;
+    menu.addItem (undoItem, "UNDO");
+    menu.addItem (redoItem, "REDO");
+    menu.addSubMenu ("UI SCALE", scale);
+    menu.addSubMenu ("SCOPE", scopeMenu);
+    menu.addItem (initializeItem, "INITIALIZE PARAMETERS");
+    menu.addItem (saveDefaultItem, "SAVE CURRENT STATE AS DEFAULT");
+    menu.addSubMenu ("MIDI MAP", midiMap);
+    menu.addItem (newSeedItem, "NEW RANDOM SEED");
+    menu.addItem (openPresetsItem, "OPEN PRESETS DIRECTORY");
+    menu.addItem (crashLogItem, "GO TO CRASH LOG");
+    menu.addItem (captionItem, versionCaption(), false);
+    return menu;
+}
+
+void handleConfigMenuResult (SarovinAudioProcessor& processor, const ConfigMenuTargets& targets, int result)
+{
+    switch (result)
+    {
+        case undoItem:          processor.getUndoManager().undo(); break;
+        case redoItem:          processor.getUndoManager().redo(); break;
+        case initializeItem:    initializeParameters (processor, targets.isAbletonLive); break;
+        case saveDefaultItem:   presets::saveAsDefaultPreset (parameterTree::copyInCreationOrder (processor.getParameterState())); break;
+        case mapSaveItem:       targets.midiMap.saveMapToFile(); break;
+        case mapLoadItem:       targets.midiMap.loadMapFromFile(); break;
+        case mapClearItem:      targets.midiMap.clearMap(); break;
+        case newSeedItem:       processor.getRandomizer().random.setSeedRandomly(); break;
+        case openPresetsItem:   presets::getPresetsFolder().revealToUser(); break;
+        case crashLogItem:      juce::File (crashLog::openCrashLog()).revealToUser(); break;
+
+        case scaleDown10: case scaleUp10: case scaleUp25: case scaleDown25: case originalSize:
+            targets.applyScale (scaleAfter ((ScaleCommand) result, processor.getUIScale()));
+            break;
+
+        case scopeEnabledItem:
+        {
+            const bool enabled = ! (bool) processor.getPreferences()[preferences::scopeEnabled];
+            targets.scope.setScopeEnabled (enabled);
+            processor.getPreferences().setProperty (preferences::scopeEnabled, enabled, nullptr);
+            break;
+        }
+
+        default:
+            if (result >= firstScopeColourItem && result <= lastScopeColourItem)
+            {
+                const int index = result - firstScopeColourItem;
+                targets.scope.setTraceColour (juce::Colour (preferences::scopeColourFor (index)));
+                processor.getPreferences().setProperty (preferences::scopeColour, index, nullptr);
+            }
+            break;
+    }
+}
+
+juce::PopupMenu buildChainMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (copySettingsItem, "COPY SETTINGS");
+    menu.addItem (pasteSettingsItem, "PASTE SETTINGS");
+    return menu;
+}
+
+void handleChainMenuResult (SarovinAudioProcessor& processor, int chain, int result, int& copySource)
+{
+    if (result == copySettingsItem)
+        copySource = chain;
+    else if (result == pasteSettingsItem && copySource >= 0)
+        copyChainSettings (processor, copySource, chain);
 }
 
 juce::StringArray syncDivisionNames()

@@ -1,6 +1,8 @@
 #include "LFOModulator.h"
 
 #include "ModulationMatrix.h"
+#include "core/ModulationLaw.h"
+#include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "core/TempoDivisions.h"
 #include "core/TempoInfo.h"
@@ -13,6 +15,9 @@ namespace crv
 namespace
 {
 const char* const suffixes[] = { "_Rate", "_Synced_Rate", "_Sync", "_Wave", "_High_Rate_Enable", "_High_Rate" };
+static_assert (std::size (suffixes) == lfoParameter::count);
+
+enum Target { rateTarget, waveTarget };   // in getParameterIDs order
 const char* const waveNames[] = { "SINE", "SQUARE", "SAW UP", "SAW DOWN", "TRIANGLE", "RANDOM", "SMOOTH RANDOM" };
 
 constexpr float maxFreeRate = 20.0f;
@@ -66,27 +71,27 @@ void LFOModulator::createParameters (juce::AudioProcessorValueTreeState& state)
 {
     const auto waveText = [] (float v) { return waveName (juce::roundToInt (v)); };
 
-    waveValue = createParameter (state, { getParameterID (3), name + " Wave", {},
+    waveValue = createParameter (state, { getParameterID (lfoParameter::wave), name + " Wave", {},
                                           { 0.0f, (float) (numWaves - 1), 1.0f, 1.0f }, 0.0f, waveText });
-    rateValue = createParameter (state, { getParameterID (0), name + " Rate", "Hz",
+    rateValue = createParameter (state, { getParameterID (lfoParameter::rate), name + " Rate", "Hz",
                                           { 0.001f, maxFreeRate, 0.001f, 0.05f }, 1.0f, valueTexts::hertzFine });
-    syncValue = createSwitchParameter (state, getParameterID (2), name + " Sync");
-    syncedRateValue = createParameter (state, { getParameterID (1), name + " Synced Rate", {},
+    syncValue = createSwitchParameter (state, getParameterID (lfoParameter::sync), name + " Sync");
+    syncedRateValue = createParameter (state, { getParameterID (lfoParameter::syncedRate), name + " Synced Rate", {},
                                                 { 0.0f, (float) tempoDivisions::lastIndex, 1.0f, 1.0f }, 3.0f,
                                                 valueTexts::tempoDivision });
-    highRateEnableValue = createSwitchParameter (state, getParameterID (4), name + " High Rate Enable");
-    highRateValue = createParameter (state, { getParameterID (5), name + " High Rate", "Hz",
+    highRateEnableValue = createSwitchParameter (state, getParameterID (lfoParameter::highRateEnable), name + " High Rate Enable");
+    highRateValue = createParameter (state, { getParameterID (lfoParameter::highRate), name + " High Rate", "Hz",
                                               { 20.0f, maxHighRate, 1.0f, 0.1f }, 60.0f, valueTexts::hertz });
 }
 
 juce::Array<juce::String> LFOModulator::getParameterIDs() const
 {
-    return { getParameterID (0), getParameterID (3) };
+    return { getParameterID (lfoParameter::rate), getParameterID (lfoParameter::wave) };
 }
 
 juce::String LFOModulator::getParameterID (int index) const
 {
-    return juce::isPositiveAndBelow (index, 6) ? name + suffixes[index] : juce::String();
+    return juce::isPositiveAndBelow (index, (int) lfoParameter::count) ? name + suffixes[index] : juce::String();
 }
 
 void LFOModulator::prepareToPlay (double newSampleRate, int)
@@ -100,13 +105,12 @@ float LFOModulator::rateInHz (float rawRate, float rawSyncedRate, float rawHighR
     if (syncOn)
     {
         const float msPerBar = tempo != nullptr ? tempo->msPerBar : 2000.0f;
-        const float division = amount * ((float) tempoDivisions::lastIndex - rawSyncedRate) + rawSyncedRate;
+        const float division = towardsTop (rawSyncedRate, (float) tempoDivisions::lastIndex, amount);
         return 1000.0f / (msPerBar / tempoDivisions::cyclesPerBar (juce::roundToInt (division)));
     }
 
     const float squared = amount * amount;
-    return highRateOn ? squared * (maxHighRate - rawHighRate) + rawHighRate
-                      : squared * (maxFreeRate - rawRate) + rawRate;
+    return highRateOn ? towardsTop (rawHighRate, maxHighRate, squared) : towardsTop (rawRate, maxFreeRate, squared);
 }
 
 void LFOModulator::startBlock()
@@ -144,11 +148,11 @@ float LFOModulator::tick()
         const float rate = rateInHz (rateValue->load (std::memory_order_relaxed),
                                      syncedRateValue->load (std::memory_order_relaxed),
                                      highRateValue->load (std::memory_order_relaxed),
-                                     matrix->getModulationAmount (targetIndices[0]));
+                                     matrix->getModulationAmount (targetIndices[rateTarget]));
         increment = samplePeriod * (double) rate;
 
-        const float waveAmount = matrix->getModulationAmount (targetIndices[1]);
-        wave = juce::jlimit (0, numWaves - 1, (int) (waveAmount * ((float) (numWaves - 1) - rawWave) + rawWave));
+        const float waveAmount = matrix->getModulationAmount (targetIndices[waveTarget]);
+        wave = juce::jlimit (0, numWaves - 1, (int) towardsTop (rawWave, (float) (numWaves - 1), waveAmount));
     }
 
     const double old = phase;

@@ -1,6 +1,8 @@
 #include "MacroModulator.h"
 
 #include "ModulationMatrix.h"
+#include "core/ModulationLaw.h"
+#include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 
 namespace crv
@@ -10,15 +12,15 @@ MacroModulator::MacroModulator (const juce::String& instanceName) : Modulator (i
 
 void MacroModulator::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    offsetValue = createParameter (state, { getParameterID (0), name + " Offset", "%",
+    offsetValue = createParameter (state, { getParameterID (macroParameter::offset), name + " Offset", "%",
                                             { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
 }
 
-juce::Array<juce::String> MacroModulator::getParameterIDs() const { return { getParameterID (0) }; }
+juce::Array<juce::String> MacroModulator::getParameterIDs() const { return { getParameterID (macroParameter::offset) }; }
 
 juce::String MacroModulator::getParameterID (int index) const
 {
-    return index == 0 ? name + "_Offset" : juce::String();
+    return index == macroParameter::offset ? name + "_Offset" : juce::String();
 }
 
 void MacroModulator::prepareToPlay (double, int) {}
@@ -34,7 +36,7 @@ float MacroModulator::tick()
     if (isModulated)
     {
         const float offset = offsetValue->load (std::memory_order_relaxed);
-        level = (matrix->getModulationAmount (targetIndices[0]) * (100.0f - offset) + offset) * 0.01f;
+        level = towardsTop (offset, 100.0f, matrix->getModulationAmount (targetIndices.front())) * 0.01f;
     }
 
     value = level;

@@ -1,5 +1,7 @@
 #include "DelayLine.h"
 
+#include "core/SampleTime.h"
+
 #include <algorithm>
 
 namespace crv
@@ -11,7 +13,7 @@ void DelayLine::prepare (double sampleRate)
     const bool shrinks = newSize < buffer.size();
     buffer.resize (newSize, 0.0);
 
-    glideLength = std::max (0, (int) (sampleRate * 0.001 * 60.0));
+    glideLength = std::max (0, (int) msToSamples (sampleRate, glideMs));
     useRamp = glideLength > 0;
 
     if (shrinks)

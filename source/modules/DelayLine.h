@@ -11,6 +11,9 @@ namespace crv
 class DelayLine
 {
 public:
+    /** The glide of the read position towards a new delay. */
+    static constexpr double glideMs = 60.0;
+
     /** Sizes the line to 4 s at the rate, keeping what it holds when it grows; when it shrinks
         the line is cleared and its delay brought inside the new length. */
     void prepare (double sampleRate);

@@ -1,5 +1,7 @@
 #include "GainerModule.h"
 
+#include "core/ModulationLaw.h"
+#include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "modulation/ModulationMatrix.h"
 
@@ -16,21 +18,21 @@ GainerModule::GainerModule (const juce::String& instanceName, int channels, floa
 
 void GainerModule::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    gainValue = createParameter (state, { getParameterID (0), name + " Gain", "dB",
+    gainValue = createParameter (state, { getParameterID (gainParameter::gain), name + " Gain", "dB",
                                           { -70.0f, maxGainDb, 0.01f, 1.5f }, defaultGainDb, valueTexts::decibels });
 }
 
-juce::Array<juce::String> GainerModule::getParameterIDs() const { return { getParameterID (0) }; }
+juce::Array<juce::String> GainerModule::getParameterIDs() const { return { getParameterID (gainParameter::gain) }; }
 
 juce::String GainerModule::getParameterID (int index) const
 {
-    return index == 0 ? name + "_Gain" : juce::String();
+    return index == gainParameter::gain ? name + "_Gain" : juce::String();
 }
 
 void GainerModule::prepareToPlay (double newSampleRate, int)
 {
     updateSampleRate (newSampleRate);
-    rampLength = (int) (sampleRate * 0.001 * 30.0);
+    rampLength = (int) msToSamples (sampleRate, controlGlideMs);
 }
 
 void GainerModule::startBlock()
@@ -48,8 +50,8 @@ void GainerModule::tick()
         return;
 
     const float g = juce::Decibels::decibelsToGain (gainValue->load (std::memory_order_relaxed));
-    const float amount = matrix->getModulationAmount (targetIndices[0]);
-    gain = amount * (1.0f - g) + g;
+    const float amount = matrix->getModulationAmount (targetIndices.front());
+    gain = towardsTop (g, 1.0f, amount);
 }
 
 float GainerModule::processSample (float sample, int)

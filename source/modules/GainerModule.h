@@ -1,7 +1,9 @@
 #pragma once
 
 #include "AudioEffectModule.h"
+#include "ModuleConstants.h"
 #include "core/ParameterRamp.h"
+#include "core/SampleTime.h"
 
 namespace crv
 {
@@ -29,7 +31,7 @@ private:
     float defaultGainDb;
     std::atomic<float>* gainValue = nullptr;
     ParameterRamp gainRamp;
-    int rampLength = (int) (44100.0 * 0.001 * 30.0);
+    int rampLength = (int) msToSamples (sampleRate, controlGlideMs);
     float gain = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainerModule)

@@ -1,5 +1,7 @@
 #include "PannerModule.h"
 
+#include "core/ModulationLaw.h"
+#include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "modulation/ModulationMatrix.h"
 
@@ -13,21 +15,21 @@ PannerModule::PannerModule (const juce::String& instanceName, int channels)
 
 void PannerModule::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    panValue = createParameter (state, { getParameterID (0), name + " Pan", "%",
+    panValue = createParameter (state, { getParameterID (panParameter::pan), name + " Pan", "%",
                                          { 0.0f, 100.0f, 0.01f, 1.0f }, 50.0f, valueTexts::percent });
 }
 
-juce::Array<juce::String> PannerModule::getParameterIDs() const { return { getParameterID (0) }; }
+juce::Array<juce::String> PannerModule::getParameterIDs() const { return { getParameterID (panParameter::pan) }; }
 
 juce::String PannerModule::getParameterID (int index) const
 {
-    return index == 0 ? name + "_Pan" : juce::String();
+    return index == panParameter::pan ? name + "_Pan" : juce::String();
 }
 
 void PannerModule::prepareToPlay (double newSampleRate, int)
 {
     updateSampleRate (newSampleRate);
-    rampLength = (int) (sampleRate * 0.001 * 30.0);
+    rampLength = (int) msToSamples (sampleRate, controlGlideMs);
 }
 
 void PannerModule::setPosition (float p) noexcept
@@ -51,8 +53,8 @@ void PannerModule::tick()
         return;
 
     const float v = panValue->load (std::memory_order_relaxed);
-    const float amount = matrix->getModulationAmount (targetIndices[0]);
-    setPosition ((amount * (100.0f - v) + v) * 0.01f);
+    const float amount = matrix->getModulationAmount (targetIndices.front());
+    setPosition (towardsTop (v, 100.0f, amount) * 0.01f);
 }
 
 float PannerModule::processSample (float sample, int channel)

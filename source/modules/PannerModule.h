@@ -1,7 +1,9 @@
 #pragma once
 
 #include "AudioEffectModule.h"
+#include "ModuleConstants.h"
 #include "core/ParameterRamp.h"
+#include "core/SampleTime.h"
 
 namespace crv
 {
@@ -29,7 +31,7 @@ private:
 
     std::atomic<float>* panValue = nullptr;
     ParameterRamp panRamp { 50.0f, 0.0f, 0 };
-    int rampLength = (int) (44100.0 * 0.001 * 30.0);
+    int rampLength = (int) msToSamples (sampleRate, controlGlideMs);
     float leftGain = 1.0f;
     float rightGain = 1.0f;
 

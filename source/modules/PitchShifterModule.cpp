@@ -1,6 +1,8 @@
 #include "PitchShifterModule.h"
 
 #include "core/ConstantPowerMix.h"
+#include "core/ModulationLaw.h"
+#include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "modulation/ModulationMatrix.h"
 
@@ -10,6 +12,10 @@ namespace crv
 namespace
 {
 const char* const suffixes[] = { "_Pitch", "_Size", "_Feedback", "_Mix" };
+static_assert (std::size (suffixes) == pitchShifterParameter::count);
+
+enum Target { pitchTarget, mixTarget };   // in getParameterIDs order
+
 constexpr int maxSemitones = 24;
 }
 
@@ -20,24 +26,24 @@ PitchShifterModule::PitchShifterModule (const juce::String& instanceName, int ch
 
 void PitchShifterModule::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    pitchValue = createParameter (state, { getParameterID (0), name + " Pitch", "Semi",
+    pitchValue = createParameter (state, { getParameterID (pitchShifterParameter::pitch), name + " Pitch", "Semi",
                                            { -24.0f, 24.0f, 1.0f, 1.0f }, 0.0f, valueTexts::semitones });
-    sizeValue = createParameter (state, { getParameterID (1), name + " Size", "Ms",
+    sizeValue = createParameter (state, { getParameterID (pitchShifterParameter::size), name + " Size", "Ms",
                                           { 10.0f, 200.0f, 1.0f, 0.5f }, 30.0f, valueTexts::milliseconds });
-    feedbackValue = createParameter (state, { getParameterID (2), name + " Feed", "%",
+    feedbackValue = createParameter (state, { getParameterID (pitchShifterParameter::feedback), name + " Feed", "%",
                                               { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
-    mixValue = createParameter (state, { getParameterID (3), name + " Mix", "%",
+    mixValue = createParameter (state, { getParameterID (pitchShifterParameter::mix), name + " Mix", "%",
                                          { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f, valueTexts::percent });
 }
 
 juce::Array<juce::String> PitchShifterModule::getParameterIDs() const
 {
-    return { getParameterID (0), getParameterID (3) };
+    return { getParameterID (pitchShifterParameter::pitch), getParameterID (pitchShifterParameter::mix) };
 }
 
 juce::String PitchShifterModule::getParameterID (int index) const
 {
-    return juce::isPositiveAndBelow (index, 4) ? name + suffixes[index] : juce::String();
+    return juce::isPositiveAndBelow (index, (int) pitchShifterParameter::count) ? name + suffixes[index] : juce::String();
 }
 
 void PitchShifterModule::prepareToPlay (double newSampleRate, int)
@@ -47,7 +53,7 @@ void PitchShifterModule::prepareToPlay (double newSampleRate, int)
     for (auto& voice : voices)
         voice.prepare (sampleRate);
 
-    rampLength = (int) (sampleRate * 0.001 * 30.0);
+    rampLength = (int) msToSamples (sampleRate, controlGlideMs);
 }
 
 void PitchShifterModule::setSemitones (int newSemitones) noexcept
@@ -67,7 +73,7 @@ void PitchShifterModule::setMix (float newMix) noexcept
 
 void PitchShifterModule::startBlock()
 {
-    feedback = feedbackValue->load (std::memory_order_relaxed) * 0.01f * 0.96f;
+    feedback = feedbackValue->load (std::memory_order_relaxed) * 0.01f * feedbackLimit;
     mixRamp.setTarget (mixValue->load (std::memory_order_relaxed), rampLength);
     setMix (mixRamp.current * 0.01f);
 
@@ -89,11 +95,11 @@ void PitchShifterModule::tick()
 
     const float pitch = pitchValue->load (std::memory_order_relaxed);
     const float rawMix = mixValue->load (std::memory_order_relaxed);
-    const float pitchAmount = matrix->getModulationAmount (targetIndices[0]);
-    const float mixAmount = matrix->getModulationAmount (targetIndices[1]);
+    const float pitchAmount = matrix->getModulationAmount (targetIndices[pitchTarget]);
+    const float mixAmount = matrix->getModulationAmount (targetIndices[mixTarget]);
 
-    setSemitones (juce::roundToInt (pitchAmount * ((float) maxSemitones - pitch) + pitch));
-    setMix ((mixAmount * (100.0f - rawMix) + rawMix) * 0.01f);
+    setSemitones (juce::roundToInt (towardsTop (pitch, (float) maxSemitones, pitchAmount)));
+    setMix (towardsTop (rawMix, 100.0f, mixAmount) * 0.01f);
 }
 
 float PitchShifterModule::processSample (float sample, int channel)
@@ -110,7 +116,7 @@ void PitchShifterModule::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 double PitchShifterModule::getTailSeconds() const
 {
     const double windowMs = sizeValue->load (std::memory_order_relaxed);
-    const double gain = feedbackValue->load (std::memory_order_relaxed) * 0.01 * 0.96;
+    const double gain = feedbackValue->load (std::memory_order_relaxed) * 0.01 * feedbackLimit;
     return windowMs * 0.001 * (1.0 + echoesUntilInaudible (gain));
 }
 

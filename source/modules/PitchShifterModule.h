@@ -1,8 +1,10 @@
 #pragma once
 
 #include "AudioEffectModule.h"
+#include "ModuleConstants.h"
 #include "core/ConstantPowerMix.h"
 #include "core/ParameterRamp.h"
+#include "core/SampleTime.h"
 #include "PitchShifterVoice.h"
 
 namespace crv
@@ -41,7 +43,7 @@ private:
 
     std::vector<PitchShifterVoice> voices;
     ParameterRamp mixRamp { 100.0f, 0.0f, 0 };
-    int rampLength = (int) (44100.0 * 0.001 * 30.0);
+    int rampLength = (int) msToSamples (sampleRate, controlGlideMs);
     int semitones = 0;
     float feedback = 0.0f;
     float mix = 1.0f;

@@ -1,5 +1,7 @@
 #include "PitchShifterVoice.h"
 
+#include "core/SampleTime.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,7 +44,7 @@ void PitchShifterVoice::setWindowLength (double sampleRate, double sizeMs) noexc
 {
     const double previous = windowLength;
 
-    double length = sampleRate * 0.001 * sizeMs;
+    double length = msToSamples (sampleRate, sizeMs);
     length = std::max (std::min (length, (double) buffer.size() - 1.0), 1.0);
 
     inverseWindowLength = 1.0 / length;

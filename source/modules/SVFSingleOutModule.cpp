@@ -1,5 +1,7 @@
 #include "SVFSingleOutModule.h"
 
+#include "core/ModulationLaw.h"
+#include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "modulation/ModulationMatrix.h"
 
@@ -11,6 +13,10 @@ namespace crv
 namespace
 {
 const char* const suffixes[] = { "_Mode", "_Cut", "_Res" };
+static_assert (std::size (suffixes) == filterParameter::count);
+
+enum Target { cutoffTarget, resonanceTarget };   // in getParameterIDs order
+
 constexpr double drive = 1.018;
 }
 
@@ -21,29 +27,29 @@ SVFSingleOutModule::SVFSingleOutModule (int channels)
 
 void SVFSingleOutModule::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    modeValue = createParameter (state, { getParameterID (0), name + " Mode", {},
+    modeValue = createParameter (state, { getParameterID (filterParameter::mode), name + " Mode", {},
                                           { 0.0f, 3.0f, 1.0f, 1.0f }, 0.0f, valueTexts::filterMode });
-    cutoffValue = createParameter (state, { getParameterID (1), name + " Cut", "Hz",
+    cutoffValue = createParameter (state, { getParameterID (filterParameter::cutoff), name + " Cut", "Hz",
                                             { minCutoff, maxCutoff, 1.0f, 0.2f }, 11000.0f, valueTexts::hertz });
-    resonanceValue = createParameter (state, { getParameterID (2), name + " Res", "%",
+    resonanceValue = createParameter (state, { getParameterID (filterParameter::resonance), name + " Res", "%",
                                                { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
 }
 
 juce::Array<juce::String> SVFSingleOutModule::getParameterIDs() const
 {
-    return { getParameterID (1), getParameterID (2) };
+    return { getParameterID (filterParameter::cutoff), getParameterID (filterParameter::resonance) };
 }
 
 juce::String SVFSingleOutModule::getParameterID (int index) const
 {
-    return juce::isPositiveAndBelow (index, 3) ? name + suffixes[index] : juce::String();
+    return juce::isPositiveAndBelow (index, (int) filterParameter::count) ? name + suffixes[index] : juce::String();
 }
 
 void SVFSingleOutModule::prepareToPlay (double newSampleRate, int)
 {
     updateSampleRate (newSampleRate);
     reset();
-    rampLength = (int) (sampleRate * 0.001 * 60.0);
+    rampLength = (int) msToSamples (sampleRate, glideMs);
 }
 
 void SVFSingleOutModule::reset()
@@ -93,10 +99,10 @@ void SVFSingleOutModule::tick()
 
     const double cutoff = cutoffValue->load (std::memory_order_relaxed);
     const double resonance = resonanceValue->load (std::memory_order_relaxed);
-    const double m0 = matrix->getModulationAmount (targetIndices[0]);
-    const double m1 = matrix->getModulationAmount (targetIndices[1]);
+    const double m0 = matrix->getModulationAmount (targetIndices[cutoffTarget]);
+    const double m1 = matrix->getModulationAmount (targetIndices[resonanceTarget]);
 
-    updateCoefficients (cutoff + (maxCutoff - cutoff) * m0 * m0, resonance + (100.0 - resonance) * m1);
+    updateCoefficients (cutoff + (maxCutoff - cutoff) * m0 * m0, towardsTop (resonance, 100.0, m1));
 }
 
 double SVFSingleOutModule::step (State& s, double x, int mode) noexcept

@@ -2,6 +2,7 @@
 
 #include "AudioEffectModule.h"
 #include "core/ParameterRamp.h"
+#include "core/SampleTime.h"
 
 namespace crv
 {
@@ -20,6 +21,8 @@ public:
     static constexpr float minCutoff = 80.0f;
     static constexpr float maxCutoff = 18000.0f;
     static constexpr double maxCutoffPerSampleRate = 0.45;
+    /** The glide of cutoff and resonance towards a new value. */
+    static constexpr double glideMs = 60.0;
 
     explicit SVFSingleOutModule (int channels);
 
@@ -58,7 +61,7 @@ private:
     std::atomic<float>* resonanceValue = nullptr;
     ParameterRamp cutoffRamp { 11000.0f, 0.0f, 0 };
     ParameterRamp resonanceRamp { 0.0f, 0.0f, 0 };
-    int rampLength = (int) (44100.0 * 0.001 * 60.0);
+    int rampLength = (int) msToSamples (sampleRate, glideMs);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SVFSingleOutModule)
 };

@@ -1,5 +1,7 @@
 #include "SimpleDelayModule.h"
 
+#include "core/ModulationLaw.h"
+#include "core/ParameterIndices.h"
 #include "core/Parameters.h"
 #include "core/TempoDivisions.h"
 #include "core/TempoInfo.h"
@@ -11,6 +13,10 @@ namespace crv
 namespace
 {
 const char* const suffixes[] = { "_Time", "_Synced_Time", "_Sync", "_Feed", "_Mix", "_PingPong" };
+static_assert (std::size (suffixes) == delayParameter::count);
+
+enum Target { timeTarget, mixTarget };   // in getParameterIDs order
+
 constexpr float maxTimeMs = 1000.0f;
 }
 
@@ -21,27 +27,27 @@ SimpleDelayModule::SimpleDelayModule (const juce::String& instanceName, int chan
 
 void SimpleDelayModule::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    timeValue = createParameter (state, { getParameterID (0), name + " Time", "Ms",
+    timeValue = createParameter (state, { getParameterID (delayParameter::time), name + " Time", "Ms",
                                           { 1.0f, maxTimeMs, 1.0f, 0.3f }, 120.0f, valueTexts::milliseconds });
-    syncValue = createSwitchParameter (state, getParameterID (2), name + " Sync");
-    syncedTimeValue = createParameter (state, { getParameterID (1), name + " Synced Time", {},
+    syncValue = createSwitchParameter (state, getParameterID (delayParameter::sync), name + " Sync");
+    syncedTimeValue = createParameter (state, { getParameterID (delayParameter::syncedTime), name + " Synced Time", {},
                                                 { 0.0f, (float) tempoDivisions::lastIndex, 1.0f, 1.0f }, 9.0f,
                                                 valueTexts::tempoDivision });
-    feedbackValue = createParameter (state, { getParameterID (3), name + " Feed", "%",
+    feedbackValue = createParameter (state, { getParameterID (delayParameter::feedback), name + " Feed", "%",
                                               { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
-    mixValue = createParameter (state, { getParameterID (4), name + " Mix", "%",
+    mixValue = createParameter (state, { getParameterID (delayParameter::mix), name + " Mix", "%",
                                          { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
-    pingPongValue = createSwitchParameter (state, getParameterID (5), name + " Ping Pong");
+    pingPongValue = createSwitchParameter (state, getParameterID (delayParameter::pingPong), name + " Ping Pong");
 }
 
 juce::Array<juce::String> SimpleDelayModule::getParameterIDs() const
 {
-    return { getParameterID (0), getParameterID (4) };
+    return { getParameterID (delayParameter::time), getParameterID (delayParameter::mix) };
 }
 
 juce::String SimpleDelayModule::getParameterID (int index) const
 {
-    return juce::isPositiveAndBelow (index, 6) ? name + suffixes[index] : juce::String();
+    return juce::isPositiveAndBelow (index, (int) delayParameter::count) ? name + suffixes[index] : juce::String();
 }
 
 void SimpleDelayModule::prepareToPlay (double newSampleRate, int)
@@ -52,7 +58,7 @@ void SimpleDelayModule::prepareToPlay (double newSampleRate, int)
         line.prepare (sampleRate);
 
     lastInputLeft = lastInputRight = lastOutputLeft = lastOutputRight = 0.0f;
-    rampLength = (int) (sampleRate * 0.001 * 30.0);
+    rampLength = (int) msToSamples (sampleRate, controlGlideMs);
 }
 
 float SimpleDelayModule::syncedTime (float divisionIndex) const noexcept
@@ -63,7 +69,7 @@ float SimpleDelayModule::syncedTime (float divisionIndex) const noexcept
 
 void SimpleDelayModule::setDelayTime (float milliseconds) noexcept
 {
-    const double d = sampleRate * 0.001 * milliseconds;
+    const double d = msToSamples (sampleRate, milliseconds);
 
     for (auto& line : lines)
         line.setDelay (d);
@@ -78,7 +84,7 @@ void SimpleDelayModule::setMix (float newMix) noexcept
 
 void SimpleDelayModule::startBlock()
 {
-    feedback = feedbackValue->load (std::memory_order_relaxed) * 0.01f * 0.96f;
+    feedback = feedbackValue->load (std::memory_order_relaxed) * 0.01f * feedbackLimit;
     syncOn = isSwitchOn (syncValue);
     pingPongOn = isSwitchOn (pingPongValue);
 
@@ -100,22 +106,22 @@ void SimpleDelayModule::tick()
     if (! isModulated)
         return;
 
-    const float timeAmount = matrix->getModulationAmount (targetIndices[0]);
-    const float mixAmount = matrix->getModulationAmount (targetIndices[1]);
+    const float timeAmount = matrix->getModulationAmount (targetIndices[timeTarget]);
+    const float mixAmount = matrix->getModulationAmount (targetIndices[mixTarget]);
 
     if (syncOn)
     {
         const float division = syncedTimeValue->load (std::memory_order_relaxed);
-        setDelayTime (syncedTime (timeAmount * ((float) tempoDivisions::lastIndex - division) + division));
+        setDelayTime (syncedTime (towardsTop (division, (float) tempoDivisions::lastIndex, timeAmount)));
     }
     else
     {
         const float time = timeValue->load (std::memory_order_relaxed);
-        setDelayTime (timeAmount * timeAmount * (maxTimeMs - time) + time);
+        setDelayTime (towardsTop (time, maxTimeMs, timeAmount * timeAmount));
     }
 
     const float rawMix = mixValue->load (std::memory_order_relaxed);
-    setMix ((mixAmount * (100.0f - rawMix) + rawMix) * 0.01f);
+    setMix (towardsTop (rawMix, 100.0f, mixAmount) * 0.01f);
 }
 
 float SimpleDelayModule::processSample (float sample, int channel)
@@ -154,7 +160,7 @@ double SimpleDelayModule::getTailSeconds() const
     const bool synced = isSwitchOn (syncValue);
     const double timeMs = synced ? syncedTime (syncedTimeValue->load (std::memory_order_relaxed))
                                  : timeValue->load (std::memory_order_relaxed);
-    const double gain = feedbackValue->load (std::memory_order_relaxed) * 0.01 * 0.96;
+    const double gain = feedbackValue->load (std::memory_order_relaxed) * 0.01 * feedbackLimit;
     return timeMs * 0.001 * (1.0 + echoesUntilInaudible (gain));
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "AudioEffectModule.h"
+#include "ModuleConstants.h"
 #include "core/ConstantPowerMix.h"
 #include "DelayLine.h"
 #include "core/ParameterRamp.h"
+#include "core/SampleTime.h"
 
 namespace crv
 {
@@ -43,7 +45,7 @@ private:
     std::atomic<float>* pingPongValue = nullptr;
 
     ParameterRamp mixRamp { 0.0f, 0.0f, 0 };
-    int rampLength = (int) (44100.0 * 0.001 * 30.0);
+    int rampLength = (int) msToSamples (sampleRate, controlGlideMs);
     float feedback = 0.0f;
     float mix = 0.0f;
     float wetGain = cosApprox (mixAngle (1.0f)), dryGain = 1.0f;   // constant-power weights of mix

@@ -14,10 +14,6 @@ namespace crv
     ParameterIndices.h), holding the ID of that parameter in each chain or modulator in turn. */
 struct ParameterIDs
 {
-    static constexpr int numChains = 3;
-    /** Pitch, pitch-shifter mix, delay time, delay mix, gain, pan. */
-    static constexpr int mainControlsPerChain = 6;
-
     std::array<juce::Array<juce::String>, pitchShifterParameter::count> pitchShifter;
     std::array<juce::Array<juce::String>, delayParameter::count> delay;
     juce::Array<juce::String> gain;      // one per chain
@@ -30,8 +26,8 @@ struct ParameterIDs
     juce::Array<juce::String> macro;     // the offset of each macro
 
     /** The modulation-matrix slots acting on each main control, at
-        chain * mainControlsPerChain + control. */
-    std::array<juce::Array<juce::String>, numChains * mainControlsPerChain> targetSlots;
+        mainControl::slotListIndex (chain, control). */
+    std::array<juce::Array<juce::String>, mainControl::numSlotLists> targetSlots;
 };
 
 } // namespace crv

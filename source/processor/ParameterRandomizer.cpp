@@ -46,7 +46,7 @@ void ParameterRandomizer::randomStep (juce::RangedAudioParameter& parameter, flo
 
 void ParameterRandomizer::randomize (int listIndex, float amount)
 {
-    if (! juce::isPositiveAndBelow (listIndex, 2))
+    if (listIndex != moduleControls && listIndex != lfoControls)
         return;
 
     for (auto& id : lists[(size_t) listIndex])
@@ -56,7 +56,7 @@ void ParameterRandomizer::randomize (int listIndex, float amount)
 
 void ParameterRandomizer::randomizeMatrix (float amount)
 {
-    for (auto& id : lists[2])
+    for (auto& id : lists[matrixSlots])
         if (auto* parameter = find (id))
             if (parameter->getValue() != parameter->getDefaultValue())
                 randomStep (*parameter, amount);

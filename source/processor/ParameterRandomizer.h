@@ -8,19 +8,20 @@ namespace crv
 {
 
 /** Gives the sound a random push: moves each parameter of a list a random share of the way
-    from its current value towards the top or the bottom of its range. List 0 holds the effect
-    modules' controls, list 1 the LFO controls, list 2 the modulation-matrix slots (of which
-    only those away from their default are varied). Runs on the message thread. */
+    from its current value towards the top or the bottom of its range. The lists hold the effect
+    modules' controls, the LFO controls and the modulation-matrix slots (of which only those
+    away from their default are varied). Runs on the message thread. */
 class ParameterRandomizer
 {
 public:
-    static constexpr int numLists = 3;
+    enum List { moduleControls, lfoControls, matrixSlots, numLists };
 
     explicit ParameterRandomizer (juce::AudioProcessorValueTreeState& parameterState);
 
-    /** Varies every parameter of list 0 or 1 by the amount (0..1). */
+    /** Varies every parameter of moduleControls or lfoControls by the amount (0..1); any other
+        list is left alone. */
     void randomize (int listIndex, float amount);
-    /** Varies the matrix slots of list 2 that are not at their default value. */
+    /** Varies the matrixSlots that are not at their default value. */
     void randomizeMatrix (float amount);
 
     /** Varies one parameter: two draws (direction, then distance), one host gesture. */

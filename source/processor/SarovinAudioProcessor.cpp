@@ -14,7 +14,7 @@ const juce::String chainBypassPrefix = "Chain_Bypass_";
 const juce::String chain2SerialModeID = "Chain2_Serial_Mode";
 const juce::String chain3SerialModeID = "Chain3_Serial_Mode";
 
-constexpr int numChains = crv::ParameterIDs::numChains;
+using crv::numChains;
 constexpr int scopeDecimation = 16;
 constexpr int programChangePollMs = 20;
 const juce::String startupFallbackPreset = "Simple_Delay_BPF";
@@ -97,7 +97,7 @@ SarovinAudioProcessor::~SarovinAudioProcessor()
 
 void SarovinAudioProcessor::createModulators()
 {
-    auto& lfoList = randomizer.lists[1];
+    auto& lfoList = randomizer.lists[crv::ParameterRandomizer::lfoControls];
 
     for (int i = 0; i < 4; ++i)
     {
@@ -122,7 +122,7 @@ void SarovinAudioProcessor::createModulators()
 
 void SarovinAudioProcessor::createChain (const crv::ModuleFactory& factory, int c)
 {
-    auto& moduleList = randomizer.lists[0];
+    auto& moduleList = randomizer.lists[crv::ParameterRandomizer::moduleControls];
     chains.push_back (factory.createChain (instanceName ("Chain", c)));
     auto& chain = *chains.back();
 
@@ -188,7 +188,7 @@ void SarovinAudioProcessor::sortMatrixSlots()
             }
 
             if (! slot.contains ("Gain"))
-                randomizer.lists[2].add (slot);
+                randomizer.lists[crv::ParameterRandomizer::matrixSlots].add (slot);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "modules/AudioEffectModulesChain.h"
 #include "modules/ModuleFactory.h"
 #include "modules/DCBlockerModule.h"
+#include "core/ParameterIndices.h"
 #include "core/ParameterRamp.h"
 #include "core/TempoInfo.h"
 #include "modulation/ModulationMatrix.h"

@@ -21,4 +21,9 @@ inline const juce::Colour knobRim { 0xff3f3f3f };
 inline const juce::Colour panel { 0xff181818 };
 inline const juce::Colour panelBorder { 0xff3b3b3b };
 
+inline const juce::Colour window { 0xff000000 };             // behind the editor's sections
+inline const juce::Colour controlShadow { 0x66000000 };      // under knobs and displays
+inline const juce::Colour modulatedOutline { 0xcc96ca30 };   // a combo box whose parameter is modulated: lime at 80%
+inline const juce::Colour commandText { 0xff303030 };        // the on-colour of buttons that never stay on (CONFIG, preset)
+
 } // namespace crv::CrvColours

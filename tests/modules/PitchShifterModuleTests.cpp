@@ -59,7 +59,7 @@ TEST (PitchShifterModule, FedBackSignalStaysBoundedWhateverTheLevel)
     h.set ("_Feedback", 100.0f);
     h.set ("_Pitch", 5.0f);
     h.module.startBlock();
-    EXPECT_FLOAT_EQ (h.module.getFeedback(), 0.96f);
+    EXPECT_FLOAT_EQ (h.module.getFeedback(), crv::feedbackLimit);
 
     auto loud = sine (300.0, 44100.0, 22050, 50.0f);
     h.run (loud);

@@ -88,7 +88,7 @@ TEST (SimpleDelayModule, FullFeedbackDecaysByItsFactor)
     for (size_t k = 0; k < 5; ++k)
     {
         EXPECT_EQ (found[k].first, 440 + (int) k * 441);
-        EXPECT_NEAR (found[k].second, std::pow (0.96f, (float) k), 1.0e-4f);
+        EXPECT_NEAR (found[k].second, std::pow (crv::feedbackLimit, (float) k), 1.0e-4f);
     }
 }
 

@@ -4,33 +4,40 @@
 
 using namespace testing_helpers;
 
+namespace
+{
+constexpr auto moduleControls = crv::ParameterRandomizer::moduleControls;
+constexpr auto lfoControls = crv::ParameterRandomizer::lfoControls;
+constexpr auto matrixSlots = crv::ParameterRandomizer::matrixSlots;
+} // namespace
+
 TEST (ParameterRandomizer, ListsLeaveOutGainsSwitchesAndTheRest)
 {
     SarovinAudioProcessor processor;
     const auto& lists = processor.getRandomizer().lists;
 
-    EXPECT_EQ (lists[0].size(), 27);
-    EXPECT_EQ (lists[1].size(), 20);
-    EXPECT_EQ (lists[2].size(), 232);
+    EXPECT_EQ (lists[moduleControls].size(), 27);
+    EXPECT_EQ (lists[lfoControls].size(), 20);
+    EXPECT_EQ (lists[matrixSlots].size(), 232);
     for (auto& list : lists)
         for (auto& id : list)
             EXPECT_FALSE (id.contains ("Gain") || (id.contains ("Sync") && ! id.contains ("Synced"))
                           || id.contains ("PingPong") || id.contains ("Bypass") || id.startsWith ("Filter")) << id;
 
-    EXPECT_EQ (lists[0][0], "Pitch_Shifter_1_Pitch");
-    EXPECT_EQ (lists[0][8], "Panner_1_Pan");
-    EXPECT_EQ (lists[1][2], "LFO_1_Wave");
+    EXPECT_EQ (lists[moduleControls][0], "Pitch_Shifter_1_Pitch");
+    EXPECT_EQ (lists[moduleControls][8], "Panner_1_Pan");
+    EXPECT_EQ (lists[lfoControls][2], "LFO_1_Wave");
 
     // Slots sorted by the main chain control they act on.
-    EXPECT_TRUE (processor.getParameterIDs().targetSlots[10].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
-    EXPECT_FALSE (lists[2].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
-    EXPECT_TRUE (lists[2].contains ("Matrix_Filter_Cut_Global_Scale"));
+    EXPECT_TRUE (processor.getParameterIDs().targetSlots[crv::mainControl::slotListIndex (1, crv::mainControl::gain)].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
+    EXPECT_FALSE (lists[matrixSlots].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
+    EXPECT_TRUE (lists[matrixSlots].contains ("Matrix_Filter_Cut_Global_Scale"));
     for (auto& slots : processor.getParameterIDs().targetSlots)
     {
         EXPECT_EQ (slots.size(), 8);
         EXPECT_FALSE (slots.contains ("Matrix_Filter_Cut_Global_Scale"));
     }
-    EXPECT_EQ (processor.getParameterIDs().targetSlots[0][7], "Matrix_Pitch_Shifter_1_Pitch_Global_Scale");
+    EXPECT_EQ (processor.getParameterIDs().targetSlots[crv::mainControl::slotListIndex (0, crv::mainControl::pitch)][7], "Matrix_Pitch_Shifter_1_Pitch_Global_Scale");
 }
 
 TEST (ParameterRandomizer, FullAmountMovesFromAnEdgeOnlyInwards)
@@ -65,8 +72,8 @@ TEST (ParameterRandomizer, SameSeedGivesTheSameSound)
 
     for (auto* p : { &a, &b })
     {
-        p->getRandomizer().randomize (0, 0.7f);
-        p->getRandomizer().randomize (1, 0.7f);
+        p->getRandomizer().randomize (moduleControls, 0.7f);
+        p->getRandomizer().randomize (lfoControls, 0.7f);
     }
 
     for (int i = 0; i < a.getParameters().size(); ++i)
@@ -82,6 +89,7 @@ TEST (ParameterRandomizer, MatrixVariesOnlyExistingRoutingsAndNeverGains)
 
     randomizer.random.setSeed (99);
     randomizer.randomizeMatrix (1.0f);
+    randomizer.randomize (matrixSlots, 1.0f);   // the slots vary through randomizeMatrix alone
     EXPECT_EQ (randomizer.random.nextInt(), juce::Random (99).nextInt());   // no draw consumed
 
     // Two routings away from their default (a depth and a scale), and one on a gain.
@@ -132,7 +140,7 @@ TEST (ParameterRandomizer, EachChangeIsOneHostGesture)
 
     processor.getRandomizer().random.setSeed (7);
     processor.addListener (&counter);
-    processor.getRandomizer().randomize (1, 0.5f);
+    processor.getRandomizer().randomize (lfoControls, 0.5f);
     processor.removeListener (&counter);
 
     EXPECT_EQ (counter.begins, 20);

@@ -2,7 +2,9 @@
 // bound to, where it sits, what the mouse and the buttons do, and how it looks. The images are
 // kept in the build tree (widget-images/) for a reviewer to look at.
 
+#include "core/ParameterIndices.h"
 #include "processor/SarovinAudioProcessor.h"
+#include "helpers/ComponentHelpers.h"
 #include "helpers/ImageChecks.h"
 #include "helpers/ProcessorHarness.h"
 #include "persistence/PresetLibrary.h"
@@ -15,26 +17,11 @@
 
 namespace
 {
+using testing_helpers::click;
 using testing_helpers::getParameter;
 using testing_helpers::likeness;
 using testing_helpers::render;
 using testing_helpers::setParameter;
-
-/** Presses and releases the mouse on the button. It is made to fire on the press, so that the
-    click reaches its listeners at once instead of through the message queue. */
-void click (juce::Button& button)
-{
-    button.setTriggeredOnMouseDown (true);
-    const auto centre = button.getLocalBounds().getCentre().toFloat();
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), centre, {},
-                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                  juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                  juce::MouseInputSource::defaultTiltY, &button, &button, now, centre, now, 1, false);
-    auto& component = static_cast<juce::Component&> (button);   // the handlers are public there
-    component.mouseDown (event);
-    component.mouseUp (event);
-}
 
 constexpr int numSources = 7, numTargets = 32;
 
