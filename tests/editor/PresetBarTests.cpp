@@ -2,6 +2,7 @@
 
 #include "helpers/ComponentHelpers.h"
 #include "helpers/EditorFixture.h"
+#include "persistence/PresetLibrary.h"
 
 using namespace testing_helpers;
 
@@ -47,4 +48,7 @@ TEST_F (PresetBarTest, AFailedSaveOrLoadIsToldAndChangesNothing)
     EXPECT_EQ (told, juce::StringArray ({ "Save Preset", "Load Preset" }));
     tick();
     EXPECT_EQ (editor->presetBar.nameLabel->getText(), "A");
+
+    folder.getChildFile ("a.svp").deleteFile();
+    folder.getChildFile ("b.svp").deleteFile();
 }
