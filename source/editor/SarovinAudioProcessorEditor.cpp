@@ -245,7 +245,8 @@ void SarovinAudioProcessorEditor::timerCallback()
     scope->updateTrace (samples, ScopeBuffer::size);
 }
 
-//=======================================================================void SarovinAudioProcessorEditor::selectionChanged()
+//==============================================================================
+void SarovinAudioProcessorEditor::selectionChanged()
 {
     const auto file = presetSelector->fileTree.getSelectedFile (0);
     if (! file.existsAsFile())

@@ -85,6 +85,7 @@ public:
 
     /** The stored preferences, written back when the processor goes. */
     juce::ValueTree& getPreferences() noexcept { return preferences; }
+    const juce::ValueTree& getPreferences() const noexcept { return preferences; }
     /** The editor scale (1..2); the reference stays valid for the processor's life, as the
         look reads the scale through it. */
     const float& getUIScale() const noexcept { return uiScale; }
