@@ -2,7 +2,7 @@
 # Runs the fuzz targets of a fuzzing build (build-asan/, made by "tools/setup.sh test") and keeps
 # what they find in the repository:
 #   tools/fuzz.sh SECONDS [TARGET...]
-# Each target (all of them when none is named: StateChunk PresetFile MidiMapFile MidiStream
+# Each target (all of them when none is named: StateChunk PresetFile MidiMapFile MidiStream ProgramChangeRecall
 # RendererInput) runs for SECONDS from its corpus; new inputs go to tests/fuzz/corpus/TARGET, which
 # is then merged down to the inputs that add coverage. A crash or broken expectation leaves its
 # input in tests/fuzz/findings/TARGET/ to be fixed and kept. The last lines of each run (coverage,
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:?usage: tools/fuzz.sh SECONDS [TARGET...]}"
 shift
 targets=("$@")
-(( ${#targets[@]} > 0 )) || targets=(StateChunk PresetFile MidiMapFile MidiStream RendererInput)
+(( ${#targets[@]} > 0 )) || targets=(StateChunk PresetFile MidiMapFile MidiStream RendererInput ProgramChangeRecall)
 
 for target in "${targets[@]}"; do
     fuzzer="build-asan/tests/fuzz/sarovin_fuzz_$target"

@@ -3,6 +3,7 @@
 #include "core/ParameterIndices.h"
 #include "core/TempoDivisions.h"
 #include "persistence/CrashLog.h"
+#include "persistence/ParameterTree.h"
 #include "persistence/Preferences.h"
 #include "persistence/PresetLibrary.h"
 
@@ -143,7 +144,7 @@ void handleConfigMenuResult (SarovinAudioProcessor& processor, const ConfigMenuT
         case undoItem:          processor.getUndoManager().undo(); break;
         case redoItem:          processor.getUndoManager().redo(); break;
         case initializeItem:    initializeParameters (processor, targets.isAbletonLive); break;
-        case saveDefaultItem:   presets::saveAsDefaultPreset (processor.getParameterState().copyState()); break;
+        case saveDefaultItem:   presets::saveAsDefaultPreset (parameterTree::copyInCreationOrder (processor.getParameterState())); break;
         case mapSaveItem:       targets.midiMap.saveMapToFile(); break;
         case mapLoadItem:       targets.midiMap.loadMapFromFile(); break;
         case mapClearItem:      targets.midiMap.clearMap(); break;

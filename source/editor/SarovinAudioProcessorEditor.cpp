@@ -125,7 +125,11 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
     addAndMakeVisible (presetBar);
     presetBar.onBrowse = [this] { presetSelector->setVisible (! presetSelector->isVisible()); };
     presetBar.onSave = [this] { savePreset(); };
-    presetBar.onStep = [this] (bool forward) { processor.getPresets().step (forward); };
+    presetBar.onStep = [this] (bool forward) { stepPreset (forward); };
+    showPresetProblem = [] (const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    };
 
     addAndMakeVisible (randomizer);
 
@@ -250,7 +254,30 @@ void SarovinAudioProcessorEditor::selectionChanged()
 
     const bool skipReset = presetSelectionPending;
     presetSelectionPending = false;
-    processor.getPresets().recallFromBrowser (file, skipReset);
+
+    if (const auto recalled = processor.getPresets().recallFromBrowser (file, skipReset); recalled.failed())
+        showPresetProblem ("Load Preset", file.getFileName() + ": " + recalled.getErrorMessage());
+}
+
+void SarovinAudioProcessorEditor::stepPreset (bool forward)
+{
+    if (const auto stepped = processor.getPresets().step (forward); stepped.failed())
+        showPresetProblem ("Load Preset", stepped.getErrorMessage());
+}
+
+void SarovinAudioProcessorEditor::takeSavedPreset (const juce::File& saved, const juce::File& chosen)
+{
+    if (saved == juce::File())
+    {
+        showPresetProblem ("Save Preset", "The preset could not be saved as " + chosen.getFullPathName() + ".");
+        return;
+    }
+
+    // The browser's selection of the new file recalls it without cutting the sound.
+    presetSelectionPending = true;
+    presetSelector->fileList.refresh();
+    presetSelector->fileTree.refresh();
+    presetSelector->fileTree.setSelectedFile (saved);
 }
 
 void SarovinAudioProcessorEditor::savePreset()
@@ -266,11 +293,8 @@ void SarovinAudioProcessorEditor::savePreset()
                                     if (editor == nullptr || chooser.getResult() == juce::File())
                                         return;
 
-                                    const auto saved = editor->processor.getPresets().saveAs (chooser.getResult());
-                                    editor->presetSelectionPending = true;
-                                    editor->presetSelector->fileList.refresh();
-                                    editor->presetSelector->fileTree.refresh();
-                                    editor->presetSelector->fileTree.setSelectedFile (saved);
+                                    const auto chosen = chooser.getResult();
+                                    editor->takeSavedPreset (editor->processor.getPresets().saveAs (chosen), chosen);
                                 });
 }
 

@@ -47,6 +47,15 @@ public:
     /** The size the window takes on screen (the layout under its scale). */
     juce::Rectangle<int> getShownBounds() const;
 
+    /** Takes the result of "Save as": selects the preset written in the browser, or tells the
+        user that nothing was written (saved is then an empty File). */
+    void takeSavedPreset (const juce::File& saved, const juce::File& chosen);
+    /** Steps to the previous or next preset, telling the user when it could not be loaded. */
+    void stepPreset (bool forward);
+
+    /** Tells the user that a preset action failed; by default in an alert window. */
+    std::function<void (const juce::String& title, const juce::String& message)> showPresetProblem;
+
 private:
     /** Makes the look JUCE's default and the window's own, before any section builds its
         controls, so that each control takes it from the start. */

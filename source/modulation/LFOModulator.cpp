@@ -97,7 +97,7 @@ juce::String LFOModulator::getParameterID (int index) const
 void LFOModulator::prepareToPlay (double newSampleRate, int)
 {
     updateSampleRate (newSampleRate);
-    phase = 0.0f;
+    phase = 0.0;
 }
 
 float LFOModulator::rateInHz (float rawRate, float rawSyncedRate, float rawHighRate, float amount) const noexcept
@@ -122,7 +122,7 @@ void LFOModulator::startBlock()
                                  syncedRateValue->load (std::memory_order_relaxed),
                                  highRateValue->load (std::memory_order_relaxed), 0.0f);
     wave = juce::jlimit (0, numWaves - 1, juce::roundToInt (waveValue->load (std::memory_order_relaxed)));
-    increment = (float) samplePeriod * rate;
+    increment = samplePeriod * (double) rate;
 
     Modulator::startBlock();
 }
@@ -149,19 +149,19 @@ float LFOModulator::tick()
                                      syncedRateValue->load (std::memory_order_relaxed),
                                      highRateValue->load (std::memory_order_relaxed),
                                      matrix->getModulationAmount (targetIndices[rateTarget]));
-        increment = (float) samplePeriod * rate;
+        increment = samplePeriod * (double) rate;
 
         const float waveAmount = matrix->getModulationAmount (targetIndices[waveTarget]);
         wave = juce::jlimit (0, numWaves - 1, (int) towardsTop (rawWave, (float) (numWaves - 1), waveAmount));
     }
 
-    const float old = phase;
+    const double old = phase;
     phase = old + increment;
-    if (phase >= 1.0f)
-        phase -= 1.0f;
+    if (phase >= 1.0)
+        phase -= 1.0;
 
     const bool randomShape = wave == random || wave == smoothRandom;
-    const float position = randomShape ? (float) cycleCounter * (1.0f / (float) tableSize) : old;
+    const float position = randomShape ? (float) cycleCounter * (1.0f / (float) tableSize) : (float) old;
     const float v = readTable (wave, position);
 
     if (previousPhase > old)

@@ -28,7 +28,8 @@ public:
     juce::Array<juce::String> getParameterIDs() const override;
     juce::String getParameterID (int index) const override;
 
-    float getIncrement() const noexcept { return increment; }
+    /** Phase advance per sample, in cycles. */
+    double getIncrement() const noexcept { return increment; }
 
     /** "SINE", "SQUARE", ...; empty outside 0..6. */
     static juce::String waveName (int waveNumber);
@@ -38,9 +39,11 @@ private:
     float readTable (int waveNumber, float position) const noexcept;
 
     std::array<std::array<float, tableSize>, numWaves> tables;
-    float phase = 0.0f;
-    float increment = 0.0f;
-    float previousPhase = 0.0f;
+    // The phase, in cycles, is kept in double precision: in single precision the slowest rates
+    // (0.001 Hz is about 5e-9 cycles per sample at 192 kHz) stop advancing within minutes.
+    double phase = 0.0;
+    double increment = 0.0;
+    double previousPhase = 0.0;
     int cycleCounter = 0;
     int wave = sine;
     bool syncOn = false;

@@ -2,8 +2,18 @@
 
 #include "modulation/ModulatableUnit.h"
 
+#include <cmath>
+
 namespace crv
 {
+
+/** How many passes through a feedback loop of the given gain (0..1) it takes before the sound has
+    fallen by 90 dB. */
+inline double echoesUntilInaudible (double feedbackGain)
+{
+    constexpr double inaudible = 3.1622776601683795e-5;   // -90 dB
+    return feedbackGain > inaudible ? std::ceil (std::log (inaudible) / std::log (feedbackGain)) : 0.0;
+}
 
 /** Base of every effect stage. Driven per block (startBlock), per sample frame (tick) and per
     sample and channel (processSample); the DC blocker alone is run a whole block at a time. */
@@ -17,6 +27,10 @@ public:
     virtual float processSample (float sample, int channel) = 0;
     /** Clears audio memory in place, without reallocating: may run beside the audio thread. */
     virtual void reset();
+
+    /** How long, in seconds, the module can still sound once its input has gone silent, at its
+        current settings (knob values; modulation is not counted). Any thread. */
+    virtual double getTailSeconds() const { return 0.0; }
 
 protected:
     /** The block form of the per-sample protocol: a tick, then every channel's sample, for each

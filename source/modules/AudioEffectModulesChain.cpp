@@ -60,4 +60,12 @@ void AudioEffectModulesChain::addModule (std::unique_ptr<AudioEffectModule> modu
     modules.push_back (std::move (module));
 }
 
+double AudioEffectModulesChain::getTailSeconds() const
+{
+    double tail = 0.0;
+    for (const auto& module : modules)
+        tail += module->getTailSeconds();
+    return tail;
+}
+
 } // namespace crv

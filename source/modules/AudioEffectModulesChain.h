@@ -21,6 +21,8 @@ public:
     void tick() override;
     float processSample (float sample, int channel) override;
     void reset() override;
+    /** The modules' tails one after another. */
+    double getTailSeconds() const override;
 
     /** Appends a module, taking ownership. */
     void addModule (std::unique_ptr<AudioEffectModule> module);

@@ -113,6 +113,13 @@ void PitchShifterModule::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     processFrames (buffer, numSamples);
 }
 
+double PitchShifterModule::getTailSeconds() const
+{
+    const double windowMs = sizeValue->load (std::memory_order_relaxed);
+    const double gain = feedbackValue->load (std::memory_order_relaxed) * 0.01 * feedbackLimit;
+    return windowMs * 0.001 * (1.0 + echoesUntilInaudible (gain));
+}
+
 void PitchShifterModule::reset()
 {
     for (auto& voice : voices)

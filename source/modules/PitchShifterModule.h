@@ -25,6 +25,7 @@ public:
     void tick() override;
     float processSample (float sample, int channel) override;
     void reset() override;
+    double getTailSeconds() const override;
     juce::Array<juce::String> getParameterIDs() const override;
     juce::String getParameterID (int index) const override;
 

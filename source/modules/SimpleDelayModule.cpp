@@ -155,10 +155,22 @@ void SimpleDelayModule::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     processFrames (buffer, numSamples);
 }
 
+double SimpleDelayModule::getTailSeconds() const
+{
+    const bool synced = isSwitchOn (syncValue);
+    const double timeMs = synced ? syncedTime (syncedTimeValue->load (std::memory_order_relaxed))
+                                 : timeValue->load (std::memory_order_relaxed);
+    const double gain = feedbackValue->load (std::memory_order_relaxed) * 0.01 * feedbackLimit;
+    return timeMs * 0.001 * (1.0 + echoesUntilInaudible (gain));
+}
+
 void SimpleDelayModule::reset()
 {
     for (auto& line : lines)
         line.reset();
+
+    // The ping-pong memories feed the lines too: a stale sample would come back as an echo.
+    lastInputLeft = lastInputRight = lastOutputLeft = lastOutputRight = 0.0f;
 }
 
 } // namespace crv

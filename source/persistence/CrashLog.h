@@ -15,7 +15,7 @@ std::unique_ptr<juce::FileLogger> open();
 /** Appends the version, host, system, CPU and memory lines. */
 void writeSystemReport (juce::FileLogger& logger);
 
-/** Installed as the process's crash handler: appends the backtrace and the system report. */
+/** Run by the crash handler (CrashHandlerScope): appends the backtrace and the system report. */
 void crashHandler (void*);
 
 /** Appends a system report and returns the log's path, for the file manager to show. */

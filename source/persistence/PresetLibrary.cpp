@@ -3,6 +3,8 @@
 #include "ParameterTree.h"
 #include "XmlText.h"
 
+#include <algorithm>
+
 namespace crv::presets
 {
 
@@ -11,7 +13,9 @@ namespace
 const juce::String extension = "svp";
 const juce::String defaultPresetName = "User_Default";
 
-/** The preset files of a folder, in directory-listing order. */
+/** The preset files of a folder by file name, ignoring case: the order Windows lists them in, on
+    every system, so that the arrows and the program numbers follow the names as the browser shows
+    them. */
 juce::Array<juce::File> presetFilesIn (const juce::File& folder)
 {
     juce::Array<juce::File> files;
@@ -22,6 +26,11 @@ juce::Array<juce::File> presetFilesIn (const juce::File& folder)
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, getPresetWildcard(), juce::File::findFiles))
         files.add (entry.getFile());
 
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        const int order = a.getFileName().compareIgnoreCase (b.getFileName());
+        return order != 0 ? order < 0 : a.getFileName() < b.getFileName();
+    });
     return files;
 }
 } // namespace
@@ -65,8 +74,10 @@ juce::Result savePreset (const juce::ValueTree& state, const juce::File& file)
 
 juce::Result loadPreset (const juce::File& file, juce::AudioProcessorValueTreeState& parameters)
 {
+    // A document without a single parameter value (a MIDI map, any other XML) is no preset: taking
+    // it would put every parameter back to its default.
     const auto xml = xmlText::parseCompleteFile (file);
-    if (xml == nullptr)
+    if (xml == nullptr || xml->getChildByName ("PARAM") == nullptr)
         return juce::Result::fail ("Invalid preset file supplied, could not load preset.");
 
     parameters.state = parameterTree::fromXml (*xml);

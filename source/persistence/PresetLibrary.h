@@ -27,7 +27,8 @@ void saveAsDefaultPreset (const juce::ValueTree& state);
 /** Loads the default preset, or else the fallback-named one, into parameters and info. */
 void loadStartupPreset (PresetInfo& info, juce::AudioProcessorValueTreeState& parameters, const juce::String& fallbackName);
 
-/** File names of the MIDI presets folder, in listing order. */
+/** File names of the MIDI presets folder, by name ignoring case: program change n recalls the
+    n-th. */
 juce::StringArray listMidiPresetFiles();
 /** The MIDI preset at index of the listing; an empty File out of range. */
 juce::File getMidiPresetFile (const juce::StringArray& names, int index);

@@ -2,6 +2,7 @@
 
 #include "ExternalText.h"
 #include "ParameterTree.h"
+#include "PresetLibrary.h"
 #include "XmlText.h"
 
 namespace crv
@@ -26,7 +27,7 @@ StateChunk::StateChunk (juce::AudioProcessorValueTreeState& parameterState, Pres
 void StateChunk::write (std::unique_ptr<juce::XmlElement> midiMap, juce::MemoryBlock& destination) const
 {
     // copyState flushes parameter values that the tree has not taken over yet.
-    auto xml = parameters.copyState().createXml();
+    auto xml = parameterTree::copyInCreationOrder (parameters).createXml();
 
     if (midiMap != nullptr)
         xml->addChildElement (midiMap.release());
@@ -56,6 +57,11 @@ bool StateChunk::restore (const void* data, int sizeInBytes,
         info.setName (metadata->getStringAttribute (presetNameAttribute));
         xml->removeChildElement (metadata, true);
     }
+
+    // The arrows step on from the preset of the restored name, when the presets folder holds it
+    // (a name that leads out of the folder does not count).
+    const auto named = presets::getPresetsFolder().getChildFile (info.getName() + "." + presets::getPresetFileExtension());
+    info.setFile (named.existsAsFile() && named.getParentDirectory() == presets::getPresetsFolder() ? named : juce::File());
 
     parameters.state = parameterTree::fromXml (*xml);
     return true;

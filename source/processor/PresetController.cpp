@@ -1,5 +1,6 @@
 #include "PresetController.h"
 
+#include "persistence/ParameterTree.h"
 #include "persistence/PresetLibrary.h"
 
 namespace crv
@@ -32,7 +33,13 @@ juce::File PresetController::saveAs (const juce::File& file)
     const auto extension = presets::getPresetFileExtension();
     const auto target = file.hasFileExtension (extension) ? file : file.withFileExtension (extension);
 
-    presets::savePreset (parameters.copyState(), target);
+    if (const auto saved = presets::savePreset (parameterTree::copyInCreationOrder (parameters), target); saved.failed())
+    {
+        juce::Logger::writeToLog ("Sarovin: could not save the preset " + target.getFullPathName() + ": "
+                                  + saved.getErrorMessage());
+        return {};
+    }
+
     info.takeFile (target);
 
     if (target.getParentDirectory() == presets::getMidiPresetsFolder())
@@ -41,13 +48,17 @@ juce::File PresetController::saveAs (const juce::File& file)
     return target;
 }
 
-void PresetController::recallFromBrowser (const juce::File& file, bool skipReset)
+juce::Result PresetController::recallFromBrowser (const juce::File& file, bool skipReset)
 {
-    loadFile (file, ! skipReset);
-    info.takeFile (file);
+    auto result = loadFile (file, ! skipReset);
+
+    if (result.wasOk())
+        info.takeFile (file);
+
+    return result;
 }
 
-void PresetController::step (bool forward)
+juce::Result PresetController::step (bool forward)
 {
     const auto& current = info.getFile();
     const auto target = ! current.existsAsFile() ? presets::getFirstPresetFile()
@@ -55,11 +66,14 @@ void PresetController::step (bool forward)
                                 : presets::getPreviousPresetFile (current);
 
     if (target == juce::File() || ! target.existsAsFile())
-        return;
+        return juce::Result::ok();
 
-    presets::loadPreset (target, parameters);
-    resetModulesBetweenBlocks();
-    info.takeFile (target);
+    auto result = loadFile (target, true);
+
+    if (result.wasOk())
+        info.takeFile (target);
+
+    return result;
 }
 
 void PresetController::queueProgramChange (int program) noexcept
@@ -77,10 +91,10 @@ bool PresetController::recallPendingProgramChange (bool takeAsCurrent)
 
     if (file != juce::File() && file.existsAsFile())
     {
-        presets::loadPreset (file, parameters);
-        resetModulesBetweenBlocks();
-
-        if (takeAsCurrent)
+        if (const auto loaded = loadFile (file, true); loaded.failed())
+            juce::Logger::writeToLog ("Sarovin: program change " + juce::String (pendingProgramChange.load()) + ", "
+                                      + file.getFileName() + ": " + loaded.getErrorMessage());
+        else if (takeAsCurrent)
             info.takeFile (file);
     }
 

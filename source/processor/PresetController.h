@@ -28,18 +28,22 @@ public:
         when asked. Returns the load's result. */
     juce::Result loadFile (const juce::File& file, bool resetModules);
     /** Saves the current state under the file's path with the preset extension, takes it as
-        current, and re-lists the MIDI presets when saved among them. Returns the file written. */
+        current, and re-lists the MIDI presets when saved among them. Returns the file written;
+        when nothing could be written, an empty File, and the current preset stays as it was. */
     juce::File saveAs (const juce::File& file);
-    /** Loads a file chosen in the preset browser and takes it as current. */
-    void recallFromBrowser (const juce::File& file, bool skipReset);
-    /** Previous or next preset of the current one's folder (the first preset without one). */
-    void step (bool forward);
+    /** Loads a file chosen in the preset browser and takes it as current. A file that fails to
+        load changes nothing; the result says why. */
+    juce::Result recallFromBrowser (const juce::File& file, bool skipReset);
+    /** Previous or next preset of the current one's folder (the first preset without one). A
+        file that fails to load changes nothing; the result says why. */
+    juce::Result step (bool forward);
 
     /** Audio thread: keeps a program number for the message thread to recall. */
     void queueProgramChange (int program) noexcept;
     bool isProgramChangePending() const noexcept { return programChangePending.load(); }
     /** Recalls the MIDI preset of a program change waiting from the audio thread, taking it as
-        current when asked; returns whether one waited. */
+        current when asked; returns whether one waited. A preset that fails to load changes
+        nothing and is reported in the log. */
     bool recallPendingProgramChange (bool takeAsCurrent);
 
     /** The current preset. */

@@ -4,7 +4,6 @@
 #include "core/Parameters.h"
 #include "midi/ProgramChange.h"
 #include "modules/ModuleFactory.h"
-#include "persistence/CrashLog.h"
 #include "persistence/Preferences.h"
 #include "persistence/PresetLibrary.h"
 
@@ -27,7 +26,6 @@ SarovinAudioProcessor::SarovinAudioProcessor()
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, &undoManager)
 {
-    juce::SystemStats::setApplicationCrashHandler (crv::crashLog::crashHandler);
     crv::presets::createPresetFolders();
 
     matrix = std::make_unique<crv::ModulationMatrix> (parameters, &tempo);
@@ -239,7 +237,20 @@ void SarovinAudioProcessor::resetAllModules()
 
 //==============================================================================
 const juce::String SarovinAudioProcessor::getName() const { return productName; }
-double SarovinAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+double SarovinAudioProcessor::getTailLengthSeconds() const
+{
+    // What the active chains can still sound, as if all ran in series (an upper bound when they
+    // run in parallel), plus the filter's ringing at high resonance. Hosts that stop calling a
+    // silent plug-in, or bounce without a tail, would otherwise cut the echoes.
+    constexpr double filterRingSeconds = 0.1;
+    double tail = filterRingSeconds;
+
+    for (size_t c = 0; c < chains.size(); ++c)
+        if (! crv::isSwitchOn (bypassValues[c]))
+            tail += chains[c]->getTailSeconds();
+
+    return tail;
+}
 bool SarovinAudioProcessor::acceptsMidi() const { return true; }
 bool SarovinAudioProcessor::producesMidi() const { return false; }
 bool SarovinAudioProcessor::hasEditor() const { return true; }
@@ -492,7 +503,15 @@ void SarovinAudioProcessor::timerCallback()
 }
 
 //==============================================================================
+namespace
+{
+thread_local SarovinAudioProcessor* lastCreatedForHost = nullptr;
+}
+
+SarovinAudioProcessor* SarovinAudioProcessor::getLastCreatedForHost() noexcept { return lastCreatedForHost; }
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new SarovinAudioProcessor();
+    lastCreatedForHost = new SarovinAudioProcessor();
+    return lastCreatedForHost;
 }

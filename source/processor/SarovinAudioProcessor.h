@@ -12,6 +12,7 @@
 #include "core/TempoInfo.h"
 #include "modulation/ModulationMatrix.h"
 #include "midi/CCMapper.h"
+#include "persistence/CrashHandler.h"
 #include "persistence/StateChunk.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -98,6 +99,11 @@ public:
     const crv::ScopeBuffer& getScopeBuffer() const noexcept { return scopeBuffer; }
     bool isScopeEnabled() const noexcept { return scopeEnabled.load(); }
 
+    /** The instance that a plug-in wrapper had made last on the calling thread (null before
+        any): the VST 2 entry point, which gets the instance from JUCE's wrapper only as an
+        AEffect, reads the parameter names through it. Only valid right after the creation. */
+    static SarovinAudioProcessor* getLastCreatedForHost() noexcept;
+
     /** The host tempo as last read by processBlock. */
     const crv::TempoInfo& getTempo() const noexcept { return tempo; }
 
@@ -116,6 +122,9 @@ private:
     void timerCallback() override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void feedScope (const juce::AudioBuffer<float>& buffer, int numSamples);
+
+    // First, so that the crash log covers the rest of the construction.
+    crv::CrashHandlerScope crashHandlerScope;
 
     crv::ParameterIDs parameterIDs;
 

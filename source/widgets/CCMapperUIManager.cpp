@@ -34,7 +34,15 @@ bool CCMapperUIManager::loadMapFrom (const juce::File& file)
 bool CCMapperUIManager::saveMapTo (const juce::File& file) const
 {
     const auto xml = mapper.createXml();
-    return xml != nullptr && xml->writeTo (file);
+    return xml != nullptr && xml->writeTo (mapFileFor (file));
+}
+
+juce::File CCMapperUIManager::mapFileFor (const juce::File& chosen)
+{
+    if (chosen.hasFileExtension (getMapFileExtension()))
+        return chosen;
+
+    return chosen.getSiblingFile (chosen.getFileName() + "." + getMapFileExtension());
 }
 
 void CCMapperUIManager::clearMap()

@@ -25,8 +25,11 @@ public:
 
     /** Loads a map file; a file that is not a map leaves the map unchanged. */
     bool loadMapFrom (const juce::File& file);
-    /** Writes the map as a map file, under the name given (no extension forced). */
+    /** Writes the map as a map file under the name given, with the map extension appended when the
+        name lacks it (file dialogs on Linux add none), so that "LOAD MIDI MAP" lists it. */
     bool saveMapTo (const juce::File& file) const;
+    /** The file saveMapTo writes for a chosen name. */
+    static juce::File mapFileFor (const juce::File& chosen);
 
     static juce::String getMapFileExtension() { return "svcc"; }
 

@@ -4,9 +4,12 @@
 #include "HostDisplay.h"
 #include "HostedPlugin.h"
 #include "helpers/ProcessorHarness.h"
+#include "processor/ShortParameterNames.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <set>
 #include <thread>
 
 namespace
@@ -65,11 +68,12 @@ TEST_P (PluginHostTest, ExposesEveryParameterInCreationOrderAndProcessesAudio)
 
     if (GetParam().indexedParameters)
     {
-        // A VST 2 host reads names of up to 32 characters.
-        const int nameLength = GetParam().is ("VST") ? 32 : 1024;
-
+        // A VST 2 host reads names of up to 32 characters, shortened so that they stay unique.
         for (int i = 0; i < expected.size(); ++i)
-            EXPECT_EQ (seen[i]->getName (1024), expected[i]->getName (nameLength)) << "parameter " << i;
+        {
+            const auto full = expected[i]->getName (1024);
+            EXPECT_EQ (seen[i]->getName (1024), GetParam().is ("VST") ? crv::shortParameterName (full, 32) : full) << "parameter " << i;
+        }
     }
     else
     {
@@ -198,3 +202,81 @@ INSTANTIATE_TEST_SUITE_P (BuiltBinaries, PluginHostTest, ::testing::Values (
     testing_helpers::vstBinary(), testing_helpers::vst3Binary(), testing_helpers::lv2Binary()),
     [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
 
+
+TEST_P (PluginHostTest, GivesTheHostItsCrashHandlersBack)
+{
+    // The plug-in logs crashes while an instance lives, then hands them on to the host's handlers,
+    // which are back in place once the last instance has gone.
+    constexpr int signals[] { SIGFPE, SIGILL, SIGSEGV, SIGBUS, SIGABRT, SIGSYS };
+    const auto handlers = [&]
+    {
+        std::vector<void (*)(int)> result;
+        for (int s : signals)
+        {
+            struct sigaction action {};
+            sigaction (s, nullptr, &action);
+            result.push_back (action.sa_handler);
+        }
+        return result;
+    };
+
+    const auto before = handlers();
+    auto instance = instantiate (44100.0, 256);
+    ASSERT_NE (instance, nullptr);
+    EXPECT_NE (handlers(), before);
+
+    instance.reset();
+    EXPECT_EQ (handlers(), before);
+}
+
+TEST_P (PluginHostTest, EveryParameterNameIsDistinctAsTheHostReadsIt)
+{
+    auto instance = instantiate (44100.0, 256);
+    ASSERT_NE (instance, nullptr);
+
+    // The plug-in's own 330 come first; JUCE's VST3 hosting adds the MIDI controllers after them.
+    std::set<juce::String> names;
+    for (int i = 0; i < 330; ++i)
+    {
+        const auto name = instance->getParameters()[i]->getName (1024);
+        if (GetParam().is ("VST"))
+            EXPECT_LE (name.length(), 32);
+        EXPECT_TRUE (names.insert (name).second) << "twice: " << name;
+    }
+    EXPECT_EQ (names.size(), 330u);
+}
+
+TEST_P (PluginHostTest, ReportsATailThatCoversTheEchoes)
+{
+    auto instance = instantiate (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+
+    if (! GetParam().is ("VST3"))
+    {
+        // VST 2 keeps 0 ("no tail information"); JUCE's LV2 hosting reads no tail.
+        EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+        return;
+    }
+
+    const auto set = [&] (const juce::String& name, float value)
+    {
+        for (auto* parameter : instance->getParameters())
+            if (parameter->getName (1024) == name)
+                parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (value)));
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        instance->processBlock (buffer, midi);
+    };
+
+    const double startUp = instance->getTailLengthSeconds();
+    EXPECT_GT (startUp, 0.0);
+
+    set ("Delay_1 Time", 500.0f);
+    set ("Delay_1 Sync", 0.0f);
+    set ("Delay_1 Feed", 50.0f);
+    // 0.48 feedback: 15 echoes until -90 dB, after the first at 0.5 s
+    EXPECT_GE (instance->getTailLengthSeconds(), 0.5 * 16.0);
+    EXPECT_LT (instance->getTailLengthSeconds(), 60.0);
+}

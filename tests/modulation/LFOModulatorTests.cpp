@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace testing_helpers;
 
 namespace
@@ -105,5 +107,34 @@ TEST (LFOModulator, RandomShapesStepOncePerCycleAndRepeatAfter1024)
 
         std::set<float> levels (v.begin(), v.begin() + 128 * 64);
         EXPECT_GT (levels.size(), 8u);
+    }
+}
+
+TEST (LFOModulator, TheSlowestRatesKeepTheirCycleLength)
+{
+    // A rising saw reads the phase directly: after t seconds at r Hz it stands at the fraction of
+    // t * r. Checked once a minute over ten minutes.
+    struct Case { double sampleRate; float rate; };
+    for (auto c : { Case { 192000.0, 0.001f }, Case { 48000.0, 0.001f } })
+    {
+        LfoFixture f (c.sampleRate);
+        f.set ("_Wave", (float) crv::LFOModulator::sawUp);
+        f.set ("_Rate", c.rate);
+        f.run (0);
+
+        const auto samplesPerMinute = (long long) (c.sampleRate * 60.0);
+        long long ticks = 0;
+        float previous = -1.0f;
+        for (int minute = 1; minute <= 10; ++minute)
+        {
+            float value = 0.0f;
+            for (; ticks < minute * samplesPerMinute; ++ticks)
+                value = f.lfo.tick();
+
+            const double cycles = std::fmod ((double) (ticks - 1) / c.sampleRate * (double) c.rate, 1.0);
+            EXPECT_GT (value, previous) << c.sampleRate << " Hz, minute " << minute;
+            EXPECT_NEAR (value, cycles, cycles * 1.0e-3) << c.sampleRate << " Hz, minute " << minute;
+            previous = value;
+        }
     }
 }

@@ -126,6 +126,23 @@ TEST (SimpleDelayModule, PingPongAlternatesStartingOnTheRight)
     }
 }
 
+TEST (SimpleDelayModule, ResetThenSilenceGivesSilence)
+{
+    for (float pingPong : { 0.0f, 1.0f })
+    {
+        Harness h (44100.0);
+        h.set ("_Time", 10.0f);
+        h.set ("_Feed", 90.0f);
+        h.set ("_Mix", 100.0f);
+        h.set ("_PingPong", pingPong);
+        h.run (sine (200.0, 44100.0, 8192));
+        h.module.reset();
+
+        const auto out = h.run (silence (8192));
+        EXPECT_EQ (out.getMagnitude (0, 8192), 0.0f) << "ping-pong " << pingPong;
+    }
+}
+
 TEST (SimpleDelayModule, TimeChangeGlidesInsteadOfJumping)
 {
     Harness h (48000.0);

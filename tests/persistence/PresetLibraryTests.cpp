@@ -58,3 +58,47 @@ TEST_F (PresetTest, FilesCarryADocumentTypeLineAndLoadWhateverTheirRoot)
     EXPECT_FALSE (presets::loadPreset (file, processor.getParameterState()).wasOk());
     EXPECT_FLOAT_EQ (getParameter (processor, "Filter_Res"), 40.0f);
 }
+
+TEST_F (PresetTest, ListingsFollowTheNamesIgnoringCase)
+{
+    presets::createPresetFolders();
+    const juce::StringArray created { "delta", "Bravo", "echo", "alpha", "Foxtrot", "charlie", "golf", "Hotel" };
+    const juce::StringArray sorted { "alpha", "Bravo", "charlie", "delta", "echo", "Foxtrot", "golf", "Hotel" };
+    for (const auto& name : created)
+    {
+        savePresetWith (presets::getPresetsFolder().getChildFile (name + ".svp"), "Delay_1_Mix", 10.0f);
+        savePresetWith (presets::getMidiPresetsFolder().getChildFile (name + ".svp"), "Delay_1_Mix", 10.0f);
+    }
+
+    juce::StringArray stepped;
+    for (auto file = presets::getFirstPresetFile(); file != juce::File(); file = presets::getNextPresetFile (file))
+        stepped.add (file.getFileNameWithoutExtension());
+    EXPECT_EQ (stepped, sorted);
+
+    juce::StringArray back;
+    for (auto file = presets::getPresetsFolder().getChildFile ("Hotel.svp"); file != juce::File(); file = presets::getPreviousPresetFile (file))
+        back.insert (0, file.getFileNameWithoutExtension());
+    EXPECT_EQ (back, sorted);
+
+    const auto programs = presets::listMidiPresetFiles();
+    for (int i = 0; i < sorted.size(); ++i)
+        EXPECT_EQ (presets::getMidiPresetFile (programs, i).getFileNameWithoutExtension(), sorted[i]) << "program " << i;
+}
+
+TEST_F (PresetTest, DocumentsWithoutParameterValuesAreRefused)
+{
+    presets::createPresetFolders();
+    SarovinAudioProcessor processor;
+    setParameter (processor, "Filter_Res", 40.0f);
+    const auto file = presets::getPresetsFolder().getChildFile ("map.svp");
+
+    for (const auto* text : { "<Sarovin_MIDI_MAP><ENTRY id=\"Filter_Res\" cc=\"74\"/></Sarovin_MIDI_MAP>",
+                              "<Sarovin/>", "<Other><Nested/></Other>" })
+    {
+        file.replaceWithText (text);
+        const auto result = presets::loadPreset (file, processor.getParameterState());
+        EXPECT_FALSE (result.wasOk()) << text;
+        EXPECT_EQ (result.getErrorMessage(), "Invalid preset file supplied, could not load preset.");
+        EXPECT_FLOAT_EQ (getParameter (processor, "Filter_Res"), 40.0f) << text;
+    }
+}

@@ -1,4 +1,5 @@
 #include "helpers/Measure.h"
+#include "helpers/PresetFolderTest.h"
 #include "helpers/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -233,4 +234,58 @@ TEST (StateChunk, ValuesThatAreNotFiniteNumbersGiveTheDefaultInChunksAndPresets)
             EXPECT_TRUE (allFinite (out)) << where;
         }
     }
+}
+
+TEST_F (PresetFolderTest, ARestoredProjectStepsOnFromItsOwnPreset)
+{
+    namespace presets = crv::presets;
+    presets::createPresetFolders();
+    const auto folder = presets::getPresetsFolder();
+    for (auto* name : { "a", "b", "c" })
+        savePresetWith (folder.getChildFile (juce::String (name) + ".svp"), "Delay_1_Mix", 10.0f);
+    savePresetWith (folder.getParentDirectory().getChildFile ("outside.svp"), "Delay_1_Mix", 10.0f);
+
+    struct Case { const char* storedName; juce::File current; };
+    for (auto c : { Case { "b", folder.getChildFile ("b.svp") }, Case { "Gone", {} }, Case { "../outside", {} } })
+    {
+        SarovinAudioProcessor project;
+        project.getPresets().getInfo().setName (c.storedName);
+        const auto chunk = chunkOf (project);
+
+        SarovinAudioProcessor restored;
+        ASSERT_TRUE (restored.getPresets().recallFromBrowser (folder.getChildFile ("a.svp"), true).wasOk());
+        restore (restored, chunk);
+
+        EXPECT_EQ (restored.getPresets().getInfo().getName(), c.storedName);
+        EXPECT_EQ (restored.getPresets().getInfo().getFile(), c.current) << c.storedName;
+
+        restored.getPresets().step (true);   // from b to c; without a file, to the folder's first
+        EXPECT_EQ (restored.getPresets().getInfo().getName(), c.current == juce::File() ? "a" : "c") << c.storedName;
+    }
+}
+
+TEST_F (PresetFolderTest, ChunksAndPresetsListTheParametersInCreationOrder)
+{
+    SarovinAudioProcessor processor;
+    juce::StringArray created;
+    for (auto* parameter : processor.getParameters())
+        created.add (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID);
+
+    const auto storedOrder = [] (const juce::XmlElement& xml)
+    {
+        juce::StringArray ids;
+        for (auto* child : xml.getChildWithTagNameIterator ("PARAM"))
+            ids.add (child->getStringAttribute ("id"));
+        return ids;
+    };
+
+    const auto chunk = chunkOf (processor);
+    const auto fromChunk = crv::StateChunk::readXml (chunk.getData(), (int) chunk.getSize());
+    ASSERT_NE (fromChunk, nullptr);
+    EXPECT_EQ (storedOrder (*fromChunk), created);
+
+    const auto preset = processor.getPresets().saveAs (crv::presets::getPresetsFolder().getChildFile ("Ordered"));
+    const auto fromPreset = juce::parseXML (preset);
+    ASSERT_NE (fromPreset, nullptr);
+    EXPECT_EQ (storedOrder (*fromPreset), created);
 }

@@ -36,6 +36,7 @@ TEST_F (PresetControllerTest, PreviousAndNextStopAtTheEndsOfTheFolder)
     juce::Array<juce::File> listing;
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.svp"))
         listing.add (entry.getFile());
+    listing.sort();   // p0, p1, p2: the arrows step by name
 
     controller.step (true);   // no current file: the first of the folder
     EXPECT_EQ (controller.getInfo().getFile(), listing[0]);
@@ -164,5 +165,60 @@ TEST_F (PresetControllerTest, RecallsClearTheEchoesUnlessTheyAreToldNotTo)
 
         EXPECT_EQ (out.getMagnitude (0, 1000, 7000) < 0.1f, c.clearsEchoes);
         EXPECT_EQ (processor.getPresets().getInfo().getFile() == recalled, c.takesAsCurrent);
+    }
+}
+
+TEST_F (PresetControllerTest, AFailedSaveLeavesTheCurrentPresetAsItWas)
+{
+    SarovinAudioProcessor processor;
+    auto& controller = processor.getPresets();
+    const auto folder = presets::getPresetsFolder();
+    const auto kept = controller.saveAs (folder.getChildFile ("Kept"));
+    ASSERT_TRUE (kept.existsAsFile());
+
+    // A folder that is not empty already holds the name: nothing can be written there, whoever
+    // runs the test.
+    ASSERT_TRUE (folder.getChildFile ("Taken.svp/inside").create());
+    for (const auto& refused : { folder.getChildFile ("Taken"), folder.getChildFile ("missing folder/Lost") })
+    {
+        EXPECT_EQ (controller.saveAs (refused), juce::File()) << refused.getFullPathName();
+        EXPECT_EQ (controller.getInfo().getFile(), kept);
+        EXPECT_EQ (controller.getInfo().getName(), "Kept");
+    }
+
+    ASSERT_TRUE (presets::getMidiPresetsFolder().getChildFile ("Taken.svp/inside").create());
+    EXPECT_EQ (controller.saveAs (presets::getMidiPresetsFolder().getChildFile ("Taken")), juce::File());
+    EXPECT_TRUE (controller.getMidiPresetFiles().isEmpty());
+}
+
+TEST_F (PresetControllerTest, AFailedLoadChangesNothingAUserCanHearOrSee)
+{
+    presets::createPresetFolders();
+    const auto good = savePresetWith (presets::getPresetsFolder().getChildFile ("a good.svp"), "Delay_2_Mix", 30.0f);
+    const auto bad = presets::getPresetsFolder().getChildFile ("b broken.svp");
+    bad.replaceWithText ("<Sarovin><PARAM id=");
+    presets::getMidiPresetsFolder().getChildFile ("broken.svp").replaceWithText ("<Sarovin_MIDI_MAP/>");
+
+    struct Case { const char* what; juce::Result (*recall) (crv::PresetController&, const juce::File& bad); };
+    const Case cases[] = {
+        { "browser choice", [] (auto& c, auto& f) { return c.recallFromBrowser (f, false); } },
+        { "next preset", [] (auto& c, auto&) { return c.step (true); } },
+        { "program change", [] (auto& c, auto&) { c.queueProgramChange (0); c.recallPendingProgramChange (true); return juce::Result::fail ("logged"); } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SarovinAudioProcessor processor;
+        int resets = 0;
+        crv::PresetController controller (processor.getParameterState(), [&resets] { ++resets; });
+        ASSERT_TRUE (controller.recallFromBrowser (good, true).wasOk());
+        setParameter (processor, "Delay_2_Mix", 55.0f);
+
+        EXPECT_TRUE (c.recall (controller, bad).failed());
+        EXPECT_EQ (resets, 0);
+        EXPECT_EQ (controller.getInfo().getFile(), good);
+        EXPECT_EQ (controller.getInfo().getName(), "a good");
+        EXPECT_FLOAT_EQ (getParameter (processor, "Delay_2_Mix"), 55.0f);
     }
 }

@@ -229,7 +229,7 @@ TEST_F (ProcessorTest, DefaultSoundIsChainOneIntoTheFilter)
 TEST_F (ProcessorTest, BlocksRoundTheVstShapeOfTheHost)
 {
     EXPECT_EQ (processor.getName(), "Sarovin");
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_GT (processor.getTailLengthSeconds(), 0.0);   // the start-up sound's echoes
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_TRUE (processor.hasEditor());

@@ -51,3 +51,21 @@ TEST_F (MapperFixture, UIManagerServesOneRequestPerCallbackAssignFirst)
     manager.changeListenerCallback (&control);
     EXPECT_FALSE (mapper.getMap().getChildWithName ("Gainer_2_Gain").isValid());
 }
+
+TEST_F (MapperFixture, MapsSavedWithoutTheExtensionGetIt)
+{
+    crv::CCMapperUIManager manager (mapper);
+    learn (21, "Filter_Res");
+    const auto folder = juce::File::createTempFile ("maps");
+    ASSERT_TRUE (folder.createDirectory());
+
+    struct Case { const char* typed; const char* written; };
+    for (auto c : { Case { "live", "live.svcc" }, Case { "live.svcc", "live.svcc" }, Case { "set.v2", "set.v2.svcc" } })
+    {
+        ASSERT_TRUE (manager.saveMapTo (folder.getChildFile (c.typed))) << c.typed;
+        EXPECT_TRUE (folder.getChildFile (c.written).existsAsFile()) << c.typed;
+    }
+    EXPECT_FALSE (folder.getChildFile ("live").exists());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*." + crv::CCMapperUIManager::getMapFileExtension()).size(), 2);
+    folder.deleteRecursively();
+}

@@ -9,6 +9,7 @@
 
 #include "ParameterSettings.h"
 #include "persistence/ExternalText.h"
+#include "persistence/ParameterTree.h"
 #include "persistence/PresetLibrary.h"
 #include "processor/SarovinAudioProcessor.h"
 
@@ -131,8 +132,8 @@ juce::Result writePreset (const FactoryPreset& preset, const juce::File& folder)
 
     const auto file = folder.getChildFile (preset.name).withFileExtension (crv::presets::getPresetFileExtension());
 
-    // copyState takes over the values just set, which the tree would otherwise only get later.
-    if (const auto saved = crv::presets::savePreset (processor.getParameterState().copyState(), file); saved.failed())
+    // The copy takes over the values just set, which the tree would otherwise only get later.
+    if (const auto saved = crv::presets::savePreset (crv::parameterTree::copyInCreationOrder (processor.getParameterState()), file); saved.failed())
         return juce::Result::fail (file.getFullPathName() + ": " + saved.getErrorMessage());
 
     std::cout << file.getFullPathName() << '\n';
