@@ -52,10 +52,50 @@ juce::File getDefaultPresetFile()
     return getPresetsFolder().getChildFile (defaultPresetName).withFileExtension (extension);
 }
 
-void createPresetFolders()
+juce::File getSystemPresetsFolder()
 {
-    getPresetsFolder().createDirectory();
+    auto dataFolders = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {});
+    if (dataFolders.isEmpty())
+        dataFolders = "/usr/local/share:/usr/share";
+
+    for (const auto& path : juce::StringArray::fromTokens (dataFolders, ":", {}))
+    {
+        if (! juce::File::isAbsolutePath (path))
+            continue;
+
+        const auto folder = juce::File (path).getChildFile ("sarovin").getChildFile ("presets");
+        if (folder.isDirectory())
+            return folder;
+    }
+
+    return juce::File ("/usr/share/sarovin/presets");
+}
+
+void createPresetFolders (const juce::File& systemPresets)
+{
+    const auto folder = getPresetsFolder();
+    const auto firstStart = ! folder.isDirectory();
+
+    folder.createDirectory();
     getMidiPresetsFolder().createDirectory();
+
+    // Only once, so that a factory preset the user deletes stays deleted.
+    if (firstStart)
+        copyFactoryPresets (systemPresets, folder);
+}
+
+int copyFactoryPresets (const juce::File& systemPresets, const juce::File& userPresets)
+{
+    int copied = 0;
+
+    for (const auto& file : presetFilesIn (systemPresets))
+    {
+        const auto target = userPresets.getChildFile (file.getFileName());
+        if (! target.exists() && file.copyFileTo (target))
+            ++copied;
+    }
+
+    return copied;
 }
 
 juce::Result savePreset (const juce::ValueTree& state, const juce::File& file)

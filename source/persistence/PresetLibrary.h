@@ -16,7 +16,17 @@ juce::String getPresetWildcard();                      // "*.svp"
 juce::File getPresetsFolder();
 juce::File getMidiPresetsFolder();
 juce::File getDefaultPresetFile();                     // User_Default.svp in the presets folder
-void createPresetFolders();
+/** The factory presets a system package installs: sarovin/presets in the first folder of
+    XDG_DATA_DIRS that holds one (unset: /usr/local/share, then /usr/share, where the Debian
+    package puts them); /usr/share/sarovin/presets when none does. */
+juce::File getSystemPresetsFolder();
+
+/** Creates the presets folders; at the first start (no presets folder yet) it fills the new
+    folder with the presets of systemPresets. */
+void createPresetFolders (const juce::File& systemPresets = getSystemPresetsFolder());
+/** Copies the preset files of systemPresets into userPresets, keeping any file of the same name
+    already there; a missing system folder copies nothing. Returns the number of files copied. */
+int copyFactoryPresets (const juce::File& systemPresets, const juce::File& userPresets);
 
 /** Writes the tree as a preset file (XML declaration, a single-space document type, UTF-8). */
 juce::Result savePreset (const juce::ValueTree& state, const juce::File& file);

@@ -76,6 +76,7 @@ SarovinAudioProcessor::SarovinAudioProcessor()
     parameters.getParameter (parameterIDs.gain[0])->setValueNotifyingHost (1.0f);
 
     presets.loadStartupPreset (startupFallbackPreset);
+    startupPresetName = presets.getInfo().getName();
 
     startTimer (programChangePollMs);
 }
@@ -258,7 +259,7 @@ bool SarovinAudioProcessor::hasEditor() const { return true; }
 int SarovinAudioProcessor::getNumPrograms() { return 1; }
 int SarovinAudioProcessor::getCurrentProgram() { return 0; }
 void SarovinAudioProcessor::setCurrentProgram (int) {}
-const juce::String SarovinAudioProcessor::getProgramName (int) { return {}; }
+const juce::String SarovinAudioProcessor::getProgramName (int) { return startupPresetName; }
 void SarovinAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool SarovinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -168,6 +168,8 @@ private:
 
     crv::PresetController presets { parameters, [this] { resetModulesBetweenBlocks(); } };
     crv::StateChunk stateChunk { parameters, presets.getInfo(), crv::CCMapper::mapType };
+    // The one program's name (hosts list it; the LV2 bundle exports it as a preset label).
+    juce::String startupPresetName;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SarovinAudioProcessor)
 };

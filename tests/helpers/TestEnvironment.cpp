@@ -18,6 +18,8 @@ ScopedUserFolders::ScopedUserFolders()
     folder.getChildFile (".config").createDirectory();
     setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    // Factory presets installed on this machine stay out of the tests' first starts.
+    setenv ("XDG_DATA_DIRS", folder.getChildFile ("share").getFullPathName().toRawUTF8(), 1);
 }
 
 ScopedUserFolders::~ScopedUserFolders()

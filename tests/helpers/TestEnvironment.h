@@ -6,7 +6,8 @@ namespace testing_helpers
 {
 
 /** Moves the home folder, and with it the application-data folder, to a fresh temporary
-    folder for its lifetime, and removes it afterwards. */
+    folder for its lifetime, and removes it afterwards; the system data folders (factory
+    presets) point into it too. */
 class ScopedUserFolders
 {
 public:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace testing_helpers;
 namespace presets = crv::presets;
 
@@ -101,4 +103,90 @@ TEST_F (PresetTest, DocumentsWithoutParameterValuesAreRefused)
         EXPECT_EQ (result.getErrorMessage(), "Invalid preset file supplied, could not load preset.");
         EXPECT_FLOAT_EQ (getParameter (processor, "Filter_Res"), 40.0f) << text;
     }
+}
+
+namespace
+{
+struct FactoryCopyCase
+{
+    const char* name;
+    bool systemFolderExists;
+    juce::StringArray userFiles;        // already in the user's folder, text "user"
+    juce::StringArray expectedFactory;  // user files that end up with the factory text
+    int expectedCopies;
+};
+} // namespace
+
+TEST_F (PresetTest, FactoryPresetsFillTheUserFolderWithoutOverwriting)
+{
+    const FactoryCopyCase cases[] = {
+        { "empty user folder", true, {}, { "A.svp", "B.svp" }, 2 },
+        { "same name kept", true, { "A.svp" }, { "B.svp" }, 1 },
+        { "no system folder", false, { "A.svp" }, {}, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::TemporaryFile root;
+        const auto system = root.getFile().getChildFile ("system");
+        const auto user = root.getFile().getChildFile ("user");
+        user.createDirectory();
+
+        if (c.systemFolderExists)
+        {
+            system.createDirectory();
+            for (const auto* name : { "A.svp", "B.svp" })
+                system.getChildFile (name).replaceWithText ("factory");
+            system.getChildFile ("notes.txt").replaceWithText ("not a preset");
+        }
+
+        for (const auto& name : c.userFiles)
+            user.getChildFile (name).replaceWithText ("user");
+
+        EXPECT_EQ (presets::copyFactoryPresets (system, user), c.expectedCopies);
+
+        for (const auto& name : c.userFiles)
+            EXPECT_EQ (user.getChildFile (name).loadFileAsString(), "user") << name;
+        for (const auto& name : c.expectedFactory)
+            EXPECT_EQ (user.getChildFile (name).loadFileAsString(), "factory") << name;
+        EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles), c.userFiles.size() + c.expectedCopies);
+        root.getFile().deleteRecursively();
+    }
+}
+
+TEST_F (PresetTest, FactoryPresetsArriveOnlyAtTheFirstStart)
+{
+    const juce::TemporaryFile system;
+    system.getFile().createDirectory();
+    system.getFile().getChildFile ("Factory.svp").replaceWithText ("factory");
+
+    presets::createPresetFolders (system.getFile());
+    const auto copy = presets::getPresetsFolder().getChildFile ("Factory.svp");
+    EXPECT_EQ (copy.loadFileAsString(), "factory");
+
+    // A factory preset the user deleted does not come back at the next start.
+    copy.deleteFile();
+    presets::createPresetFolders (system.getFile());
+    EXPECT_FALSE (copy.exists());
+    system.getFile().deleteRecursively();
+}
+
+TEST_F (PresetTest, SystemPresetsFolderFollowsTheDataFolders)
+{
+    const juce::TemporaryFile data;
+    const auto installed = data.getFile().getChildFile ("second/sarovin/presets");
+    installed.createDirectory();
+
+    const auto previous = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {});
+    const auto paths = data.getFile().getChildFile ("first").getFullPathName() + ":relative:"
+                     + data.getFile().getChildFile ("second").getFullPathName();
+    setenv ("XDG_DATA_DIRS", paths.toRawUTF8(), 1);
+    EXPECT_EQ (presets::getSystemPresetsFolder(), installed);
+
+    setenv ("XDG_DATA_DIRS", data.getFile().getChildFile ("first").getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ (presets::getSystemPresetsFolder(), juce::File ("/usr/share/sarovin/presets"));
+
+    setenv ("XDG_DATA_DIRS", previous.toRawUTF8(), 1);
+    data.getFile().deleteRecursively();
 }

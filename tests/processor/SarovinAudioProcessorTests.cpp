@@ -235,7 +235,8 @@ TEST_F (ProcessorTest, BlocksRoundTheVstShapeOfTheHost)
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), processor.getPresets().getInfo().getName());
+    EXPECT_NE (processor.getProgramName (0), "");
     EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
 
     juce::AudioProcessor::BusesLayout mono;
