@@ -16,9 +16,10 @@
 /** The plug-in window: a fixed 840 x 660 layout of sections (the top bar, three chains, OUTPUT,
     the preset bar over the oscilloscope, RANDOMIZER, four LFOs and the bottom bar), shown at the
     stored UI scale through a transform on the content component that holds them, with the
-    modulation matrix and the preset browser over it when asked for. The editor itself is sized
-    to the scaled layout and leaves its own transform to the host's scale factor. Every control is attached to its parameter and learnable by MIDI; a 100 ms
-    timer has each section pull the running state; commands come through the buttons and menus. */
+    modulation matrix and the preset browser over it when asked for. The editor itself takes the
+    scaled size and leaves its own transform to the host's scale factor. Every control is
+    attached to its parameter and learnable by MIDI; a 100 ms timer has each section pull the
+    running state; commands come through the buttons and menus. */
 class SarovinAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     public juce::FileBrowserListener,
                                     public juce::Timer
