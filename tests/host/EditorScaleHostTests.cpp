@@ -43,10 +43,14 @@ struct ShownEditor
         if (editor == nullptr)
             return;
 
+        // JUCE's host answers each resize of the plug-in's window with a message to the window
+        // (XEmbedComponent posts one per ConfigureNotify); they must all arrive before it goes.
         editor->setVisible (false);
         editor->removeFromDesktop();
+        testing_helpers::pumpMessages (20);
+        testing_helpers::deliverPendingMessages();
         editor.reset();
-        testing_helpers::pumpMessages (5);
+        testing_helpers::deliverPendingMessages();
     }
 
     /** The window's size once the plug-in has reported it, or what it shows after a generous
