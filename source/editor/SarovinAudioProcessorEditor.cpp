@@ -107,22 +107,22 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
 {
     controlShadow.setShadowProperties (juce::DropShadow (CrvColours::controlShadow, controlShadowRadius, controlShadowOffset));
 
-    addAndMakeVisible (topBar);
+    content.addAndMakeVisible (topBar);
     topBar.onConfig = [this] { showConfigMenu(); };
     topBar.onMatrix = [this] { toggleMatrixView(); };
 
     for (int i = 0; i < ChainSection::count; ++i)
     {
         auto& chain = chains[(size_t) i];
-        addAndMakeVisible (chain);
+        content.addAndMakeVisible (chain);
         chain.onHeaderClicked = [this, i] { showChainMenu (i); };
     }
 
-    addAndMakeVisible (output);
+    content.addAndMakeVisible (output);
     for (auto& lfo : lfos)
-        addAndMakeVisible (lfo);
+        content.addAndMakeVisible (lfo);
 
-    addAndMakeVisible (presetBar);
+    content.addAndMakeVisible (presetBar);
     presetBar.onBrowse = [this] { presetSelector->setVisible (! presetSelector->isVisible()); };
     presetBar.onSave = [this] { savePreset(); };
     presetBar.onStep = [this] (bool forward) { stepPreset (forward); };
@@ -131,25 +131,25 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
     };
 
-    addAndMakeVisible (randomizer);
+    content.addAndMakeVisible (randomizer);
 
     makerLogo = std::make_unique<LogoComponent> (BinaryData::Crv_Logo_light_svg, BinaryData::Crv_Logo_light_svgSize);
-    addAndMakeVisible (*makerLogo);
+    content.addAndMakeVisible (*makerLogo);
     makerLogo->opacity = makerLogoOpacity;
 
     const int colourIndex = (int) processor.getPreferences()[preferences::scopeColour];
     scope = std::make_unique<OscilloscopeComponent> (juce::Colour (preferences::scopeColourFor (colourIndex)));
-    addAndMakeVisible (*scope);
+    content.addAndMakeVisible (*scope);
     scope->setScopeEnabled ((bool) processor.getPreferences()[preferences::scopeEnabled]);
 
-    addAndMakeVisible (bottomBar);
+    content.addAndMakeVisible (bottomBar);
 
     presetSelector = std::make_unique<PresetSelectorComponent>();
-    addChildComponent (*presetSelector);
+    content.addChildComponent (*presetSelector);
     presetSelector->fileTree.addListener (this);
 
     modMatrixView = std::make_unique<ModMatrixComponent> (matrixAttachments, p.getMatrix(), ccMapperUIManager, p.getParameterState());
-    addChildComponent (*modMatrixView);
+    content.addChildComponent (*modMatrixView);
 
     for (int n = 1; n <= ChainSection::count; ++n)
         for (auto group : { "Pitch_Shifter_", "Delay_", "Gainer_", "Panner_" })
@@ -162,9 +162,9 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
     modMatrixView->setSourceColour ("LFO", CrvColours::yellow);
     modMatrixView->setSourceColour ("Macro", CrvColours::teal);
 
-    setSize (baseWidth, baseHeight);
-    if (p.getUIScale() != 1.0f)
-        setTransform (juce::AffineTransform::scale (p.getUIScale()));
+    content.setBounds (0, 0, baseWidth, baseHeight);
+    addAndMakeVisible (content);
+    showAtScale (p.getUIScale());
 
     juce::Logger::writeToLog ("Plugin editor launched");
     startTimer (refreshIntervalMs);
@@ -200,10 +200,11 @@ void SarovinAudioProcessorEditor::paint (juce::Graphics& g)
 
 void SarovinAudioProcessorEditor::resized()
 {
+    // The canvas keeps its size whatever the window's; the sections sit on it.
     topBar.setBounds (topBarArea);
 
     for (int i = 0; i < ChainSection::count; ++i)
-        chains[(size_t) i].setBounds (0, chainTop + chainSpacing * i, getWidth(), chainHeight);
+        chains[(size_t) i].setBounds (0, chainTop + chainSpacing * i, baseWidth, chainHeight);
 
     output.setBounds (outputArea);
     presetBar.setBounds (presetBarArea);
@@ -308,14 +309,17 @@ void SarovinAudioProcessorEditor::toggleMatrixView()
 
 void SarovinAudioProcessorEditor::applyScale (float s)
 {
-    // The layout keeps its 840 x 660 bounds; the transform shows it at the scale, and the host
-    // window follows the transformed size.
-    if (s == 1.0f)
-        setTransform ({});
-    else
-        setTransform (juce::AffineTransform::scale (s));
-
+    showAtScale (s);
     processor.setUIScale (s);
+}
+
+void SarovinAudioProcessorEditor::showAtScale (float s)
+{
+    // The canvas keeps its 840 x 660 bounds and is shown at the scale; the editor takes the scaled
+    // size, which the host window follows. The editor's own transform belongs to the host (its
+    // scale factor), so the UI scale never goes there.
+    content.setTransform (s == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (s));
+    setSize (juce::roundToInt ((float) baseWidth * s), juce::roundToInt ((float) baseHeight * s));
 }
 
 //==============================================================================

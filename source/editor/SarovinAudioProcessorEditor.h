@@ -15,9 +15,11 @@
 
 /** The plug-in window: a fixed 840 x 660 layout of sections (the top bar, three chains, OUTPUT,
     the preset bar over the oscilloscope, RANDOMIZER, four LFOs and the bottom bar), shown at the
-    stored UI scale through a transform, with the modulation matrix and the preset browser over
-    it when asked for. Every control is attached to its parameter and learnable by MIDI; a 100 ms
-    timer has each section pull the running state; commands come through the buttons and menus. */
+    stored UI scale through a transform on the content component that holds them, with the
+    modulation matrix and the preset browser over it when asked for. The editor itself takes the
+    scaled size and leaves its own transform to the host's scale factor. Every control is
+    attached to its parameter and learnable by MIDI; a 100 ms timer has each section pull the
+    running state; commands come through the buttons and menus. */
 class SarovinAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     public juce::FileBrowserListener,
                                     public juce::Timer
@@ -38,13 +40,14 @@ public:
     void fileDoubleClicked (const juce::File&) override {}
     void browserRootChanged (const juce::File&) override {}
 
-    /** Shows the layout at scale s (1 = unscaled) and stores it with the processor. */
+    /** Shows the layout at scale s (1 = unscaled), sizes the window to it and stores it with the
+        processor. */
     void applyScale (float s);
     /** Runs a configuration-menu item or chain-menu item as if chosen (see editorCommands). */
     void handleConfigMenuResult (int result);
     void handleChainMenuResult (int chain, int result);
     void toggleMatrixView();
-    /** The size the window takes on screen (the layout under its scale). */
+    /** The size the window takes on screen (the layout under the UI scale and the host's). */
     juce::Rectangle<int> getShownBounds() const;
 
     /** Takes the result of "Save as": selects the preset written in the browser, or tells the
@@ -63,6 +66,7 @@ private:
     /** What every section binds its controls with (the members it names are built first). */
     crv::ControlBinder::Shared binding();
 
+    void showAtScale (float s);
     void showChainMenu (int chain);
     void showConfigMenu();
     void savePreset();
@@ -77,6 +81,9 @@ private:
     const bool lookInstalled = installLook();
 
 public:
+    /** Holds every section on the 840 x 660 canvas; its transform is the UI scale. */
+    juce::Component content;
+
     crv::CCMapperUIManager ccMapperUIManager;
     bool isAbletonLive;
     juce::DropShadowEffect controlShadow;

@@ -7,7 +7,7 @@ void CrvComboBox::mouseDown (const juce::MouseEvent& event)
 {
     if (event.mods.isAltDown())
     {
-        showControllerMenu();
+        showControllerMenu (*this);
         return;
     }
 

@@ -15,7 +15,7 @@ void CrvKnob::mouseDown (const juce::MouseEvent& event)
 {
     if (event.mods.isAltDown() && parameterID.isNotEmpty())
     {
-        showControllerMenu();
+        showControllerMenu (*this);
         return;
     }
 

@@ -12,6 +12,10 @@ const juce::Colour black { 0xff000000 };
 const juce::Colour transparentWhite { 0x00ffffff };
 
 juce::Colour whiteAlpha (float alpha) { return juce::Colours::white.withAlpha (alpha); }
+
+constexpr float popupMenuFontHeight = 12.0f;
+constexpr float comboBoxFontShare = 0.7f;     // of the box's height
+constexpr int labelSideBorders = 2 * 5;       // a juce::Label's default left and right borders
 }
 
 CrvLook::CrvLook (const float* scaleFactor)
@@ -121,7 +125,7 @@ void CrvLook::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 
 juce::Font CrvLook::getPopupMenuFont()
 {
-    return clampedFont (typeface, 12.0f * getScale());
+    return clampedFont (typeface, popupMenuFontHeight);
 }
 
 void CrvLook::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height, bool isScrollUpArrow)
@@ -151,7 +155,7 @@ void CrvLook::getIdealPopupMenuItemSize (const juce::String& text, bool isSepara
 
     auto font = getPopupMenuFont();
     if (standardHeight > 0 && font.getHeight() > (float) standardHeight / 1.3f)
-        font.setHeight ((float) standardHeight / 1.3f * getScale());
+        font.setHeight ((float) standardHeight / 1.3f);
 
     idealHeight = standardHeight > 0 ? standardHeight : juce::roundToInt (font.getHeight() * 1.3f);
     idealWidth = (int) std::ceil (font.getStringWidthFloat (text)) + idealHeight * 2;
@@ -183,9 +187,32 @@ void CrvLook::drawComboBox (juce::Graphics& g, int width, int height, bool, int 
     }
 }
 
+juce::Font CrvLook::comboBoxFontFitting (juce::ComboBox& box, float textWidth) const
+{
+    auto font = clampedFont (typeface, (float) box.getHeight() * comboBoxFontShare);
+
+    float widest = font.getStringWidthFloat (box.getTextWhenNothingSelected());
+    for (int i = 0; i < box.getNumItems(); ++i)
+        widest = juce::jmax (widest, font.getStringWidthFloat (box.getItemText (i)));
+
+    // A text's width grows in step with the font's height; the small margin absorbs rounding
+    // of the glyph advances.
+    if (widest > textWidth && textWidth > 0.0f)
+        font = clampedFont (typeface, font.getHeight() * textWidth / widest * 0.98f);
+
+    return font;
+}
+
 juce::Font CrvLook::getComboBoxFont (juce::ComboBox& box)
 {
-    return clampedFont (typeface, (float) box.getHeight() * 0.7f * getScale());
+    // The text area LookAndFeel_V2 gives the box's label, less the label's side borders.
+    return comboBoxFontFitting (box, (float) (box.getWidth() + 3 - box.getHeight() - labelSideBorders));
+}
+
+void CrvLook::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    LookAndFeel_V2::positionComboBoxText (box, label);
+    label.setFont (comboBoxFontFitting (box, (float) getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).getWidth()));
 }
 
 void CrvLook::drawLabel (juce::Graphics& g, juce::Label& label)

@@ -7,8 +7,9 @@ namespace crv
 
 /** The plug-in's dark, flat style: one embedded typeface for all text, a small palette, and its
     own drawing of knobs, horizontal sliders, buttons, combo boxes, menus, scroll bars and tree
-    boxes. Text sizes that the look picks itself follow the editor's scale factor, read through a
-    pointer at each request. */
+    boxes. Text sizes are on the editor's 840 x 660 canvas: the UI scale reaches them through the
+    transform over the canvas, and menus through JUCE's scaling of a menu by its target
+    component, so none of them carries the scale itself. */
 class CrvLook : public juce::LookAndFeel_V2
 {
 public:
@@ -34,7 +35,9 @@ public:
 
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                        int buttonW, int buttonH, juce::ComboBox&) override;
+    /** 0.7 of the box's height, smaller where the widest item would not fit beside the arrow. */
     juce::Font getComboBoxFont (juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
@@ -73,6 +76,7 @@ public:
 
 private:
     static juce::Font clampedFont (juce::Typeface::Ptr, float height);
+    juce::Font comboBoxFontFitting (juce::ComboBox&, float textWidth) const;
     static void drawSheen (juce::Graphics&, int width, int height);
 
     juce::Typeface::Ptr typeface;

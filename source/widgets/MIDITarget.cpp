@@ -3,7 +3,13 @@
 namespace crv
 {
 
-void MIDITarget::showControllerMenu()
+juce::PopupMenu::Options MIDITarget::controllerMenuOptions (juce::Component& control)
+{
+    return juce::PopupMenu::Options().withTargetComponent (&control).withMousePosition()
+                                     .withItemThatMustBeVisible (1).withMinimumWidth (60);
+}
+
+void MIDITarget::showControllerMenu (juce::Component& control)
 {
     juce::PopupMenu menu;
     menu.addItem (1, "ASSIGN TO LAST CC");
@@ -12,7 +18,7 @@ void MIDITarget::showControllerMenu()
     // Plug-ins may not run modal loops: the menu answers asynchronously, and a control deleted
     // meanwhile is simply not told.
     juce::WeakReference<MIDITarget> target (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition().withItemThatMustBeVisible (1).withMinimumWidth (60),
+    menu.showMenuAsync (controllerMenuOptions (control),
                         [target] (int result)
                         {
                             if (auto* t = target.get())

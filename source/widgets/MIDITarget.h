@@ -14,9 +14,13 @@ public:
     MIDITarget() = default;
     ~MIDITarget() override = default;
 
-    /** Opens "ASSIGN TO LAST CC" / "CLEAR CC MAPPING" at the mouse; a choice sets the request
-        and notifies the listeners, dismissing the menu does nothing. */
-    void showControllerMenu();
+    /** Opens "ASSIGN TO LAST CC" / "CLEAR CC MAPPING" at the mouse over the control; a choice
+        sets the request and notifies the listeners, dismissing the menu does nothing. */
+    void showControllerMenu (juce::Component& control);
+
+    /** Where the menu opens: at the mouse, scaled as the control is shown (JUCE scales a menu
+        by its target component's transforms). */
+    static juce::PopupMenu::Options controllerMenuOptions (juce::Component& control);
 
     /** Applies a menu result: 1 assign, 2 clear, anything else nothing. */
     void handleControllerMenuResult (int result);

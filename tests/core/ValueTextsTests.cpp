@@ -33,3 +33,28 @@ TEST (ValueTexts, ShowTheRoundedValueWithItsUnitAndNothingOutsideATable)
     for (auto& c : cases)
         EXPECT_EQ (c.toText (c.value), c.text) << c.value;
 }
+
+TEST (ValueTexts, NeverShowANegativeZero)
+{
+    // A snapped 0 dB lands at -1.6e-6; each kind gets values that round to zero from below.
+    struct Case { const valueTexts::ValueToText& toText; const char* text; };
+    const Case cases[] = {
+        { valueTexts::percent,       "0.00 %" },
+        { valueTexts::milliseconds,  "0 Ms" },
+        { valueTexts::hertz,         "0 Hz" },
+        { valueTexts::hertzFine,     "0.000 Hz" },
+        { valueTexts::semitones,     "0 Semi" },
+        { valueTexts::decibels,      "+0.00 dB" },
+        { valueTexts::switchState,   "0.00" },
+        { valueTexts::tempoDivision, "8 Bars" },
+        { valueTexts::filterMode,    "LPF" },
+    };
+
+    for (auto& c : cases)
+        for (auto value : { -0.0f, -1.6e-6f, -0.0004f })
+            EXPECT_EQ (c.toText (value), c.text) << value;
+
+    EXPECT_EQ (valueTexts::percent (-0.006f), "-0.01 %");
+    EXPECT_EQ (valueTexts::decibels (-0.006f), "-0.01 dB");
+    EXPECT_EQ (valueTexts::hertzFine (-0.0006f), "-0.001 Hz");
+}

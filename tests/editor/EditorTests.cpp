@@ -143,7 +143,8 @@ TEST_F (EditorTest, StoredScaleShowsTheLayoutScaled)
         open();
         EXPECT_EQ (editor->getShownBounds().getWidth(), c.width) << c.scale;
         EXPECT_EQ (editor->getShownBounds().getHeight(), c.height) << c.scale;
-        EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (0, 0, 840, 660));
+        EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (0, 0, c.width, c.height)) << c.scale;
+        EXPECT_EQ (editor->content.getLocalBounds(), juce::Rectangle<int> (0, 0, 840, 660));
         EXPECT_EQ (onCanvas (*editor->output.cutKnob), juce::Rectangle<int> (80, 413, 50, 50));
     }
 
@@ -151,6 +152,98 @@ TEST_F (EditorTest, StoredScaleShowsTheLayoutScaled)
     EXPECT_EQ (crv::editorCommands::scaleCaption (processor.getUIScale()), "SCALE : 150%");
     tick();
     saveScreenshot ("editor-scale-150", 1.5f);
+}
+
+TEST_F (EditorTest, TheHostsScaleFactorMultipliesTheUIScale)
+{
+    // Hosts call setScaleFactor right after opening the editor; it sets the editor's own
+    // transform, which must leave the UI scale standing.
+    close();
+    processor.setUIScale (1.25f);
+    open();
+    editor->setScaleFactor (2.0f);
+    EXPECT_EQ (editor->getShownBounds(), juce::Rectangle<int> (0, 0, 2100, 1650));
+
+    editor->handleConfigMenuResult (crv::editorCommands::scaleUp25);
+    EXPECT_EQ (editor->getShownBounds(), juce::Rectangle<int> (0, 0, 2520, 1980));
+    EXPECT_EQ (editor->getTransform(), juce::AffineTransform::scale (2.0f));
+}
+
+TEST_F (EditorTest, EveryKindOfMenuShowsAtTheEditorsScale)
+{
+    // JUCE scales a menu by its target component's transforms (the UI scale on the canvas, the
+    // host's on the editor); the look's item height is on the canvas. An item then stands as
+    // tall as on the editor: 16 pixels for a menu's item (its 12-pixel font), the box's text
+    // height for a combo box's list, times both scales.
+    struct Scales { float ui, host; };
+    for (auto scales : { Scales { 1.0f, 1.0f }, Scales { 1.5f, 1.0f }, Scales { 2.0f, 1.0f }, Scales { 1.25f, 2.0f } })
+    {
+        close();
+        processor.setUIScale (scales.ui);
+        open();
+        editor->setScaleFactor (scales.host);
+
+        auto& box = *editor->chains[0].syncedTime;
+        auto* boxLabel = dynamic_cast<juce::Label*> (box.getChildComponent (0));
+        ASSERT_NE (boxLabel, nullptr);
+
+        struct Menu { const char* what; juce::PopupMenu::Options options; int designHeight; };
+        const juce::PopupMenu::Options atButton;
+        const Menu menus[] = {
+            { "CONFIG", atButton.withTargetComponent (editor->topBar.configButton.get()), 16 },
+            { "chain", atButton.withTargetComponent (editor->chains[1].headerButton.get()), 16 },
+            { "combo box", editor->look.getOptionsForComboBoxPopupMenu (box, *boxLabel), boxLabel->getHeight() },
+            { "Alt-click", crv::MIDITarget::controllerMenuOptions (*editor->lfos[2].wave), 16 },
+        };
+
+        for (auto& m : menus)
+        {
+            int width = 0, height = 0;
+            editor->look.getIdealPopupMenuItemSize ("SCALE : 150%", false, m.options.getStandardItemHeight(), width, height);
+            const auto* target = m.options.getTargetComponent();
+            const float menuScale = target != nullptr ? juce::Component::getApproximateScaleFactorForComponent (target) : 1.0f;
+            EXPECT_NEAR ((float) height * menuScale, (float) m.designHeight * scales.ui * scales.host, 1.0f)
+                << m.what << " at " << scales.ui << " x " << scales.host;
+
+            // The items' text, drawn at the menu font unless the item is too short for it.
+            const auto fontHeight = juce::jmin (editor->look.getPopupMenuFont().getHeight(), (float) height / 1.3f);
+            EXPECT_NEAR (fontHeight * menuScale, 12.0f * scales.ui * scales.host, 1.0f)
+                << m.what << " text at " << scales.ui << " x " << scales.host;
+        }
+    }
+}
+
+TEST_F (EditorTest, ComboBoxTextReadsWholeAtEveryScale)
+{
+    // The label of a box draws its text fitted into its text area: a font too large for it gets
+    // squeezed or cut. Every item of every box must fit at the font the look gave it.
+    for (float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        close();
+        processor.setUIScale (scale);
+        open();
+
+        int boxes = 0;
+        forEachDescendant (editor->content, [&] (juce::Component& c)
+        {
+            auto* box = dynamic_cast<juce::ComboBox*> (&c);
+            if (box == nullptr || box->getNumItems() == 0)
+                return;
+
+            ++boxes;
+            auto* label = dynamic_cast<juce::Label*> (box->getChildComponent (0));
+            ASSERT_NE (label, nullptr);
+            const auto textArea = editor->look.getLabelBorderSize (*label).subtractedFrom (label->getLocalBounds());
+            const auto font = label->getFont();
+            EXPECT_LE (font.getHeight(), (float) textArea.getHeight()) << box->getComponentID();
+            EXPECT_GE (font.getHeight(), 0.5f * (float) textArea.getHeight()) << box->getComponentID();
+
+            for (int i = 0; i < box->getNumItems(); ++i)
+                EXPECT_LE (font.getStringWidthFloat (box->getItemText (i)), (float) textArea.getWidth())
+                    << box->getComponentID() << " " << box->getItemText (i) << " at " << scale;
+        });
+        EXPECT_GE (boxes, 3 + 4) << scale;   // the chains' synced times, the LFOs' synced rates
+    }
 }
 
 TEST_F (EditorTest, MatrixViewAndScopeTakeTurns)

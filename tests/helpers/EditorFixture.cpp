@@ -42,7 +42,7 @@ void EditorFixture::renderAndTick()
 
 juce::Rectangle<int> EditorFixture::onCanvas (juce::Component& control) const
 {
-    return editor->getLocalArea (&control, control.getLocalBounds());
+    return editor->content.getLocalArea (&control, control.getLocalBounds());
 }
 
 void EditorFixture::saveScreenshot (const juce::String& name, float scale)

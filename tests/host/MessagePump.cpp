@@ -21,4 +21,11 @@ void pumpMessages (int milliseconds)
             juce::Thread::sleep (1);
 }
 
+void deliverPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
 } // namespace testing_helpers

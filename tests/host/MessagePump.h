@@ -7,4 +7,7 @@ namespace testing_helpers
     asynchronous updates and window events are delivered as in a host's event loop. */
 void pumpMessages (int milliseconds);
 
+/** Delivers every message already waiting, then returns. */
+void deliverPendingMessages();
+
 } // namespace testing_helpers

@@ -213,17 +213,19 @@ TEST_F (WidgetTest, OscilloscopeClampsItsTraceAndDrawsNothingWhenOff)
     EXPECT_LT (likeness (off.getPixelAt (100, 50), crv::CrvColours::purple), 0.6f);
 }
 
-TEST_F (WidgetTest, FontsComeFromTheEmbeddedTypefaceAtTheScaledSize)
+TEST_F (WidgetTest, FontsComeFromTheEmbeddedTypefaceAtTheCanvasSize)
 {
     for (auto name : { "Arial", "Courier New", "Some Missing Font" })
         EXPECT_EQ (look.getTypefaceForFont (juce::Font (name, 12.0f, juce::Font::bold))->getName(), "Roboto") << name;
 
+    // The UI scale reaches text through the transforms over it (the canvas's, a menu's), so the
+    // look's sizes stay those of the 840 x 660 canvas at any scale.
     scale = 1.25f;
-    EXPECT_FLOAT_EQ (look.getPopupMenuFont().getHeight(), 15.0f);
+    EXPECT_FLOAT_EQ (look.getPopupMenuFont().getHeight(), 12.0f);
 
     juce::ComboBox box;
     box.setBounds (0, 0, 100, 20);
-    EXPECT_FLOAT_EQ (look.getComboBoxFont (box).getHeight(), 17.5f);
+    EXPECT_FLOAT_EQ (look.getComboBoxFont (box).getHeight(), 14.0f);
 
     int width = 0, height = 0;
     look.getIdealPopupMenuItemSize ("", true, 0, width, height);
