@@ -23,7 +23,7 @@ CrvLook::CrvLook (const float* scaleFactor)
       scale (scaleFactor)
 {
     struct Entry { int id; juce::uint32 argb; };
-    const Entry colours[] = {
+    const Entry defaultColours[] = {
         { juce::PopupMenu::textColourId, 0xffbdbdbd },
         { juce::PopupMenu::highlightedBackgroundColourId, 0xffbdbdbd },
         { juce::PopupMenu::highlightedTextColourId, 0xff272727 },
@@ -43,7 +43,7 @@ CrvLook::CrvLook (const float* scaleFactor)
         { juce::DrawableButton::backgroundColourId, 0x00ffffff },
     };
 
-    for (auto& c : colours)
+    for (auto& c : defaultColours)
         setColour (c.id, juce::Colour (c.argb));
 }
 
