@@ -511,6 +511,16 @@ thread_local SarovinAudioProcessor* lastCreatedForHost = nullptr;
 
 SarovinAudioProcessor* SarovinAudioProcessor::getLastCreatedForHost() noexcept { return lastCreatedForHost; }
 
+void SarovinAudioProcessor::announceParameterValues (int parameterIndex)
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        if (parameterIndex < 0 || parameter->getParameterIndex() == parameterIndex)
+            sendParamChangeMessageToListeners (parameter->getParameterIndex(), parameter->getValue());
+}
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     lastCreatedForHost = new SarovinAudioProcessor();

@@ -104,6 +104,12 @@ public:
         AEffect, reads the parameter names through it. Only valid right after the creation. */
     static SarovinAudioProcessor* getLastCreatedForHost() noexcept;
 
+    /** Tells the wrapper's listeners the current value of one parameter (by index), or of every
+        one for -1, as if it had just changed; JUCE's LV2 wrapper then sends it to its host, which
+        learns property values no other way. Does nothing under other wrappers: their hosts would
+        take it for an edit. */
+    void announceParameterValues (int parameterIndex = -1);
+
     /** The host tempo as last read by processBlock. */
     const crv::TempoInfo& getTempo() const noexcept { return tempo; }
 

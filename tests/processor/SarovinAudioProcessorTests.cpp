@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #if defined(__SSE__) || defined(__x86_64__)
  #include <xmmintrin.h>
  #define SAROVIN_TEST_MXCSR 1
@@ -433,6 +435,60 @@ TEST_F (ProcessorTest, TempoFollowsTheHostAndKeepsTheLastKnownValue)
     }
 
     processor.setPlayHead (nullptr);
+}
+
+//==============================================================================
+// JUCE's LV2 wrapper sends its host a parameter's value only when its listener hears of a change;
+// announcing tells it the current values. VST and VST3 hosts would take the same for edits.
+TEST (ProcessorAnnouncement, TellsOnlyTheLv2WrappersListenersTheCurrentValues)
+{
+    struct ChangeListener : juce::AudioProcessorListener
+    {
+        std::map<int, float> values;
+        int calls = 0;
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            ++calls;
+            values[index] = value;
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
+
+    using Wrapper = juce::AudioProcessor::WrapperType;
+    struct Case { const char* what; Wrapper wrapper; bool all; bool heard; };
+    const Case cases[] = {
+        { "LV2, every parameter",  Wrapper::wrapperType_LV2,       true,  true },
+        { "LV2, one parameter",    Wrapper::wrapperType_LV2,       false, true },
+        { "VST 2",                 Wrapper::wrapperType_VST,       true,  false },
+        { "VST3",                  Wrapper::wrapperType_VST3,      true,  false },
+        { "no wrapper",            Wrapper::wrapperType_Undefined, true,  false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
+        SarovinAudioProcessor processor;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (Wrapper::wrapperType_Undefined);
+
+        setParameter (processor, "Delay_1_Time", 640.0f);
+        auto* delayTime = processor.getParameterState().getParameter ("Delay_1_Time");
+        ChangeListener listener;
+        processor.addListener (&listener);
+        processor.announceParameterValues (c.all ? -1 : delayTime->getParameterIndex());
+        processor.removeListener (&listener);
+
+        const int expectedCalls = ! c.heard ? 0 : c.all ? processor.getParameters().size() : 1;
+        EXPECT_EQ (listener.calls, expectedCalls) << c.what;
+        EXPECT_EQ ((int) listener.values.size(), expectedCalls) << c.what;
+
+        for (const auto& [index, value] : listener.values)
+            EXPECT_EQ (value, processor.getParameters()[index]->getValue()) << c.what << ", parameter " << index;
+
+        if (c.heard)
+            EXPECT_EQ (listener.values.count (delayTime->getParameterIndex()), 1u) << c.what;
+    }
 }
 
 #if SAROVIN_TEST_MXCSR
