@@ -37,7 +37,7 @@ windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev 
 # the Windows binaries, and the sanitizer builds and fuzz targets (llvm: the unversioned
 # llvm-symbolizer for their reports).
 test_packages=(
-    libgtest-dev libgmock-dev xvfb xauth lilv-utils liblilv-dev clang-format
+    libgtest-dev libgmock-dev xvfb xauth libxtst-dev lilv-utils liblilv-dev clang-format
     wine wine64 clang-14 libclang-rt-14-dev llvm-14 llvm
 )
 
