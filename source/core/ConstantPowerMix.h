@@ -12,9 +12,6 @@ inline float cosApprox (float t) noexcept
 }
 
 /** The angle of a mix share 0..1 on the quarter circle, formed in double and rounded to float. */
-inline float mixAngle (float share) noexcept
-{
-    return (float) ((double) share * 1.5707963267948966);
-}
+inline float mixAngle (float share) noexcept { return (float) ((double) share * 1.5707963267948966); }
 
 } // namespace crv

@@ -8,37 +8,37 @@ namespace crv
 
 namespace pitchShifterParameter
 {
-    enum Index { pitch, size, feedback, mix, count };
+enum Index { pitch, size, feedback, mix, count };
 }
 
 namespace delayParameter
 {
-    enum Index { time, syncedTime, sync, feedback, mix, pingPong, count };
+enum Index { time, syncedTime, sync, feedback, mix, pingPong, count };
 }
 
 namespace filterParameter
 {
-    enum Index { mode, cutoff, resonance, count };
+enum Index { mode, cutoff, resonance, count };
 }
 
 namespace gainParameter
 {
-    enum Index { gain, count };
+enum Index { gain, count };
 }
 
 namespace panParameter
 {
-    enum Index { pan, count };
+enum Index { pan, count };
 }
 
 namespace lfoParameter
 {
-    enum Index { rate, syncedRate, sync, wave, highRateEnable, highRate, count };
+enum Index { rate, syncedRate, sync, wave, highRateEnable, highRate, count };
 }
 
 namespace macroParameter
 {
-    enum Index { offset, count };
+enum Index { offset, count };
 }
 
 /** Effect chains, each with its own pitch shifter, delay, gainer and panner (instances 1..3). */
@@ -48,12 +48,12 @@ constexpr int numChains = 3;
     in one list per chain and control (ParameterIDs::targetSlots), chain by chain. */
 namespace mainControl
 {
-    enum Index { pitch, pitchShifterMix, delayTime, delayMix, gain, pan, count };
+enum Index { pitch, pitchShifterMix, delayTime, delayMix, gain, pan, count };
 
-    constexpr int numSlotLists = numChains * count;
+constexpr int numSlotLists = numChains * count;
 
-    /** The list of a chain's control (chain 0..2). */
-    constexpr int slotListIndex (int chain, Index control) noexcept { return chain * count + control; }
-}
+/** The list of a chain's control (chain 0..2). */
+constexpr int slotListIndex (int chain, Index control) noexcept { return chain * count + control; }
+} // namespace mainControl
 
 } // namespace crv

@@ -15,7 +15,7 @@ struct ParameterSpec
     juce::String label;
     juce::NormalisableRange<float> range;
     float defaultValue = 0.0f;
-    valueTexts::ValueToText valueToText;   // null: the plain value with 2 decimals
+    valueTexts::ValueToText valueToText; // null: the plain value with 2 decimals
 };
 
 /** Creates the parameter in the tree (typed text is read as a plain number in the parameter's
@@ -23,8 +23,8 @@ struct ParameterSpec
 std::atomic<float>* createParameter (juce::AudioProcessorValueTreeState& state, const ParameterSpec& spec);
 
 /** A 0/1 switch parameter; on when its raw value exceeds 0.5. */
-std::atomic<float>* createSwitchParameter (juce::AudioProcessorValueTreeState& state,
-                                           const juce::String& id, const juce::String& name);
+std::atomic<float>* createSwitchParameter (juce::AudioProcessorValueTreeState& state, const juce::String& id,
+                                           const juce::String& name);
 
 inline bool isSwitchOn (const std::atomic<float>* rawValue) noexcept
 {

@@ -8,7 +8,7 @@ struct TempoInfo
 {
     double sampleRate = 44100.0;
     float bpm = 120.0f;
-    float msPerBar = 2000.0f;   // 4 beats at bpm
+    float msPerBar = 2000.0f; // 4 beats at bpm
 };
 
 } // namespace crv

@@ -12,7 +12,7 @@ namespace
 {
 // Places inside the bar, whose top-left is the panel's. The macros stand side by side, each
 // with its number over it.
-const juce::Rectangle<int> macroArea { 210, 4, 140, 43 };   // the first macro and its number
+const juce::Rectangle<int> macroArea { 210, 4, 140, 43 }; // the first macro and its number
 constexpr float macroNumberHeight = 12.0f;
 constexpr float macroNumberAlpha = 0.8f;
 const juce::Rectangle<int> macrosSectionArea { 215, 43, 410, 20 };
@@ -22,8 +22,7 @@ const juce::Rectangle<int> productLogoArea { 30, 18, 780, 25 };
 } // namespace
 
 BottomBar::BottomBar (const ParameterIDs& parameterIDs, const ControlBinder::Shared& shared)
-    : productLogo (BinaryData::Sarovin_Logo_Light_svg, BinaryData::Sarovin_Logo_Light_svgSize),
-      ids (parameterIDs),
+    : productLogo (BinaryData::Sarovin_Logo_Light_svg, BinaryData::Sarovin_Logo_Light_svgSize), ids (parameterIDs),
       binder (shared)
 {
     const auto teal = CrvColours::teal;
@@ -76,7 +75,8 @@ void BottomBar::resized()
 void BottomBar::refresh (const juce::ValueTree& modulationRanges)
 {
     for (size_t k = 0; k < (size_t) numMacros; ++k)
-        modulationIndicators::showOnKnob (*macroKnobs[k], modulationIndicators::rangeOf (modulationRanges, ids.macros[k]), false);
+        modulationIndicators::showOnKnob (*macroKnobs[k],
+                                          modulationIndicators::rangeOf (modulationRanges, ids.macros[k]), false);
 }
 
 } // namespace crv

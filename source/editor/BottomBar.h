@@ -32,7 +32,7 @@ public:
     CrvPanel panel { false };
     LogoComponent productLogo;
     std::array<std::unique_ptr<CrvKnob>, numMacros> macroKnobs;
-    std::array<std::unique_ptr<juce::Label>, numMacros> macroLabels;   // the number inside each knob
+    std::array<std::unique_ptr<juce::Label>, numMacros> macroLabels; // the number inside each knob
     SubSectionLabel macrosSection { "MACROS" }, modScaleSection { "MOD SCALE" };
     std::unique_ptr<CrvKnob> modScaleKnob;
 

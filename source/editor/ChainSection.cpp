@@ -11,7 +11,7 @@ namespace
 {
 // Places inside the section, whose top-left is the panel's. The knobs stand in ten equal
 // columns; the fifth holds the WIDE and SYNC switches.
-const juce::Rectangle<int> headerArea { 2, 0, 100, 20 };   // the header and its menu button
+const juce::Rectangle<int> headerArea { 2, 0, 100, 20 }; // the header and its menu button
 constexpr int columnWidth = 84;
 constexpr int knobColumns[] = { 0, 1, 2, 3, 5, 6, 7, 8, 9 };
 constexpr int knobSize = 50;
@@ -19,8 +19,8 @@ constexpr int knobTop = 40;
 constexpr int labelTop = 28, labelHeight = 12;
 const juce::Rectangle<int> wideArea { 353, 27, 50, 20 };
 const juce::Rectangle<int> syncArea { 353, 49, 50, 20 };
-const juce::Rectangle<int> syncedTimeArea { 434, 49, 56, 20 };   // over the time knob
-const juce::Rectangle<int> syncLinkArea { 378, 58, 84, 2 };       // from SYNC to the time control
+const juce::Rectangle<int> syncedTimeArea { 434, 49, 56, 20 }; // over the time knob
+const juce::Rectangle<int> syncLinkArea { 378, 58, 84, 2 }; // from SYNC to the time control
 const juce::Rectangle<int> pitchSectionArea { 5, 90, 326, 20 };
 const juce::Rectangle<int> delaySectionArea { 341, 90, 326, 20 };
 const juce::Rectangle<int> ampSectionArea { 677, 90, 158, 20 };
@@ -33,11 +33,9 @@ std::unique_ptr<juce::Drawable> picture (const char* data, int size)
 }
 } // namespace
 
-ChainSection::ChainSection (int index, juce::Colour colour, const ParameterIDs& parameterIDs, const ControlBinder::Shared& shared)
-    : header ("CHAIN " + juce::String (index + 1), colour),
-      link (colour, true),
-      ids (parameterIDs),
-      binder (shared)
+ChainSection::ChainSection (int index, juce::Colour colour, const ParameterIDs& parameterIDs,
+                            const ControlBinder::Shared& shared)
+    : header ("CHAIN " + juce::String (index + 1), colour), link (colour, true), ids (parameterIDs), binder (shared)
 {
     addAndMakeVisible (panel);
     addAndMakeVisible (header);
@@ -49,8 +47,7 @@ ChainSection::ChainSection (int index, juce::Colour colour, const ParameterIDs& 
         addAndMakeVisible (*labels.back());
     }
 
-    const auto knob = [&] (std::unique_ptr<CrvKnob>& holder, const juce::String& id, const char* unit, bool bipolar)
-    {
+    const auto knob = [&] (std::unique_ptr<CrvKnob>& holder, const juce::String& id, const char* unit, bool bipolar) {
         holder = makeKnobWithTextBox (colour, unit);
         holder->bipolar = bipolar;
         binder.addShadow (*holder);
@@ -104,8 +101,7 @@ ChainSection::ChainSection (int index, juce::Colour colour, const ParameterIDs& 
     headerButton = std::make_unique<juce::TextButton>();
     addAndMakeVisible (*headerButton);
     headerButton->setAlpha (0.0f);
-    headerButton->onClick = [this]
-    {
+    headerButton->onClick = [this] {
         if (onHeaderClicked != nullptr)
             onHeaderClicked();
     };
@@ -113,8 +109,8 @@ ChainSection::ChainSection (int index, juce::Colour colour, const ParameterIDs& 
 
 std::array<CrvKnob*, 9> ChainSection::knobsInOrder() const
 {
-    return { pitch.get(), size.get(), pitchFeed.get(), pitchMix.get(), time.get(),
-             delayFeed.get(), delayMix.get(), level.get(), pan.get() };
+    return { pitch.get(),     size.get(),     pitchFeed.get(), pitchMix.get(), time.get(),
+             delayFeed.get(), delayMix.get(), level.get(),     pan.get() };
 }
 
 void ChainSection::resized()

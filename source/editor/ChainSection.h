@@ -24,7 +24,7 @@ public:
         juce::String time, syncedTime, sync, delayFeedback, delayMix, wide;
         juce::String level, pan;
         juce::String bypass;
-        juce::String serialMode;   // empty for the first chain, which has no serial switch
+        juce::String serialMode; // empty for the first chain, which has no serial switch
     };
 
     /** index 0..2; the colour marks the chain's controls. */
@@ -42,12 +42,12 @@ public:
     PanelHeaderLabel header;
     ParameterLinkDecoration link;
     SubSectionLabel pitchSection { "PITCH SHIFTER" }, delaySection { "DELAY" }, ampSection { "AMP" };
-    std::vector<std::unique_ptr<juce::Label>> labels;   // above the knobs, in knob order
+    std::vector<std::unique_ptr<juce::Label>> labels; // above the knobs, in knob order
     std::unique_ptr<CrvKnob> pitch, size, pitchFeed, pitchMix, time, delayFeed, delayMix, level, pan;
     std::unique_ptr<CrvComboBox> syncedTime;
     std::unique_ptr<CrvButton> sync, wide;
-    std::unique_ptr<juce::DrawableButton> power, mode;   // no mode switch on the first chain
-    std::unique_ptr<juce::TextButton> headerButton;      // transparent, over the header
+    std::unique_ptr<juce::DrawableButton> power, mode; // no mode switch on the first chain
+    std::unique_ptr<juce::TextButton> headerButton; // transparent, over the header
 
 private:
     /** The knobs from left to right, as the labels are. */

@@ -35,9 +35,6 @@ void ControlBinder::attachSwitch (juce::Button& button, const juce::String& id)
     attachments.attachButton (button, id);
 }
 
-void ControlBinder::addShadow (juce::Component& component)
-{
-    component.setComponentEffect (&shared.shadow);
-}
+void ControlBinder::addShadow (juce::Component& component) { component.setComponentEffect (&shared.shadow); }
 
 } // namespace crv

@@ -33,11 +33,18 @@ void copyChainSettings (SarovinAudioProcessor& p, int from, int to)
     namespace pitchShifter = pitchShifterParameter;
     namespace delay = delayParameter;
     const juce::Array<juce::String>* lists[] = {
-        &p.getParameterIDs().pitchShifter[pitchShifter::pitch], &p.getParameterIDs().pitchShifter[pitchShifter::size],
-        &p.getParameterIDs().pitchShifter[pitchShifter::feedback], &p.getParameterIDs().pitchShifter[pitchShifter::mix],
-        &p.getParameterIDs().delay[delay::time], &p.getParameterIDs().delay[delay::syncedTime], &p.getParameterIDs().delay[delay::sync],
-        &p.getParameterIDs().delay[delay::feedback], &p.getParameterIDs().delay[delay::mix],
-        &p.getParameterIDs().gain, &p.getParameterIDs().pan, &p.getParameterIDs().delay[delay::pingPong],
+        &p.getParameterIDs().pitchShifter[pitchShifter::pitch],
+        &p.getParameterIDs().pitchShifter[pitchShifter::size],
+        &p.getParameterIDs().pitchShifter[pitchShifter::feedback],
+        &p.getParameterIDs().pitchShifter[pitchShifter::mix],
+        &p.getParameterIDs().delay[delay::time],
+        &p.getParameterIDs().delay[delay::syncedTime],
+        &p.getParameterIDs().delay[delay::sync],
+        &p.getParameterIDs().delay[delay::feedback],
+        &p.getParameterIDs().delay[delay::mix],
+        &p.getParameterIDs().gain,
+        &p.getParameterIDs().pan,
+        &p.getParameterIDs().delay[delay::pingPong],
     };
 
     for (auto* list : lists)
@@ -46,7 +53,9 @@ void copyChainSettings (SarovinAudioProcessor& p, int from, int to)
     // The processor lists the matrix slots by target, six targets per chain: pitch, pitch-shifter
     // mix, delay time, delay mix, gain, pan.
     constexpr int targetsPerChain = 6;
-    const auto slots = [&p] (int chain, int target) -> const juce::Array<juce::String>& { return p.getParameterIDs().targetSlots[(size_t) (chain * targetsPerChain + target)]; };
+    const auto slots = [&p] (int chain, int target) -> const juce::Array<juce::String>& {
+        return p.getParameterIDs().targetSlots[(size_t) (chain * targetsPerChain + target)];
+    };
 
     for (int i = 0; i < slots (from, 1).size(); ++i)
         for (int target = 0; target < targetsPerChain; ++target)
@@ -86,20 +95,13 @@ float scaleAfter (ScaleCommand command, float s)
         }
 
         case originalSize:
-        default:
-            return 1.0f;
+        default: return 1.0f;
     }
 }
 
-juce::String scaleCaption (float s)
-{
-    return "SCALE : " + juce::String ((int) (s * 100.0f)) + "%";
-}
+juce::String scaleCaption (float s) { return "SCALE : " + juce::String ((int) (s * 100.0f)) + "%"; }
 
-juce::String versionCaption()
-{
-    return (juce::String ("Sarovin") + " " + preferences::versionText).toUpperCase();
-}
+juce::String versionCaption() { return (juce::String ("Sarovin") + " " + preferences::versionText).toUpperCase(); }
 
 juce::PopupMenu buildConfigMenu (const SarovinAudioProcessor& processor)
 {
@@ -115,7 +117,8 @@ juce::PopupMenu buildConfigMenu (const SarovinAudioProcessor& processor)
     juce::PopupMenu scopeMenu;
     scopeMenu.addItem (scopeEnabledItem, "ENABLED", true, (bool) processor.getPreferences()[preferences::scopeEnabled]);
     for (int k = 0; k <= lastScopeColourItem - firstScopeColourItem; ++k)
-        scopeMenu.addColouredItem (firstScopeColourItem + k, colourNames[k], juce::Colour (preferences::scopeColourFor (k)));
+        scopeMenu.addColouredItem (firstScopeColourItem + k, colourNames[k],
+                                   juce::Colour (preferences::scopeColourFor (k)));
 
     juce::PopupMenu midiMap;
     midiMap.addItem (mapClearItem, "CLEAR");
@@ -141,20 +144,24 @@ void handleConfigMenuResult (SarovinAudioProcessor& processor, const ConfigMenuT
 {
     switch (result)
     {
-        case undoItem:          processor.getUndoManager().undo(); break;
-        case redoItem:          processor.getUndoManager().redo(); break;
-        case initializeItem:    initializeParameters (processor, targets.isAbletonLive); break;
-        case saveDefaultItem:   presets::saveAsDefaultPreset (parameterTree::copyInCreationOrder (processor.getParameterState())); break;
-        case mapSaveItem:       targets.midiMap.saveMapToFile(); break;
-        case mapLoadItem:       targets.midiMap.loadMapFromFile(); break;
-        case mapClearItem:      targets.midiMap.clearMap(); break;
-        case newSeedItem:       processor.getRandomizer().random.setSeedRandomly(); break;
-        case openPresetsItem:   presets::getPresetsFolder().revealToUser(); break;
-        case crashLogItem:      juce::File (crashLog::openCrashLog()).revealToUser(); break;
-
-        case scaleDown10: case scaleUp10: case scaleUp25: case scaleDown25: case originalSize:
-            targets.applyScale (scaleAfter ((ScaleCommand) result, processor.getUIScale()));
+        case undoItem: processor.getUndoManager().undo(); break;
+        case redoItem: processor.getUndoManager().redo(); break;
+        case initializeItem: initializeParameters (processor, targets.isAbletonLive); break;
+        case saveDefaultItem:
+            presets::saveAsDefaultPreset (parameterTree::copyInCreationOrder (processor.getParameterState()));
             break;
+        case mapSaveItem: targets.midiMap.saveMapToFile(); break;
+        case mapLoadItem: targets.midiMap.loadMapFromFile(); break;
+        case mapClearItem: targets.midiMap.clearMap(); break;
+        case newSeedItem: processor.getRandomizer().random.setSeedRandomly(); break;
+        case openPresetsItem: presets::getPresetsFolder().revealToUser(); break;
+        case crashLogItem: juce::File (crashLog::openCrashLog()).revealToUser(); break;
+
+        case scaleDown10:
+        case scaleUp10:
+        case scaleUp25:
+        case scaleDown25:
+        case originalSize: targets.applyScale (scaleAfter ((ScaleCommand) result, processor.getUIScale())); break;
 
         case scopeEnabledItem:
         {

@@ -24,12 +24,21 @@ enum ScaleCommand { scaleDown10 = 1, scaleUp10 = 2, scaleUp25 = 3, scaleDown25 =
 
 /** Menu item IDs of the configuration menu's other commands; the scope colours take the IDs from
     firstScopeColourItem to lastScopeColourItem in the order of preferences::scopeColourFor. */
-enum ConfigMenuItem
-{
-    openPresetsItem = 6, crashLogItem = 7, initializeItem = 8, mapSaveItem = 9, mapLoadItem = 10, mapClearItem = 11,
-    firstScopeColourItem = 12, lastScopeColourItem = 18, scopeEnabledItem = 19, saveDefaultItem = 20,
-    undoItem = 21, redoItem = 22, newSeedItem = 23,
-    captionItem = -10   // the greyed captions (scale, version)
+enum ConfigMenuItem {
+    openPresetsItem = 6,
+    crashLogItem = 7,
+    initializeItem = 8,
+    mapSaveItem = 9,
+    mapLoadItem = 10,
+    mapClearItem = 11,
+    firstScopeColourItem = 12,
+    lastScopeColourItem = 18,
+    scopeEnabledItem = 19,
+    saveDefaultItem = 20,
+    undoItem = 21,
+    redoItem = 22,
+    newSeedItem = 23,
+    captionItem = -10 // the greyed captions (scale, version)
 };
 
 /** What the configuration menu acts on besides the processor: parts of the window. */
@@ -37,7 +46,7 @@ struct ConfigMenuTargets
 {
     CCMapperUIManager& midiMap;
     OscilloscopeComponent& scope;
-    std::function<void (float scale)> applyScale;   // shows the window at the scale and stores it
+    std::function<void (float scale)> applyScale; // shows the window at the scale and stores it
     bool isAbletonLive;
 };
 

@@ -14,21 +14,18 @@ namespace
 constexpr int gapToNextPanel = 2;
 const juce::Rectangle<int> headerArea { 2, 0, 100, 20 };
 const juce::Rectangle<int> rateLabelArea { 0, 28, 70, 12 };
-const juce::Rectangle<int> rateKnobArea { 10, 40, 50, 50 };      // the rate and the 20+ Hz rate
+const juce::Rectangle<int> rateKnobArea { 10, 40, 50, 50 }; // the rate and the 20+ Hz rate
 const juce::Rectangle<int> syncedRateArea { 7, 49, 56, 20 };
 const juce::Rectangle<int> syncArea { 80, 49, 50, 20 };
 const juce::Rectangle<int> highRateEnableArea { 80, 73, 50, 20 };
 const juce::Rectangle<int> waveKnobArea { 140, 40, 70, 38 };
 const juce::Rectangle<int> displayArea { 150, 34, 50, 50 };
-const juce::Rectangle<int> rateLinkArea { 35, 58, 70, 2 };       // from the rate to SYNC
+const juce::Rectangle<int> rateLinkArea { 35, 58, 70, 2 }; // from the rate to SYNC
 } // namespace
 
 LfoSection::LfoSection (int lfoIndex, const ParameterIDs& parameterIDs, const ControlBinder::Shared& shared)
-    : header ("LFO " + juce::String (lfoIndex + 1), CrvColours::yellow),
-      link (CrvColours::yellow, true),
-      index (lfoIndex),
-      ids (parameterIDs),
-      binder (shared)
+    : header ("LFO " + juce::String (lfoIndex + 1), CrvColours::yellow), link (CrvColours::yellow, true),
+      index (lfoIndex), ids (parameterIDs), binder (shared)
 {
     const auto yellow = CrvColours::yellow;
 
@@ -72,10 +69,7 @@ LfoSection::LfoSection (int lfoIndex, const ParameterIDs& parameterIDs, const Co
     binder.attach (*wave, ids.wave);
 }
 
-LfoSection::~LfoSection()
-{
-    binder.getParameters().removeParameterListener (ids.wave, &display);
-}
+LfoSection::~LfoSection() { binder.getParameters().removeParameterListener (ids.wave, &display); }
 
 void LfoSection::resized()
 {

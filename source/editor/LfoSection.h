@@ -38,7 +38,7 @@ public:
     LFODisplay display;
     std::unique_ptr<juce::Label> rateLabel;
     std::unique_ptr<CrvKnob> rate, highRate;
-    std::unique_ptr<CrvKnob> wave;   // transparent, over the display: turning it picks the wave
+    std::unique_ptr<CrvKnob> wave; // transparent, over the display: turning it picks the wave
     std::unique_ptr<CrvComboBox> syncedRate;
     std::unique_ptr<CrvButton> sync, highRateEnable;
 

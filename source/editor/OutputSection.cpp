@@ -13,7 +13,7 @@ namespace
 // the preset bar; the dry/wet label reaches into it.
 constexpr int panelWidth = 278;
 const juce::Rectangle<int> headerArea { 2, 0, 100, 20 };
-const juce::Rectangle<int> gainArea { 184, 0, 90, 20 };   // the gain text and the knob over it
+const juce::Rectangle<int> gainArea { 184, 0, 90, 20 }; // the gain text and the knob over it
 constexpr float gainTextHeight = 12.0f;
 const juce::Rectangle<int> filterDisplayArea { 10, 34, 50, 50 };
 const juce::Rectangle<int> filterModeKnobArea { 0, 40, 70, 38 };
@@ -27,9 +27,7 @@ const juce::Rectangle<int> filterSectionArea { 5, 90, 200, 20 };
 } // namespace
 
 OutputSection::OutputSection (const ParameterIDs& parameterIDs, const ControlBinder::Shared& shared)
-    : header ("OUTPUT", CrvColours::purple),
-      ids (parameterIDs),
-      binder (shared)
+    : header ("OUTPUT", CrvColours::purple), ids (parameterIDs), binder (shared)
 {
     const auto purple = CrvColours::purple;
 
@@ -47,8 +45,7 @@ OutputSection::OutputSection (const ParameterIDs& parameterIDs, const ControlBin
     filterModeKnob->setAlpha (0.0f);
     binder.attach (*filterModeKnob, ids.filterMode);
 
-    const auto knob = [&] (std::unique_ptr<CrvKnob>& holder, const juce::String& id, const char* unit, bool bipolar)
-    {
+    const auto knob = [&] (std::unique_ptr<CrvKnob>& holder, const juce::String& id, const char* unit, bool bipolar) {
         holder = makeKnobWithTextBox (purple, unit);
         addAndMakeVisible (*holder);
         holder->bipolar = bipolar;
@@ -56,8 +53,7 @@ OutputSection::OutputSection (const ParameterIDs& parameterIDs, const ControlBin
         binder.attach (*holder, id);
     };
 
-    const auto label = [&] (std::unique_ptr<juce::Label>& holder, const juce::String& text)
-    {
+    const auto label = [&] (std::unique_ptr<juce::Label>& holder, const juce::String& text) {
         holder = makeLabel (text);
         addAndMakeVisible (*holder);
     };
@@ -81,10 +77,7 @@ OutputSection::OutputSection (const ParameterIDs& parameterIDs, const ControlBin
     binder.attach (*gainKnob, ids.outputGain);
 }
 
-OutputSection::~OutputSection()
-{
-    binder.getParameters().removeParameterListener (ids.filterMode, &filterDisplay);
-}
+OutputSection::~OutputSection() { binder.getParameters().removeParameterListener (ids.filterMode, &filterDisplay); }
 
 void OutputSection::resized()
 {

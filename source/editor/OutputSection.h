@@ -33,9 +33,9 @@ public:
     PanelHeaderLabel header;
     FilterModeDisplay filterDisplay;
     SubSectionLabel filterSection { "FILTER" };
-    std::unique_ptr<CrvKnob> filterModeKnob;   // transparent, over the display: turning it picks the mode
+    std::unique_ptr<CrvKnob> filterModeKnob; // transparent, over the display: turning it picks the mode
     std::unique_ptr<CrvKnob> cutKnob, resonanceKnob, dryWetKnob;
-    std::unique_ptr<CrvKnob> gainKnob;         // transparent, over the gain text
+    std::unique_ptr<CrvKnob> gainKnob; // transparent, over the gain text
     std::unique_ptr<juce::Label> cutLabel, resonanceLabel, dryWetLabel, gainLabel;
 
 private:

@@ -11,7 +11,7 @@ namespace
 // Places inside the bar, whose top-left is the panel's.
 const juce::Rectangle<int> nameArea { 4, 0, 272, 24 };
 constexpr float nameTextHeight = 14.0f;
-const juce::Rectangle<int> browseArea { 4, 0, 183, 24 };   // the name up to the buttons
+const juce::Rectangle<int> browseArea { 4, 0, 183, 24 }; // the name up to the buttons
 const juce::Rectangle<int> previousArea { 191, 3, 20, 20 };
 const juce::Rectangle<int> nextArea { 220, 3, 20, 20 };
 const juce::Rectangle<int> saveArea { 249, 3, 20, 20 };
@@ -27,18 +27,30 @@ PresetBar::PresetBar()
     nameLabel->setJustificationType (juce::Justification::centredLeft);
     nameLabel->setFont (juce::Font (nameTextHeight));
 
-    const auto button = [this] (std::unique_ptr<juce::TextButton>& holder, const juce::String& text, std::function<void()> action)
-    {
+    const auto button = [this] (std::unique_ptr<juce::TextButton>& holder, const juce::String& text,
+                                std::function<void()> action) {
         holder = makeTextButton (text, CrvColours::commandText);
         addAndMakeVisible (*holder);
         holder->onClick = std::move (action);
     };
 
-    button (browseButton, {}, [this] { if (onBrowse != nullptr) onBrowse(); });
+    button (browseButton, {}, [this] {
+        if (onBrowse != nullptr)
+            onBrowse();
+    });
     browseButton->setAlpha (0.0f);
-    button (saveButton, "S", [this] { if (onSave != nullptr) onSave(); });
-    button (previousButton, "<", [this] { if (onStep != nullptr) onStep (false); });
-    button (nextButton, ">", [this] { if (onStep != nullptr) onStep (true); });
+    button (saveButton, "S", [this] {
+        if (onSave != nullptr)
+            onSave();
+    });
+    button (previousButton, "<", [this] {
+        if (onStep != nullptr)
+            onStep (false);
+    });
+    button (nextButton, ">", [this] {
+        if (onStep != nullptr)
+            onStep (true);
+    });
 }
 
 void PresetBar::resized()

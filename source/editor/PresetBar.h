@@ -23,7 +23,7 @@ public:
 
     CrvPanel panel { false };
     std::unique_ptr<juce::Label> nameLabel;
-    std::unique_ptr<juce::TextButton> browseButton;   // transparent, over the name
+    std::unique_ptr<juce::TextButton> browseButton; // transparent, over the name
     std::unique_ptr<juce::TextButton> saveButton, previousButton, nextButton;
 
 private:

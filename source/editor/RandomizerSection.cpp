@@ -17,17 +17,16 @@ const juce::Rectangle<int> fxButtonArea { 207, 33, 50, 20 };
 const juce::Rectangle<int> allButtonArea { 207, 64, 50, 20 };
 const juce::Rectangle<int> amountKnobArea { 93, 40, 93, 38 };
 const juce::Rectangle<int> linkAreas[] = {
-    { 46, 43, 93, 16 },    // up to LFO ?
-    { 46, 59, 93, 15 },    // down to MATRIX ?
-    { 139, 43, 93, 16 },   // up to FX ?
-    { 139, 59, 93, 15 },   // down to ALL ?
+    { 46, 43, 93, 16 }, // up to LFO ?
+    { 46, 59, 93, 15 }, // down to MATRIX ?
+    { 139, 43, 93, 16 }, // up to FX ?
+    { 139, 59, 93, 15 }, // down to ALL ?
 };
 } // namespace
 
 RandomizerSection::RandomizerSection (ParameterRandomizer& parameterRandomizer, float amount,
                                       std::function<void (float)> amountChanged, juce::ImageEffectFilter& shadow)
-    : header ("RANDOMIZER", CrvColours::lime),
-      randomizer (parameterRandomizer)
+    : header ("RANDOMIZER", CrvColours::lime), randomizer (parameterRandomizer)
 {
     const auto lime = CrvColours::lime;
     addAndMakeVisible (panel);
@@ -36,13 +35,13 @@ RandomizerSection::RandomizerSection (ParameterRandomizer& parameterRandomizer, 
     {
         links[k] = std::make_unique<ParameterLinkDecoration> (lime, false);
         addAndMakeVisible (*links[k]);
-        links[k]->fallsToRight = k == 0 || k == 3;   // to "LFO ?" and "ALL ?"
+        links[k]->fallsToRight = k == 0 || k == 3; // to "LFO ?" and "ALL ?"
     }
 
     addAndMakeVisible (header);
 
-    const auto button = [&] (std::unique_ptr<juce::TextButton>& holder, const juce::String& text, std::function<void()> action)
-    {
+    const auto button = [&] (std::unique_ptr<juce::TextButton>& holder, const juce::String& text,
+                             std::function<void()> action) {
         holder = makeTextButton (text, lime);
         addAndMakeVisible (*holder);
         holder->onClick = std::move (action);
@@ -51,8 +50,7 @@ RandomizerSection::RandomizerSection (ParameterRandomizer& parameterRandomizer, 
     button (fxButton, "FX ?", [this] { randomizer.randomize (ParameterRandomizer::moduleControls, getAmount()); });
     button (lfoButton, "LFO ?", [this] { randomizer.randomize (ParameterRandomizer::lfoControls, getAmount()); });
     button (matrixButton, "MATRIX ?", [this] { randomizer.randomizeMatrix (getAmount()); });
-    button (allButton, "ALL ?", [this]
-    {
+    button (allButton, "ALL ?", [this] {
         const float pushAmount = getAmount();
         randomizer.randomize (ParameterRandomizer::moduleControls, pushAmount);
         randomizer.randomize (ParameterRandomizer::lfoControls, pushAmount);
@@ -66,10 +64,7 @@ RandomizerSection::RandomizerSection (ParameterRandomizer& parameterRandomizer, 
     amountKnob->onValueChange = [this, amountChanged = std::move (amountChanged)] { amountChanged (getAmount()); };
 }
 
-float RandomizerSection::getAmount() const
-{
-    return (float) amountKnob->getValue();
-}
+float RandomizerSection::getAmount() const { return (float) amountKnob->getValue(); }
 
 void RandomizerSection::resized()
 {

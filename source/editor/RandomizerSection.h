@@ -25,7 +25,7 @@ public:
 
     CrvPanel panel { true };
     PanelHeaderLabel header;
-    std::array<std::unique_ptr<ParameterLinkDecoration>, 4> links;   // from the knob to each button
+    std::array<std::unique_ptr<ParameterLinkDecoration>, 4> links; // from the knob to each button
     std::unique_ptr<juce::TextButton> fxButton, lfoButton, matrixButton, allButton;
     std::unique_ptr<CrvKnob> amountKnob;
 

@@ -15,7 +15,7 @@ const juce::Colour chainColours[] = { CrvColours::accent, CrvColours::orange, Cr
 
 constexpr int refreshIntervalMs = 100;
 constexpr int controlShadowRadius = 1;
-const juce::Point<int> controlShadowOffset { 0, 2 };   // straight down
+const juce::Point<int> controlShadowOffset { 0, 2 }; // straight down
 
 // Where each section sits on the 840 x 660 canvas. The chains stack from chainTop, one every
 // chainSpacing pixels; the LFOs stand side by side from the left edge.
@@ -26,17 +26,18 @@ const juce::Rectangle<int> presetBarArea { 280, 373, 278, 26 };
 const juce::Rectangle<int> scopeArea { 280, 401, 278, 82 };
 const juce::Rectangle<int> makerLogoArea { 290, 411, 258, 62 };
 const juce::Rectangle<int> randomizerArea { 560, 373, 280, 110 };
-const juce::Rectangle<int> lfoArea { 0, 485, 210, 110 };   // the first LFO
+const juce::Rectangle<int> lfoArea { 0, 485, 210, 110 }; // the first LFO
 const juce::Rectangle<int> bottomBarArea { 0, 597, 840, 63 };
-const juce::Rectangle<int> matrixViewArea { 0, 35, 840, 625 };       // everything below the top bar
-const juce::Rectangle<int> presetSelectorArea { 560, 37, 280, 623 };  // along the right edge
+const juce::Rectangle<int> matrixViewArea { 0, 35, 840, 625 }; // everything below the top bar
+const juce::Rectangle<int> presetSelectorArea { 560, 37, 280, 623 }; // along the right edge
 constexpr float makerLogoOpacity = 0.05f;
 constexpr int menuMinimumWidth = 40;
 
 /** A menu opened at the button that asks for it, its first item in view. */
 juce::PopupMenu::Options menuOptionsAt (juce::Component& button)
 {
-    return juce::PopupMenu::Options().withTargetComponent (&button).withItemThatMustBeVisible (1).withMinimumWidth (menuMinimumWidth);
+    return juce::PopupMenu::Options().withTargetComponent (&button).withItemThatMustBeVisible (1).withMinimumWidth (
+        menuMinimumWidth);
 }
 
 //==============================================================================
@@ -44,7 +45,9 @@ juce::PopupMenu::Options menuOptionsAt (juce::Component& button)
 
 ChainSection::ParameterIDs chainParameterIDs (const SarovinAudioProcessor& p, int chain)
 {
-    const auto pitchShifter = [&p, chain] (pitchShifterParameter::Index i) { return p.getParameterIDs().pitchShifter[(size_t) i][chain]; };
+    const auto pitchShifter = [&p, chain] (pitchShifterParameter::Index i) {
+        return p.getParameterIDs().pitchShifter[(size_t) i][chain];
+    };
     const auto delay = [&p, chain] (delayParameter::Index i) { return p.getParameterIDs().delay[(size_t) i][chain]; };
 
     ChainSection::ParameterIDs ids;
@@ -69,7 +72,7 @@ ChainSection::ParameterIDs chainParameterIDs (const SarovinAudioProcessor& p, in
 LfoSection::ParameterIDs lfoParameterIDs (const SarovinAudioProcessor& p, int lfo)
 {
     const auto id = [&p, lfo] (lfoParameter::Index i) { return p.getParameterIDs().lfo[(size_t) i][lfo]; };
-    return { id (lfoParameter::rate), id (lfoParameter::syncedRate), id (lfoParameter::sync),
+    return { id (lfoParameter::rate), id (lfoParameter::syncedRate),     id (lfoParameter::sync),
              id (lfoParameter::wave), id (lfoParameter::highRateEnable), id (lfoParameter::highRate) };
 }
 
@@ -82,30 +85,27 @@ OutputSection::ParameterIDs outputParameterIDs (const SarovinAudioProcessor& p)
 
 BottomBar::ParameterIDs bottomBarParameterIDs (const SarovinAudioProcessor& p)
 {
-    return { { p.getParameterIDs().macro[0], p.getParameterIDs().macro[1], p.getParameterIDs().macro[2] }, ModulationMatrix::globalScaleID };
+    return { { p.getParameterIDs().macro[0], p.getParameterIDs().macro[1], p.getParameterIDs().macro[2] },
+             ModulationMatrix::globalScaleID };
 }
 } // namespace
 
 //==============================================================================
 SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor& p)
-    : AudioProcessorEditor (p),
-      processor (p),
-      look (&p.getUIScale()),
-      ccMapperUIManager (p.getMidiMap()),
+    : AudioProcessorEditor (p), processor (p), look (&p.getUIScale()), ccMapperUIManager (p.getMidiMap()),
       isAbletonLive (juce::PluginHostType().isAbletonLive()),
       chains { ChainSection (0, chainColours[0], chainParameterIDs (p, 0), binding()),
                ChainSection (1, chainColours[1], chainParameterIDs (p, 1), binding()),
                ChainSection (2, chainColours[2], chainParameterIDs (p, 2), binding()) },
       output (outputParameterIDs (p), binding()),
-      randomizer (p.getRandomizer(), p.getRandomAmount(), [&p] (float amount) { p.setRandomAmount (amount); }, controlShadow),
-      lfos { LfoSection (0, lfoParameterIDs (p, 0), binding()),
-             LfoSection (1, lfoParameterIDs (p, 1), binding()),
-             LfoSection (2, lfoParameterIDs (p, 2), binding()),
-             LfoSection (3, lfoParameterIDs (p, 3), binding()) },
-      bottomBar (bottomBarParameterIDs (p), binding()),
-      matrixAttachments (p.getParameterState())
+      randomizer (
+          p.getRandomizer(), p.getRandomAmount(), [&p] (float amount) { p.setRandomAmount (amount); }, controlShadow),
+      lfos { LfoSection (0, lfoParameterIDs (p, 0), binding()), LfoSection (1, lfoParameterIDs (p, 1), binding()),
+             LfoSection (2, lfoParameterIDs (p, 2), binding()), LfoSection (3, lfoParameterIDs (p, 3), binding()) },
+      bottomBar (bottomBarParameterIDs (p), binding()), matrixAttachments (p.getParameterState())
 {
-    controlShadow.setShadowProperties (juce::DropShadow (CrvColours::controlShadow, controlShadowRadius, controlShadowOffset));
+    controlShadow.setShadowProperties (
+        juce::DropShadow (CrvColours::controlShadow, controlShadowRadius, controlShadowOffset));
 
     content.addAndMakeVisible (topBar);
     topBar.onConfig = [this] { showConfigMenu(); };
@@ -126,8 +126,7 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
     presetBar.onBrowse = [this] { presetSelector->setVisible (! presetSelector->isVisible()); };
     presetBar.onSave = [this] { savePreset(); };
     presetBar.onStep = [this] (bool forward) { stepPreset (forward); };
-    showPresetProblem = [] (const juce::String& title, const juce::String& message)
-    {
+    showPresetProblem = [] (const juce::String& title, const juce::String& message) {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
     };
 
@@ -148,7 +147,8 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
     content.addChildComponent (*presetSelector);
     presetSelector->fileTree.addListener (this);
 
-    modMatrixView = std::make_unique<ModMatrixComponent> (matrixAttachments, p.getMatrix(), ccMapperUIManager, p.getParameterState());
+    modMatrixView = std::make_unique<ModMatrixComponent> (matrixAttachments, p.getMatrix(), ccMapperUIManager,
+                                                          p.getParameterState());
     content.addChildComponent (*modMatrixView);
 
     for (int n = 1; n <= ChainSection::count; ++n)
@@ -193,10 +193,7 @@ bool SarovinAudioProcessorEditor::installLook()
 }
 
 //==============================================================================
-void SarovinAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (CrvColours::window);
-}
+void SarovinAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (CrvColours::window); }
 
 void SarovinAudioProcessorEditor::resized()
 {
@@ -289,8 +286,7 @@ void SarovinAudioProcessorEditor::savePreset()
 
     presetChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                     | juce::FileBrowserComponent::warnAboutOverwriting,
-                                [editor] (const juce::FileChooser& chooser)
-                                {
+                                [editor] (const juce::FileChooser& chooser) {
                                     if (editor == nullptr || chooser.getResult() == juce::File())
                                         return;
 
@@ -327,8 +323,7 @@ void SarovinAudioProcessorEditor::showChainMenu (int chain)
 {
     juce::Component::SafePointer<SarovinAudioProcessorEditor> editor (this);
     editorCommands::buildChainMenu().showMenuAsync (menuOptionsAt (*chains[(size_t) chain].headerButton),
-                                                    [editor, chain] (int result)
-                                                    {
+                                                    [editor, chain] (int result) {
                                                         if (editor != nullptr)
                                                             editor->handleChainMenuResult (chain, result);
                                                     });
@@ -343,8 +338,7 @@ void SarovinAudioProcessorEditor::showConfigMenu()
 {
     juce::Component::SafePointer<SarovinAudioProcessorEditor> editor (this);
     editorCommands::buildConfigMenu (processor).showMenuAsync (menuOptionsAt (*topBar.configButton),
-                                                               [editor] (int result)
-                                                               {
+                                                               [editor] (int result) {
                                                                    if (editor != nullptr)
                                                                        editor->handleConfigMenuResult (result);
                                                                });
@@ -352,13 +346,11 @@ void SarovinAudioProcessorEditor::showConfigMenu()
 
 void SarovinAudioProcessorEditor::handleConfigMenuResult (int result)
 {
-    const editorCommands::ConfigMenuTargets targets { ccMapperUIManager, *scope, [this] (float s) { applyScale (s); }, isAbletonLive };
+    const editorCommands::ConfigMenuTargets targets { ccMapperUIManager, *scope, [this] (float s) { applyScale (s); },
+                                                      isAbletonLive };
     editorCommands::handleConfigMenuResult (processor, targets, result);
 }
 
 // The processor's editor factory lives with the editor, so that the processor never depends on the
 // GUI code.
-juce::AudioProcessorEditor* SarovinAudioProcessor::createEditor()
-{
-    return new SarovinAudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* SarovinAudioProcessor::createEditor() { return new SarovinAudioProcessorEditor (*this); }

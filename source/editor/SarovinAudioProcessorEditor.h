@@ -96,7 +96,7 @@ public:
     std::array<crv::LfoSection, crv::LfoSection::count> lfos;
     crv::BottomBar bottomBar;
 
-    std::unique_ptr<crv::LogoComponent> makerLogo;   // faint, behind the oscilloscope
+    std::unique_ptr<crv::LogoComponent> makerLogo; // faint, behind the oscilloscope
     std::unique_ptr<crv::OscilloscopeComponent> scope;
 
     std::unique_ptr<crv::PresetSelectorComponent> presetSelector;
@@ -105,7 +105,7 @@ public:
     int copySource = -1;
     bool presetSelectionPending = false;
 
-    crv::ControlAttachments matrixAttachments;   // the matrix view's, detached before it goes
+    crv::ControlAttachments matrixAttachments; // the matrix view's, detached before it goes
 
 private:
     std::unique_ptr<juce::FileChooser> presetChooser;

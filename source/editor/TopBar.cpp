@@ -15,8 +15,7 @@ const juce::Rectangle<int> matrixArea { 735, 7, 100, 21 };
 const juce::Rectangle<int> typographyLogoArea { 320, 8, 200, 19 };
 } // namespace
 
-TopBar::TopBar()
-    : typographyLogo (BinaryData::Crv_Typo_Light_svg, BinaryData::Crv_Typo_Light_svgSize)
+TopBar::TopBar() : typographyLogo (BinaryData::Crv_Typo_Light_svg, BinaryData::Crv_Typo_Light_svgSize)
 {
     panel.dimmed = true;
     addAndMakeVisible (panel);
@@ -24,11 +23,17 @@ TopBar::TopBar()
 
     configButton = makeTextButton ("CONFIG", CrvColours::commandText);
     addAndMakeVisible (*configButton);
-    configButton->onClick = [this] { if (onConfig != nullptr) onConfig(); };
+    configButton->onClick = [this] {
+        if (onConfig != nullptr)
+            onConfig();
+    };
 
     matrixButton = makeTextButton ("MOD MATRIX", CrvColours::lime);
     addAndMakeVisible (*matrixButton);
-    matrixButton->onClick = [this] { if (onMatrix != nullptr) onMatrix(); };
+    matrixButton->onClick = [this] {
+        if (onMatrix != nullptr)
+            onMatrix();
+    };
 }
 
 void TopBar::resized()
@@ -39,9 +44,6 @@ void TopBar::resized()
     typographyLogo.setBounds (typographyLogoArea);
 }
 
-void TopBar::setMatrixShown (bool shown)
-{
-    matrixButton->setButtonText (shown ? "CONTROLS" : "MOD MATRIX");
-}
+void TopBar::setMatrixShown (bool shown) { matrixButton->setButtonText (shown ? "CONTROLS" : "MOD MATRIX"); }
 
 } // namespace crv

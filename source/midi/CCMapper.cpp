@@ -54,7 +54,7 @@ void CCMapper::applyController (int c, int value)
 
 void CCMapper::apply (int c, int value) const
 {
-    const float x = (float) value * 0.007874016f;   // 1/127
+    const float x = (float) value * 0.007874016f; // 1/127
 
     for (const auto& m : mappings)
     {
@@ -90,7 +90,7 @@ void CCMapper::assignLastController (const juce::String& parameterID)
         return;
 
     map.getOrCreateChildWithName (juce::Identifier (parameterID), nullptr)
-       .setProperty (ccProperty, lastController.load(), nullptr);
+        .setProperty (ccProperty, lastController.load(), nullptr);
     rebuildMappings();
 }
 

@@ -19,8 +19,8 @@ namespace crv
 class CCMapper
 {
 public:
-    static const juce::Identifier mapType;      // Sarovin_MIDI_MAP
-    static const juce::Identifier ccProperty;   // cc
+    static const juce::Identifier mapType; // Sarovin_MIDI_MAP
+    static const juce::Identifier ccProperty; // cc
 
     explicit CCMapper (juce::AudioProcessorValueTreeState& parameterState);
 
@@ -57,7 +57,7 @@ private:
     juce::ValueTree map { mapType };
     std::atomic<int> lastController { -1 };
 
-    std::vector<Mapping> mappings;   // guarded by mappingsLock
+    std::vector<Mapping> mappings; // guarded by mappingsLock
     juce::SpinLock mappingsLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCMapper)

@@ -17,7 +17,7 @@ namespace
 const char* const suffixes[] = { "_Rate", "_Synced_Rate", "_Sync", "_Wave", "_High_Rate_Enable", "_High_Rate" };
 static_assert (std::size (suffixes) == lfoParameter::count);
 
-enum Target { rateTarget, waveTarget };   // in getParameterIDs order
+enum Target { rateTarget, waveTarget }; // in getParameterIDs order
 const char* const waveNames[] = { "SINE", "SQUARE", "SAW UP", "SAW DOWN", "TRIANGLE", "RANDOM", "SMOOTH RANDOM" };
 
 constexpr float maxFreeRate = 20.0f;
@@ -71,17 +71,33 @@ void LFOModulator::createParameters (juce::AudioProcessorValueTreeState& state)
 {
     const auto waveText = [] (float v) { return waveName (juce::roundToInt (v)); };
 
-    waveValue = createParameter (state, { getParameterID (lfoParameter::wave), name + " Wave", {},
-                                          { 0.0f, (float) (numWaves - 1), 1.0f, 1.0f }, 0.0f, waveText });
-    rateValue = createParameter (state, { getParameterID (lfoParameter::rate), name + " Rate", "Hz",
-                                          { 0.001f, maxFreeRate, 0.001f, 0.05f }, 1.0f, valueTexts::hertzFine });
+    waveValue = createParameter (state, { getParameterID (lfoParameter::wave),
+                                          name + " Wave",
+                                          {},
+                                          { 0.0f, (float) (numWaves - 1), 1.0f, 1.0f },
+                                          0.0f,
+                                          waveText });
+    rateValue = createParameter (state, { getParameterID (lfoParameter::rate),
+                                          name + " Rate",
+                                          "Hz",
+                                          { 0.001f, maxFreeRate, 0.001f, 0.05f },
+                                          1.0f,
+                                          valueTexts::hertzFine });
     syncValue = createSwitchParameter (state, getParameterID (lfoParameter::sync), name + " Sync");
-    syncedRateValue = createParameter (state, { getParameterID (lfoParameter::syncedRate), name + " Synced Rate", {},
-                                                { 0.0f, (float) tempoDivisions::lastIndex, 1.0f, 1.0f }, 3.0f,
+    syncedRateValue = createParameter (state, { getParameterID (lfoParameter::syncedRate),
+                                                name + " Synced Rate",
+                                                {},
+                                                { 0.0f, (float) tempoDivisions::lastIndex, 1.0f, 1.0f },
+                                                3.0f,
                                                 valueTexts::tempoDivision });
-    highRateEnableValue = createSwitchParameter (state, getParameterID (lfoParameter::highRateEnable), name + " High Rate Enable");
-    highRateValue = createParameter (state, { getParameterID (lfoParameter::highRate), name + " High Rate", "Hz",
-                                              { 20.0f, maxHighRate, 1.0f, 0.1f }, 60.0f, valueTexts::hertz });
+    highRateEnableValue = createSwitchParameter (state, getParameterID (lfoParameter::highRateEnable),
+                                                 name + " High Rate Enable");
+    highRateValue = createParameter (state, { getParameterID (lfoParameter::highRate),
+                                              name + " High Rate",
+                                              "Hz",
+                                              { 20.0f, maxHighRate, 1.0f, 0.1f },
+                                              60.0f,
+                                              valueTexts::hertz });
 }
 
 juce::Array<juce::String> LFOModulator::getParameterIDs() const
@@ -145,10 +161,9 @@ float LFOModulator::tick()
     if (isModulated)
     {
         const float rawWave = waveValue->load (std::memory_order_relaxed);
-        const float rate = rateInHz (rateValue->load (std::memory_order_relaxed),
-                                     syncedRateValue->load (std::memory_order_relaxed),
-                                     highRateValue->load (std::memory_order_relaxed),
-                                     matrix->getModulationAmount (targetIndices[rateTarget]));
+        const float rate = rateInHz (
+            rateValue->load (std::memory_order_relaxed), syncedRateValue->load (std::memory_order_relaxed),
+            highRateValue->load (std::memory_order_relaxed), matrix->getModulationAmount (targetIndices[rateTarget]));
         increment = samplePeriod * (double) rate;
 
         const float waveAmount = matrix->getModulationAmount (targetIndices[waveTarget]);

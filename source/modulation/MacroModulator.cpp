@@ -12,11 +12,18 @@ MacroModulator::MacroModulator (const juce::String& instanceName) : Modulator (i
 
 void MacroModulator::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    offsetValue = createParameter (state, { getParameterID (macroParameter::offset), name + " Offset", "%",
-                                            { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
+    offsetValue = createParameter (state, { getParameterID (macroParameter::offset),
+                                            name + " Offset",
+                                            "%",
+                                            { 0.0f, 100.0f, 0.01f, 1.0f },
+                                            0.0f,
+                                            valueTexts::percent });
 }
 
-juce::Array<juce::String> MacroModulator::getParameterIDs() const { return { getParameterID (macroParameter::offset) }; }
+juce::Array<juce::String> MacroModulator::getParameterIDs() const
+{
+    return { getParameterID (macroParameter::offset) };
+}
 
 juce::String MacroModulator::getParameterID (int index) const
 {
@@ -43,9 +50,6 @@ float MacroModulator::tick()
     return value;
 }
 
-float MacroModulator::processBlock (juce::AudioBuffer<float>&)
-{
-    return tick();
-}
+float MacroModulator::processBlock (juce::AudioBuffer<float>&) { return tick(); }
 
 } // namespace crv

@@ -44,7 +44,7 @@ protected:
     juce::String name;
     ModulationMatrix* matrix = nullptr;
     TempoInfo* tempo = nullptr;
-    std::vector<int> targetIndices;   // the matrix's indices of the connected IDs, in their order
+    std::vector<int> targetIndices; // the matrix's indices of the connected IDs, in their order
     bool isModulated = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatableUnit)

@@ -16,8 +16,7 @@ const juce::String slotPrefix = "Matrix_";
 
 ModulationMatrix::ModulationMatrix (juce::AudioProcessorValueTreeState& parameterState, TempoInfo* tempoInfo)
     : state (parameterState), tempo (tempoInfo), hostIsLive (juce::PluginHostType().isAbletonLive())
-{
-}
+{}
 
 ModulationMatrix::~ModulationMatrix()
 {
@@ -51,7 +50,7 @@ Modulator& ModulationMatrix::addMacro (const juce::String& name)
 
 int ModulationMatrix::addTarget (const juce::String& targetID)
 {
-    jassert (depthValues.empty());   // a target entered after the parameters would have none
+    jassert (depthValues.empty()); // a target entered after the parameters would have none
     targetIDs.add (targetID);
     return targetIDs.size() - 1;
 }
@@ -79,9 +78,12 @@ void ModulationMatrix::createMatrixParameters()
         {
             const bool isScale = c == getNumSources();
             const auto id = getSlotID (t, c);
-            auto* raw = createParameter (state, { id, id, "%",
+            auto* raw = createParameter (state, { id,
+                                                  id,
+                                                  "%",
                                                   { isScale ? 0.0f : -100.0f, 100.0f, 0.01f, 1.0f },
-                                                  isScale ? 100.0f : 0.0f, valueTexts::percent });
+                                                  isScale ? 100.0f : 0.0f,
+                                                  valueTexts::percent });
             depthValues.push_back (raw);
             depths.push_back (raw->load() * 0.01f);
             absDepths.push_back (std::abs (depths.back()));
@@ -90,8 +92,8 @@ void ModulationMatrix::createMatrixParameters()
         active.push_back (false);
     }
 
-    globalScaleValue = createParameter (state, { globalScaleID, "Global Mod Scale", "%",
-                                                 { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f, valueTexts::percent });
+    globalScaleValue = createParameter (
+        state, { globalScaleID, "Global Mod Scale", "%", { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f, valueTexts::percent });
 }
 
 void ModulationMatrix::prepareToPlay (double newSampleRate, int samplesPerBlock)
@@ -161,7 +163,7 @@ float ModulationMatrix::getModulationAmount (int targetIndex) const noexcept
         if (d > 0.0f)
             sum += d * v;
         else if (d < 0.0f)
-            sum += absDepths[row + (size_t) s] * (1.0f - v);   // a negative depth inverts its source
+            sum += absDepths[row + (size_t) s] * (1.0f - v); // a negative depth inverts its source
     }
 
     return juce::jlimit (0.0f, 1.0f, sum * depths[row + (size_t) numSources] * globalScale);

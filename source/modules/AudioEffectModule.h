@@ -11,7 +11,7 @@ namespace crv
     fallen by 90 dB. */
 inline double echoesUntilInaudible (double feedbackGain)
 {
-    constexpr double inaudible = 3.1622776601683795e-5;   // -90 dB
+    constexpr double inaudible = 3.1622776601683795e-5; // -90 dB
     return feedbackGain > inaudible ? std::ceil (std::log (inaudible) / std::log (feedbackGain)) : 0.0;
 }
 

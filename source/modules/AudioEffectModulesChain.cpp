@@ -5,8 +5,7 @@ namespace crv
 
 AudioEffectModulesChain::AudioEffectModulesChain (const juce::String& instanceName, int channels)
     : AudioEffectModule (instanceName, channels)
-{
-}
+{}
 
 AudioEffectModulesChain::~AudioEffectModulesChain()
 {

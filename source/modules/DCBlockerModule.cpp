@@ -5,8 +5,7 @@ namespace crv
 
 DCBlockerModule::DCBlockerModule (const juce::String& instanceName, int channels)
     : AudioEffectModule (instanceName, channels), states ((size_t) channels)
-{
-}
+{}
 
 void DCBlockerModule::prepareToPlay (double newSampleRate, int)
 {
@@ -23,7 +22,7 @@ void DCBlockerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     for (int c = 0; c < channels; ++c)
     {
-        auto* samples = buffer.getWritePointer (c);   // also marks the buffer as not clear
+        auto* samples = buffer.getWritePointer (c); // also marks the buffer as not clear
         auto& s = states[(size_t) c];
 
         for (int i = 0; i < numSamples; ++i)

@@ -75,7 +75,7 @@ double DelayLine::process (double s) noexcept
     if (pos < 0.0)
         pos += length;
 
-    const int i = std::min ((int) pos, length - 1);   // pos rounds up to length for a tiny negative
+    const int i = std::min ((int) pos, length - 1); // pos rounds up to length for a tiny negative
     const double next = i < length - 1 ? buffer[(size_t) i + 1] : buffer[0];
     return buffer[(size_t) i] + (next - buffer[(size_t) i]) * (pos - i);
 }

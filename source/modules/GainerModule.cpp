@@ -9,17 +9,18 @@ namespace crv
 {
 
 GainerModule::GainerModule (const juce::String& instanceName, int channels, float defaultDb, float maxDb)
-    : AudioEffectModule (instanceName, channels),
-      maxGainDb (maxDb),
-      defaultGainDb (defaultDb),
-      gainRamp { defaultDb, 0.0f, 0 }
-{
-}
+    : AudioEffectModule (instanceName, channels), maxGainDb (maxDb),
+      defaultGainDb (defaultDb), gainRamp { defaultDb, 0.0f, 0 }
+{}
 
 void GainerModule::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    gainValue = createParameter (state, { getParameterID (gainParameter::gain), name + " Gain", "dB",
-                                          { -70.0f, maxGainDb, 0.01f, 1.5f }, defaultGainDb, valueTexts::decibels });
+    gainValue = createParameter (state, { getParameterID (gainParameter::gain),
+                                          name + " Gain",
+                                          "dB",
+                                          { -70.0f, maxGainDb, 0.01f, 1.5f },
+                                          defaultGainDb,
+                                          valueTexts::decibels });
 }
 
 juce::Array<juce::String> GainerModule::getParameterIDs() const { return { getParameterID (gainParameter::gain) }; }
@@ -54,10 +55,7 @@ void GainerModule::tick()
     gain = towardsTop (g, 1.0f, amount);
 }
 
-float GainerModule::processSample (float sample, int)
-{
-    return sample * gain;
-}
+float GainerModule::processSample (float sample, int) { return sample * gain; }
 
 void GainerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {

@@ -21,9 +21,11 @@ std::unique_ptr<SimpleDelayModule> ModuleFactory::createDelay (const juce::Strin
     return wire (std::make_unique<SimpleDelayModule> (name, numChannels), "Simple Delay Module Initialized");
 }
 
-std::unique_ptr<GainerModule> ModuleFactory::createGainer (const juce::String& name, float defaultGainDb, float maxGainDb) const
+std::unique_ptr<GainerModule> ModuleFactory::createGainer (const juce::String& name, float defaultGainDb,
+                                                           float maxGainDb) const
 {
-    return wire (std::make_unique<GainerModule> (name, numChannels, defaultGainDb, maxGainDb), "Gainer Module Initialized");
+    return wire (std::make_unique<GainerModule> (name, numChannels, defaultGainDb, maxGainDb),
+                 "Gainer Module Initialized");
 }
 
 std::unique_ptr<PannerModule> ModuleFactory::createPanner (const juce::String& name) const

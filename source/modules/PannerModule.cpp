@@ -8,15 +8,17 @@
 namespace crv
 {
 
-PannerModule::PannerModule (const juce::String& instanceName, int channels)
-    : AudioEffectModule (instanceName, channels)
-{
-}
+PannerModule::PannerModule (const juce::String& instanceName, int channels) : AudioEffectModule (instanceName, channels)
+{}
 
 void PannerModule::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    panValue = createParameter (state, { getParameterID (panParameter::pan), name + " Pan", "%",
-                                         { 0.0f, 100.0f, 0.01f, 1.0f }, 50.0f, valueTexts::percent });
+    panValue = createParameter (state, { getParameterID (panParameter::pan),
+                                         name + " Pan",
+                                         "%",
+                                         { 0.0f, 100.0f, 0.01f, 1.0f },
+                                         50.0f,
+                                         valueTexts::percent });
 }
 
 juce::Array<juce::String> PannerModule::getParameterIDs() const { return { getParameterID (panParameter::pan) }; }
@@ -57,10 +59,7 @@ void PannerModule::tick()
     setPosition (towardsTop (v, 100.0f, amount) * 0.01f);
 }
 
-float PannerModule::processSample (float sample, int channel)
-{
-    return sample * (channel == 0 ? leftGain : rightGain);
-}
+float PannerModule::processSample (float sample, int channel) { return sample * (channel == 0 ? leftGain : rightGain); }
 
 void PannerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {

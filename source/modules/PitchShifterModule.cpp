@@ -14,26 +14,41 @@ namespace
 const char* const suffixes[] = { "_Pitch", "_Size", "_Feedback", "_Mix" };
 static_assert (std::size (suffixes) == pitchShifterParameter::count);
 
-enum Target { pitchTarget, mixTarget };   // in getParameterIDs order
+enum Target { pitchTarget, mixTarget }; // in getParameterIDs order
 
 constexpr int maxSemitones = 24;
-}
+} // namespace
 
 PitchShifterModule::PitchShifterModule (const juce::String& instanceName, int channels)
     : AudioEffectModule (instanceName, channels), voices ((size_t) channels)
-{
-}
+{}
 
 void PitchShifterModule::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    pitchValue = createParameter (state, { getParameterID (pitchShifterParameter::pitch), name + " Pitch", "Semi",
-                                           { -24.0f, 24.0f, 1.0f, 1.0f }, 0.0f, valueTexts::semitones });
-    sizeValue = createParameter (state, { getParameterID (pitchShifterParameter::size), name + " Size", "Ms",
-                                          { 10.0f, 200.0f, 1.0f, 0.5f }, 30.0f, valueTexts::milliseconds });
-    feedbackValue = createParameter (state, { getParameterID (pitchShifterParameter::feedback), name + " Feed", "%",
-                                              { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
-    mixValue = createParameter (state, { getParameterID (pitchShifterParameter::mix), name + " Mix", "%",
-                                         { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f, valueTexts::percent });
+    pitchValue = createParameter (state, { getParameterID (pitchShifterParameter::pitch),
+                                           name + " Pitch",
+                                           "Semi",
+                                           { -24.0f, 24.0f, 1.0f, 1.0f },
+                                           0.0f,
+                                           valueTexts::semitones });
+    sizeValue = createParameter (state, { getParameterID (pitchShifterParameter::size),
+                                          name + " Size",
+                                          "Ms",
+                                          { 10.0f, 200.0f, 1.0f, 0.5f },
+                                          30.0f,
+                                          valueTexts::milliseconds });
+    feedbackValue = createParameter (state, { getParameterID (pitchShifterParameter::feedback),
+                                              name + " Feed",
+                                              "%",
+                                              { 0.0f, 100.0f, 0.01f, 1.0f },
+                                              0.0f,
+                                              valueTexts::percent });
+    mixValue = createParameter (state, { getParameterID (pitchShifterParameter::mix),
+                                         name + " Mix",
+                                         "%",
+                                         { 0.0f, 100.0f, 0.01f, 1.0f },
+                                         100.0f,
+                                         valueTexts::percent });
 }
 
 juce::Array<juce::String> PitchShifterModule::getParameterIDs() const
@@ -43,7 +58,8 @@ juce::Array<juce::String> PitchShifterModule::getParameterIDs() const
 
 juce::String PitchShifterModule::getParameterID (int index) const
 {
-    return juce::isPositiveAndBelow (index, (int) pitchShifterParameter::count) ? name + suffixes[index] : juce::String();
+    return juce::isPositiveAndBelow (index, (int) pitchShifterParameter::count) ? name + suffixes[index]
+                                                                                : juce::String();
 }
 
 void PitchShifterModule::prepareToPlay (double newSampleRate, int)

@@ -47,7 +47,7 @@ private:
     int semitones = 0;
     float feedback = 0.0f;
     float mix = 1.0f;
-    float wetGain = 1.0f, dryGain = cosApprox (mixAngle (1.0f));   // constant-power weights of mix
+    float wetGain = 1.0f, dryGain = cosApprox (mixAngle (1.0f)); // constant-power weights of mix
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchShifterModule)
 };

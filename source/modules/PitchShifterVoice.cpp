@@ -8,8 +8,7 @@
 namespace crv
 {
 
-PitchShifterVoice::PitchShifterVoice()
-    : window ((size_t) windowSize), ratioTable (97)
+PitchShifterVoice::PitchShifterVoice() : window ((size_t) windowSize), ratioTable (97)
 {
     // Two raised-cosine humps: silent at the write position and half a window behind it.
     const double fourPi = 4.0 * 3.14159265358979323846;
@@ -86,7 +85,7 @@ double PitchShifterVoice::process (double x, double feedback) noexcept
     }
 
     readPhase += ratio;
-    while (readPhase >= length)    // once, unless the window is shorter than the ratio
+    while (readPhase >= length) // once, unless the window is shorter than the ratio
         readPhase -= length;
 
     const double wet = sum * 0.45;

@@ -15,24 +15,35 @@ namespace
 const char* const suffixes[] = { "_Mode", "_Cut", "_Res" };
 static_assert (std::size (suffixes) == filterParameter::count);
 
-enum Target { cutoffTarget, resonanceTarget };   // in getParameterIDs order
+enum Target { cutoffTarget, resonanceTarget }; // in getParameterIDs order
 
 constexpr double drive = 1.018;
-}
+} // namespace
 
 SVFSingleOutModule::SVFSingleOutModule (int channels)
     : AudioEffectModule ("Filter", channels), states ((size_t) channels)
-{
-}
+{}
 
 void SVFSingleOutModule::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    modeValue = createParameter (state, { getParameterID (filterParameter::mode), name + " Mode", {},
-                                          { 0.0f, 3.0f, 1.0f, 1.0f }, 0.0f, valueTexts::filterMode });
-    cutoffValue = createParameter (state, { getParameterID (filterParameter::cutoff), name + " Cut", "Hz",
-                                            { minCutoff, maxCutoff, 1.0f, 0.2f }, 11000.0f, valueTexts::hertz });
-    resonanceValue = createParameter (state, { getParameterID (filterParameter::resonance), name + " Res", "%",
-                                               { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
+    modeValue = createParameter (state, { getParameterID (filterParameter::mode),
+                                          name + " Mode",
+                                          {},
+                                          { 0.0f, 3.0f, 1.0f, 1.0f },
+                                          0.0f,
+                                          valueTexts::filterMode });
+    cutoffValue = createParameter (state, { getParameterID (filterParameter::cutoff),
+                                            name + " Cut",
+                                            "Hz",
+                                            { minCutoff, maxCutoff, 1.0f, 0.2f },
+                                            11000.0f,
+                                            valueTexts::hertz });
+    resonanceValue = createParameter (state, { getParameterID (filterParameter::resonance),
+                                               name + " Res",
+                                               "%",
+                                               { 0.0f, 100.0f, 0.01f, 1.0f },
+                                               0.0f,
+                                               valueTexts::percent });
 }
 
 juce::Array<juce::String> SVFSingleOutModule::getParameterIDs() const
@@ -120,8 +131,8 @@ double SVFSingleOutModule::step (State& s, double x, int mode) noexcept
     {
         case highPass: return hp;
         case bandPass: return bp;
-        case notch:    return 0.5 * lp + 0.5 * hp;
-        default:       return lp;
+        case notch: return 0.5 * lp + 0.5 * hp;
+        default: return lp;
     }
 }
 

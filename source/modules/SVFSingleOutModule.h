@@ -41,12 +41,12 @@ public:
 
     struct State
     {
-        double g = 0.0;    // integrator gain tan (pi * cutoff / sampleRate)
-        double h = 0.0;    // 1 / (g^2 + 2Rg + 1)
-        double k = 0.0;    // g + 2R
-        double s1 = 0.0;   // band-pass integrator
-        double s2 = 0.0;   // low-pass integrator
-        double r = 0.0;    // damping 1 / (2Q)
+        double g = 0.0; // integrator gain tan (pi * cutoff / sampleRate)
+        double h = 0.0; // 1 / (g^2 + 2Rg + 1)
+        double k = 0.0; // g + 2R
+        double s1 = 0.0; // band-pass integrator
+        double s2 = 0.0; // low-pass integrator
+        double r = 0.0; // damping 1 / (2Q)
     };
 
     const State& getState (int channel) const { return states[(size_t) channel]; }

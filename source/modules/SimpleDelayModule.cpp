@@ -15,28 +15,42 @@ namespace
 const char* const suffixes[] = { "_Time", "_Synced_Time", "_Sync", "_Feed", "_Mix", "_PingPong" };
 static_assert (std::size (suffixes) == delayParameter::count);
 
-enum Target { timeTarget, mixTarget };   // in getParameterIDs order
+enum Target { timeTarget, mixTarget }; // in getParameterIDs order
 
 constexpr float maxTimeMs = 1000.0f;
-}
+} // namespace
 
 SimpleDelayModule::SimpleDelayModule (const juce::String& instanceName, int channels)
     : AudioEffectModule (instanceName, channels), lines ((size_t) channels)
-{
-}
+{}
 
 void SimpleDelayModule::createParameters (juce::AudioProcessorValueTreeState& state)
 {
-    timeValue = createParameter (state, { getParameterID (delayParameter::time), name + " Time", "Ms",
-                                          { 1.0f, maxTimeMs, 1.0f, 0.3f }, 120.0f, valueTexts::milliseconds });
+    timeValue = createParameter (state, { getParameterID (delayParameter::time),
+                                          name + " Time",
+                                          "Ms",
+                                          { 1.0f, maxTimeMs, 1.0f, 0.3f },
+                                          120.0f,
+                                          valueTexts::milliseconds });
     syncValue = createSwitchParameter (state, getParameterID (delayParameter::sync), name + " Sync");
-    syncedTimeValue = createParameter (state, { getParameterID (delayParameter::syncedTime), name + " Synced Time", {},
-                                                { 0.0f, (float) tempoDivisions::lastIndex, 1.0f, 1.0f }, 9.0f,
+    syncedTimeValue = createParameter (state, { getParameterID (delayParameter::syncedTime),
+                                                name + " Synced Time",
+                                                {},
+                                                { 0.0f, (float) tempoDivisions::lastIndex, 1.0f, 1.0f },
+                                                9.0f,
                                                 valueTexts::tempoDivision });
-    feedbackValue = createParameter (state, { getParameterID (delayParameter::feedback), name + " Feed", "%",
-                                              { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
-    mixValue = createParameter (state, { getParameterID (delayParameter::mix), name + " Mix", "%",
-                                         { 0.0f, 100.0f, 0.01f, 1.0f }, 0.0f, valueTexts::percent });
+    feedbackValue = createParameter (state, { getParameterID (delayParameter::feedback),
+                                              name + " Feed",
+                                              "%",
+                                              { 0.0f, 100.0f, 0.01f, 1.0f },
+                                              0.0f,
+                                              valueTexts::percent });
+    mixValue = createParameter (state, { getParameterID (delayParameter::mix),
+                                         name + " Mix",
+                                         "%",
+                                         { 0.0f, 100.0f, 0.01f, 1.0f },
+                                         0.0f,
+                                         valueTexts::percent });
     pingPongValue = createSwitchParameter (state, getParameterID (delayParameter::pingPong), name + " Ping Pong");
 }
 

@@ -48,7 +48,7 @@ private:
     int rampLength = (int) msToSamples (sampleRate, controlGlideMs);
     float feedback = 0.0f;
     float mix = 0.0f;
-    float wetGain = cosApprox (mixAngle (1.0f)), dryGain = 1.0f;   // constant-power weights of mix
+    float wetGain = cosApprox (mixAngle (1.0f)), dryGain = 1.0f; // constant-power weights of mix
     bool syncOn = false;
     bool pingPongOn = false;
     float lastInputLeft = 0.0f, lastInputRight = 0.0f;

@@ -7,9 +7,9 @@
 #include <mutex>
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #else
- #include <csignal>
+#include <csignal>
 #endif
 
 namespace crv
@@ -18,7 +18,7 @@ namespace crv
 namespace
 {
 std::mutex installationLock;
-int liveScopes = 0;   // guarded by installationLock
+int liveScopes = 0; // guarded by installationLock
 std::atomic<bool> crashing { false };
 
 void logCrash()
@@ -68,7 +68,8 @@ void handleSignal (int signal, siginfo_t* info, void*)
 
 void install()
 {
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_sigaction = handleSignal;
     action.sa_flags = SA_SIGINFO;
     sigemptyset (&action.sa_mask);
@@ -82,7 +83,8 @@ void uninstall()
     // A handler that the host set after ours stays.
     for (size_t i = 0; i < crashSignals.size(); ++i)
     {
-        struct sigaction current {};
+        struct sigaction current
+        {};
         sigaction (crashSignals[i], nullptr, &current);
         if ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == handleSignal)
             sigaction (crashSignals[i], &previousActions[i], nullptr);

@@ -11,7 +11,7 @@ const juce::String folderName = "Corvalis Omber";
 const juce::String fileName = juce::String ("Sarovin") + "Log.txt";
 const juce::String welcome = "Corvalis Omber Sarovin";
 const juce::String versionLine = "Sarovin v " JucePlugin_VersionString;
-}
+} // namespace
 
 std::unique_ptr<juce::FileLogger> open()
 {

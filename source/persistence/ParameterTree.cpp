@@ -44,7 +44,8 @@ juce::ValueTree copyInCreationOrder (juce::AudioProcessorValueTreeState& state)
 
     // Children without a parameter of the processor follow in their own order.
     for (const auto& child : tree)
-        if (child.hasType (parameterType) && std::find (inCreationOrder.begin(), inCreationOrder.end(), child) == inCreationOrder.end())
+        if (child.hasType (parameterType)
+            && std::find (inCreationOrder.begin(), inCreationOrder.end(), child) == inCreationOrder.end())
             inCreationOrder.push_back (child);
 
     juce::ValueTree ordered (tree.getType());

@@ -9,11 +9,11 @@ namespace crv::preferences
     application-data folder (JUCE's XML properties format), mirrored while a processor lives in
     a tree of type "Sarovin_Preferences". */
 
-extern const juce::Identifier version;        // "Version": last build that opened the file
-extern const juce::Identifier uiScale;        // "UI_Scale": editor scale, 1 to 2
-extern const juce::Identifier scopeColour;    // "Scope_Colour": index 0..6
-extern const juce::Identifier scopeEnabled;   // "Scope_Enabled"
-extern const juce::String versionText;        // "v" and the version, e.g. "v 1.2.1"
+extern const juce::Identifier version; // "Version": last build that opened the file
+extern const juce::Identifier uiScale; // "UI_Scale": editor scale, 1 to 2
+extern const juce::Identifier scopeColour; // "Scope_Colour": index 0..6
+extern const juce::Identifier scopeEnabled; // "Scope_Enabled"
+extern const juce::String versionText; // "v" and the version, e.g. "v 1.2.1"
 
 constexpr float minScale = 1.0f;
 constexpr float maxScale = 2.0f;

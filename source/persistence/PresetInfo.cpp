@@ -5,10 +5,7 @@
 namespace crv
 {
 
-PresetInfo::PresetInfo()
-{
-    presets::getMidiPresetsFolder().createDirectory();
-}
+PresetInfo::PresetInfo() { presets::getMidiPresetsFolder().createDirectory(); }
 
 void PresetInfo::takeFile (const juce::File& presetFile)
 {

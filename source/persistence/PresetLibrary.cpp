@@ -26,8 +26,7 @@ juce::Array<juce::File> presetFilesIn (const juce::File& folder)
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, getPresetWildcard(), juce::File::findFiles))
         files.add (entry.getFile());
 
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-    {
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
         const int order = a.getFileName().compareIgnoreCase (b.getFileName());
         return order != 0 ? order < 0 : a.getFileName() < b.getFileName();
     });
@@ -42,7 +41,9 @@ juce::File getPresetsFolder()
 {
     // Looked up at each call, so that the application-data location can move (tests do).
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Corvalis_Omber").getChildFile ("Presets").getChildFile ("Sarovin");
+        .getChildFile ("Corvalis_Omber")
+        .getChildFile ("Presets")
+        .getChildFile ("Sarovin");
 }
 
 juce::File getMidiPresetsFolder() { return getPresetsFolder().getChildFile ("MIDI"); }
@@ -105,7 +106,7 @@ juce::Result savePreset (const juce::ValueTree& state, const juce::File& file)
         return juce::Result::fail ("Invalid preset data supplied, failed to save preset.");
 
     juce::XmlElement::TextFormat format;
-    format.dtd = " ";   // the document type stands as a single space on its own line
+    format.dtd = " "; // the document type stands as a single space on its own line
     if (! xml->writeTo (file, format))
         return juce::Result::fail ("Could not write preset to file.");
 
@@ -124,12 +125,10 @@ juce::Result loadPreset (const juce::File& file, juce::AudioProcessorValueTreeSt
     return juce::Result::ok();
 }
 
-void saveAsDefaultPreset (const juce::ValueTree& state)
-{
-    savePreset (state, getDefaultPresetFile());
-}
+void saveAsDefaultPreset (const juce::ValueTree& state) { savePreset (state, getDefaultPresetFile()); }
 
-void loadStartupPreset (PresetInfo& info, juce::AudioProcessorValueTreeState& parameters, const juce::String& fallbackName)
+void loadStartupPreset (PresetInfo& info, juce::AudioProcessorValueTreeState& parameters,
+                        const juce::String& fallbackName)
 {
     const auto defaultFile = getDefaultPresetFile();
 

@@ -11,11 +11,11 @@ namespace crv::presets
     user's application-data folder (Corvalis_Omber/Presets/Sarovin), with a "MIDI" child folder
     whose files MIDI program changes recall by their place in the listing. */
 
-juce::String getPresetFileExtension();                 // "svp", without the dot
-juce::String getPresetWildcard();                      // "*.svp"
+juce::String getPresetFileExtension(); // "svp", without the dot
+juce::String getPresetWildcard(); // "*.svp"
 juce::File getPresetsFolder();
 juce::File getMidiPresetsFolder();
-juce::File getDefaultPresetFile();                     // User_Default.svp in the presets folder
+juce::File getDefaultPresetFile(); // User_Default.svp in the presets folder
 /** The factory presets a system package installs: sarovin/presets in the first folder of
     XDG_DATA_DIRS that holds one (unset: /usr/local/share, then /usr/share, where the Debian
     package puts them); /usr/share/sarovin/presets when none does. */
@@ -35,7 +35,8 @@ juce::Result loadPreset (const juce::File& file, juce::AudioProcessorValueTreeSt
 void saveAsDefaultPreset (const juce::ValueTree& state);
 
 /** Loads the default preset, or else the fallback-named one, into parameters and info. */
-void loadStartupPreset (PresetInfo& info, juce::AudioProcessorValueTreeState& parameters, const juce::String& fallbackName);
+void loadStartupPreset (PresetInfo& info, juce::AudioProcessorValueTreeState& parameters,
+                        const juce::String& fallbackName);
 
 /** File names of the MIDI presets folder, by name ignoring case: program change n recalls the
     n-th. */

@@ -10,9 +10,9 @@ namespace crv
 
 namespace
 {
-constexpr juce::uint32 envelopeMagic = 0x21324356;   // "VC2!" read as a little-endian number
-constexpr int lengthOffset = 4;                       // the text's length follows the magic number
-constexpr int envelopeHeaderSize = 8;                 // the magic number and the length
+constexpr juce::uint32 envelopeMagic = 0x21324356; // "VC2!" read as a little-endian number
+constexpr int lengthOffset = 4; // the text's length follows the magic number
+constexpr int envelopeHeaderSize = 8; // the magic number and the length
 
 const juce::String presetMetadataTag = "Preset_Metadata";
 const juce::String presetNameAttribute = "Preset_Name";
@@ -21,8 +21,7 @@ const juce::String presetNameAttribute = "Preset_Name";
 StateChunk::StateChunk (juce::AudioProcessorValueTreeState& parameterState, PresetInfo& presetInfo,
                         const juce::Identifier& mapTag)
     : parameters (parameterState), info (presetInfo), midiMapTag (mapTag)
-{
-}
+{}
 
 void StateChunk::write (std::unique_ptr<juce::XmlElement> midiMap, juce::MemoryBlock& destination) const
 {
@@ -60,8 +59,10 @@ bool StateChunk::restore (const void* data, int sizeInBytes,
 
     // The arrows step on from the preset of the restored name, when the presets folder holds it
     // (a name that leads out of the folder does not count).
-    const auto named = presets::getPresetsFolder().getChildFile (info.getName() + "." + presets::getPresetFileExtension());
-    info.setFile (named.existsAsFile() && named.getParentDirectory() == presets::getPresetsFolder() ? named : juce::File());
+    const auto named = presets::getPresetsFolder().getChildFile (info.getName() + "."
+                                                                 + presets::getPresetFileExtension());
+    info.setFile (named.existsAsFile() && named.getParentDirectory() == presets::getPresetsFolder() ? named
+                                                                                                    : juce::File());
 
     parameters.state = parameterTree::fromXml (*xml);
     return true;

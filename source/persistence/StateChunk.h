@@ -26,8 +26,7 @@ public:
     /** Hands the chunk's MIDI map element (when it has one) to loadMidiMap, takes its preset
         name (when it has one) and makes the rest the parameter tree, without resetting anything.
         A chunk that readXml refuses changes nothing; returns whether the chunk was taken. */
-    bool restore (const void* data, int sizeInBytes,
-                  const std::function<void (const juce::XmlElement&)>& loadMidiMap);
+    bool restore (const void* data, int sizeInBytes, const std::function<void (const juce::XmlElement&)>& loadMidiMap);
 
     /** The envelope around a document: its text on one line, without an XML declaration. */
     static void writeXml (const juce::XmlElement& xml, juce::MemoryBlock& destination);

@@ -41,7 +41,7 @@ std::unique_ptr<juce::XmlElement> parseComplete (const juce::String& text)
 
     const auto ending = text.trimEnd();
     const bool closed = ending.endsWith ("</" + xml->getTagName() + ">")
-                     || (ending.endsWith ("/>") && xml->getNumChildElements() == 0);
+                        || (ending.endsWith ("/>") && xml->getNumChildElements() == 0);
 
     return closed ? std::move (xml) : nullptr;
 }

@@ -68,7 +68,8 @@ const LV2_Descriptor& wrapped()
 
 const LV2_State_Interface* wrappedState()
 {
-    static const auto* state = static_cast<const LV2_State_Interface*> (wrapped().extension_data (LV2_STATE__interface));
+    static const auto* state = static_cast<const LV2_State_Interface*> (
+        wrapped().extension_data (LV2_STATE__interface));
     return state;
 }
 
@@ -107,8 +108,10 @@ public:
 
         if (find (LV2_OPTIONS__options) == nullptr)
         {
-            options[0] = { LV2_OPTIONS_INSTANCE, 0, urid (LV2_BUF_SIZE__maxBlockLength),
-                           sizeof (int32_t), urid (LV2_ATOM__Int), &fallbackMaxBlockLength };
+            options[0] = {
+                LV2_OPTIONS_INSTANCE,   0, urid (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urid (LV2_ATOM__Int),
+                &fallbackMaxBlockLength
+            };
             list.push_back (&optionsFeature);
         }
 
@@ -154,14 +157,11 @@ struct PatchRequestTypes
 
     explicit PatchRequestTypes (const CompletedFeatures& features)
         : object (features.urid (LV2_ATOM__Object)),
-          blank (features.urid (LV2_ATOM__Blank)),   // what hosts built on LV2 before 1.10 send
-          urid (features.urid (LV2_ATOM__URID)),
-          get (features.urid (LV2_PATCH__Get)),
-          subject (features.urid (LV2_PATCH__subject)),
-          property (features.urid (LV2_PATCH__property)),
+          blank (features.urid (LV2_ATOM__Blank)), // what hosts built on LV2 before 1.10 send
+          urid (features.urid (LV2_ATOM__URID)), get (features.urid (LV2_PATCH__Get)),
+          subject (features.urid (LV2_PATCH__subject)), property (features.urid (LV2_PATCH__property)),
           plugin (features.urid (wrapped().URI))
-    {
-    }
+    {}
 };
 
 //==============================================================================
@@ -202,7 +202,8 @@ struct InstanceRecord
             {
                 if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
                 {
-                    const auto uri = juce::String (wrapped().URI) + ":" + juce::URL::addEscapeChars (withID->paramID, true);
+                    const auto uri = juce::String (wrapped().URI) + ":"
+                                     + juce::URL::addEscapeChars (withID->paramID, true);
                     parameterByProperty.emplace_back (features.urid (uri), parameter->getParameterIndex());
                 }
             }
@@ -413,7 +414,7 @@ LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
     if (index != 0)
         return nullptr;
 
-    static const LV2_Descriptor descriptor { wrapped().URI, instantiate, connectPort, wrapped().activate,
-                                             run, wrapped().deactivate, cleanup, extensionData };
+    static const LV2_Descriptor descriptor { wrapped().URI, instantiate,          connectPort, wrapped().activate,
+                                             run,           wrapped().deactivate, cleanup,     extensionData };
     return &descriptor;
 }

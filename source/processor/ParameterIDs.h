@@ -16,14 +16,14 @@ struct ParameterIDs
 {
     std::array<juce::Array<juce::String>, pitchShifterParameter::count> pitchShifter;
     std::array<juce::Array<juce::String>, delayParameter::count> delay;
-    juce::Array<juce::String> gain;      // one per chain
-    juce::Array<juce::String> pan;       // one per chain
-    juce::Array<juce::String> bypass;    // one per chain
+    juce::Array<juce::String> gain; // one per chain
+    juce::Array<juce::String> pan; // one per chain
+    juce::Array<juce::String> bypass; // one per chain
     std::array<juce::String, filterParameter::count> filter;
     juce::String dryWet;
     juce::String outputGain;
     std::array<juce::Array<juce::String>, lfoParameter::count> lfo;
-    juce::Array<juce::String> macro;     // the offset of each macro
+    juce::Array<juce::String> macro; // the offset of each macro
 
     /** The modulation-matrix slots acting on each main control, at
         mainControl::slotListIndex (chain, control). */

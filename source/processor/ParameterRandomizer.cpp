@@ -7,8 +7,7 @@ namespace crv
 
 ParameterRandomizer::ParameterRandomizer (juce::AudioProcessorValueTreeState& parameterState)
     : parameters (parameterState), isAbletonLive (juce::PluginHostType().isAbletonLive())
-{
-}
+{}
 
 juce::RangedAudioParameter* ParameterRandomizer::find (const juce::String& id) const
 {
@@ -28,8 +27,7 @@ void ParameterRandomizer::randomStep (juce::RangedAudioParameter& parameter, flo
 
     const bool up = random.nextBool();
     const float r = random.nextFloat();
-    const float w = up ? v + (end - v) * amount * r
-                       : v - (v - start) * amount * r;
+    const float w = up ? v + (end - v) * amount * r : v - (v - start) * amount * r;
 
     float q = (w - start) / (end - start);
     if (skew != 1.0f)

@@ -6,12 +6,11 @@
 namespace crv
 {
 
-PresetController::PresetController (juce::AudioProcessorValueTreeState& parameterState, std::function<void()> resetModules)
-    : parameters (parameterState),
-      resetModulesBetweenBlocks (std::move (resetModules)),
+PresetController::PresetController (juce::AudioProcessorValueTreeState& parameterState,
+                                    std::function<void()> resetModules)
+    : parameters (parameterState), resetModulesBetweenBlocks (std::move (resetModules)),
       midiPresetFiles (presets::listMidiPresetFiles())
-{
-}
+{}
 
 void PresetController::loadStartupPreset (const juce::String& fallbackName)
 {
@@ -33,7 +32,8 @@ juce::File PresetController::saveAs (const juce::File& file)
     const auto extension = presets::getPresetFileExtension();
     const auto target = file.hasFileExtension (extension) ? file : file.withFileExtension (extension);
 
-    if (const auto saved = presets::savePreset (parameterTree::copyInCreationOrder (parameters), target); saved.failed())
+    if (const auto saved = presets::savePreset (parameterTree::copyInCreationOrder (parameters), target);
+        saved.failed())
     {
         juce::Logger::writeToLog ("Sarovin: could not save the preset " + target.getFullPathName() + ": "
                                   + saved.getErrorMessage());
@@ -62,8 +62,8 @@ juce::Result PresetController::step (bool forward)
 {
     const auto& current = info.getFile();
     const auto target = ! current.existsAsFile() ? presets::getFirstPresetFile()
-                      : forward ? presets::getNextPresetFile (current)
-                                : presets::getPreviousPresetFile (current);
+                        : forward                ? presets::getNextPresetFile (current)
+                                                 : presets::getPreviousPresetFile (current);
 
     if (target == juce::File() || ! target.existsAsFile())
         return juce::Result::ok();

@@ -22,8 +22,9 @@ const juce::String startupFallbackPreset = "Simple_Delay_BPF";
 
 //==============================================================================
 SarovinAudioProcessor::SarovinAudioProcessor()
-    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                       .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, &undoManager)
 {
     crv::presets::createPresetFolders();
@@ -45,13 +46,16 @@ SarovinAudioProcessor::SarovinAudioProcessor()
     dcBlocker = factory.createDCBlocker ("DC");
 
     parameterIDs.outputGain = "Global_Gain";
-    outputGainValue = crv::createParameter (parameters, { parameterIDs.outputGain, "Amplitude", "dB",
-                                                          { -12.0f, 12.0f, 0.01f, 1.5f }, 0.0f,
+    outputGainValue = crv::createParameter (parameters, { parameterIDs.outputGain,
+                                                          "Amplitude",
+                                                          "dB",
+                                                          { -12.0f, 12.0f, 0.01f, 1.5f },
+                                                          0.0f,
                                                           crv::valueTexts::decibels });
     parameterIDs.dryWet = "Dry_Wet";
-    dryWetValue = crv::createParameter (parameters, { parameterIDs.dryWet, "Dry-Wet", "%",
-                                                      { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f,
-                                                      crv::valueTexts::percent });
+    dryWetValue = crv::createParameter (
+        parameters,
+        { parameterIDs.dryWet, "Dry-Wet", "%", { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f, crv::valueTexts::percent });
 
     dryWetTargetIndex = matrix->addTarget (parameterIDs.dryWet);
     addModsBufferProperties ({ parameterIDs.dryWet });
@@ -107,8 +111,8 @@ void SarovinAudioProcessor::createModulators()
             parameterIDs.lfo[(size_t) k].add (lfo.getParameterID (k));
 
         namespace lfoParameter = crv::lfoParameter;
-        for (int k : { lfoParameter::rate, lfoParameter::syncedRate, lfoParameter::wave,
-                       lfoParameter::highRateEnable, lfoParameter::highRate })   // not the sync switch
+        for (int k : { lfoParameter::rate, lfoParameter::syncedRate, lfoParameter::wave, lfoParameter::highRateEnable,
+                       lfoParameter::highRate }) // not the sync switch
             lfoList.add (lfo.getParameterID (k));
         addModsBufferProperties (lfo.getParameterIDs());
     }
@@ -142,8 +146,8 @@ void SarovinAudioProcessor::createChain (const crv::ModuleFactory& factory, int 
         parameterIDs.delay[(size_t) i].add (delay->getParameterID (i));
 
     namespace delayParameter = crv::delayParameter;
-    for (int i : { delayParameter::time, delayParameter::syncedTime,
-                   delayParameter::feedback, delayParameter::mix })   // not the sync and ping-pong switches
+    for (int i : { delayParameter::time, delayParameter::syncedTime, delayParameter::feedback,
+                   delayParameter::mix }) // not the sync and ping-pong switches
         moduleList.add (delay->getParameterID (i));
     addModsBufferProperties (delay->getParameterIDs());
     chain.addModule (std::move (delay));
@@ -169,7 +173,8 @@ void SarovinAudioProcessor::sortMatrixSlots()
     const auto& ids = parameterIDs;
     juce::StringArray mainControls;
     for (int c = 0; c < numChains; ++c)
-        mainControls.addArray ({ ids.pitchShifter[crv::pitchShifterParameter::pitch][c], ids.pitchShifter[crv::pitchShifterParameter::mix][c],
+        mainControls.addArray ({ ids.pitchShifter[crv::pitchShifterParameter::pitch][c],
+                                 ids.pitchShifter[crv::pitchShifterParameter::mix][c],
                                  ids.delay[crv::delayParameter::time][c], ids.delay[crv::delayParameter::mix][c],
                                  ids.gain[c], ids.pan[c] });
 
@@ -266,7 +271,7 @@ bool SarovinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 {
     // Stereo only: the routing and the oscilloscope read two channels.
     return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
-        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 //==============================================================================
@@ -378,8 +383,10 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         dryWetRamp.advance();
 
         const float wetShare = dryWetModulated
-            ? ((100.0f - dryWetTarget) * matrix->getModulationAmount (dryWetTargetIndex) + dryWetTarget) * 0.01f
-            : dryWetRamp.current * 0.01f;
+                                   ? ((100.0f - dryWetTarget) * matrix->getModulationAmount (dryWetTargetIndex)
+                                      + dryWetTarget)
+                                         * 0.01f
+                                   : dryWetRamp.current * 0.01f;
 
         const float dryGain = crv::cosApprox (crv::mixAngle (wetShare));
         const float wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));

@@ -21,9 +21,7 @@
     the three effect chains, the filter and the DC blocker; runs them per block on the audio
     thread. Host state goes through a StateChunk, preset actions through the PresetController;
     the editor reaches both, and the parts it shows, through the accessors. */
-class SarovinAudioProcessor : public juce::AudioProcessor,
-                              private juce::Timer,
-                              private juce::ValueTree::Listener
+class SarovinAudioProcessor : public juce::AudioProcessor, private juce::Timer, private juce::ValueTree::Listener
 {
 public:
     SarovinAudioProcessor();

@@ -9,10 +9,8 @@ juce::String shortParameterName (const juce::String& name, int maxLength)
 {
     // Applied in turn until the name fits; the long names are those of the modulation matrix.
     static const std::pair<const char*, const char*> abbreviations[] {
-        { "_Global_Scale", "_Scale" }, { " Global Scale", " Scale" },
-        { "Pitch_Shifter", "PShift" }, { "Pitch Shifter", "PShift" },
-        { "Matrix_", "Mx_" },
-        { "_to_", ">" },
+        { "_Global_Scale", "_Scale" }, { " Global Scale", " Scale" }, { "Pitch_Shifter", "PShift" },
+        { "Pitch Shifter", "PShift" }, { "Matrix_", "Mx_" },          { "_to_", ">" },
     };
 
     auto shortened = name;

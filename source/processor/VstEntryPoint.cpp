@@ -22,8 +22,7 @@ extern "C" AEffect* juceVstPluginMain (audioMasterCallback audioMaster);
 namespace
 {
 constexpr int pluginVersion = ((JucePlugin_VersionCode >> 16) & 0xff) * 100
-                            + ((JucePlugin_VersionCode >> 8) & 0xff) * 10
-                            + (JucePlugin_VersionCode & 0xff);
+                              + ((JucePlugin_VersionCode >> 8) & 0xff) * 10 + (JucePlugin_VersionCode & 0xff);
 
 AEffectDispatcherProc wrapperDispatcher = nullptr;
 
@@ -46,10 +45,9 @@ void takeParameterNames (const juce::AudioProcessor& processor)
 
 t_fstPtrInt canDoAnswer (const char* query)
 {
-    static const char* const yes[] = { "receiveVstEvents", "receiveVstMidiEvent", "receiveVstMidiEvents",
+    static const char* const yes[] = { "receiveVstEvents",   "receiveVstMidiEvent",   "receiveVstMidiEvents",
                                        "receiveVstTimeInfo", "conformsToWindowRules", "bypass" };
-    static const char* const no[] = { "sendVstEvents", "sendVstMidiEvent", "sendVstMidiEvents",
-                                      "openCloseAnyThread" };
+    static const char* const no[] = { "sendVstEvents", "sendVstMidiEvent", "sendVstMidiEvents", "openCloseAnyThread" };
 
     for (auto* q : yes)
         if (std::strcmp (query, q) == 0)
@@ -84,10 +82,10 @@ t_fstPtrInt dispatch (AEffect* effect, int opcode, int index, t_fstPtrInt value,
 }
 } // namespace
 
-#if defined (_WIN32)
- #define SAROVIN_VST_EXPORT extern "C" __declspec (dllexport)
+#if defined(_WIN32)
+#define SAROVIN_VST_EXPORT extern "C" __declspec(dllexport)
 #else
- #define SAROVIN_VST_EXPORT extern "C" __attribute__ ((visibility ("default")))
+#define SAROVIN_VST_EXPORT extern "C" __attribute__ ((visibility ("default")))
 #endif
 
 SAROVIN_VST_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster)

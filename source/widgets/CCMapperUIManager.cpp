@@ -45,10 +45,7 @@ juce::File CCMapperUIManager::mapFileFor (const juce::File& chosen)
     return chosen.getSiblingFile (chosen.getFileName() + "." + getMapFileExtension());
 }
 
-void CCMapperUIManager::clearMap()
-{
-    mapper.clearMap();
-}
+void CCMapperUIManager::clearMap() { mapper.clearMap(); }
 
 void CCMapperUIManager::loadMapFromFile()
 {
@@ -56,8 +53,7 @@ void CCMapperUIManager::loadMapFromFile()
                                                    juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
                                                    "*." + getMapFileExtension());
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [this] (const juce::FileChooser& fc)
-                          {
+                          [this] (const juce::FileChooser& fc) {
                               if (fc.getResult() != juce::File())
                                   loadMapFrom (fc.getResult());
                           });
@@ -70,8 +66,7 @@ void CCMapperUIManager::saveMapToFile()
                                                    "*." + getMapFileExtension());
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                               | juce::FileBrowserComponent::warnAboutOverwriting,
-                          [this] (const juce::FileChooser& fc)
-                          {
+                          [this] (const juce::FileChooser& fc) {
                               if (fc.getResult() != juce::File())
                                   saveMapTo (fc.getResult());
                           });

@@ -69,7 +69,8 @@ std::unique_ptr<CrvButton> makeToggleButton (const juce::String& text, juce::Col
     return button;
 }
 
-std::unique_ptr<juce::DrawableButton> makeImageButton (const juce::Drawable& offPicture, const juce::Drawable& onPicture)
+std::unique_ptr<juce::DrawableButton> makeImageButton (const juce::Drawable& offPicture,
+                                                       const juce::Drawable& onPicture)
 {
     auto button = std::make_unique<juce::DrawableButton> ("", juce::DrawableButton::ImageFitted);
     button->setImages (&offPicture, nullptr, &onPicture, nullptr, &onPicture, nullptr, &onPicture);

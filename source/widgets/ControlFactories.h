@@ -20,6 +20,7 @@ std::unique_ptr<juce::TextButton> makeTextButton (const juce::String& text, juce
 /** A learnable toggle button with the colours of makeTextButton. */
 std::unique_ptr<CrvButton> makeToggleButton (const juce::String& text, juce::Colour colour);
 /** A toggling picture button: the off picture normally, the on picture when down or on. */
-std::unique_ptr<juce::DrawableButton> makeImageButton (const juce::Drawable& offPicture, const juce::Drawable& onPicture);
+std::unique_ptr<juce::DrawableButton> makeImageButton (const juce::Drawable& offPicture,
+                                                       const juce::Drawable& onPicture);
 
 } // namespace crv

@@ -6,10 +6,7 @@
 namespace crv
 {
 
-CrvKnob::CrvKnob()
-{
-    setBufferedToImage (true);
-}
+CrvKnob::CrvKnob() { setBufferedToImage (true); }
 
 void CrvKnob::mouseDown (const juce::MouseEvent& event)
 {
@@ -22,17 +19,14 @@ void CrvKnob::mouseDown (const juce::MouseEvent& event)
     Slider::mouseDown (event);
 }
 
-int CrvKnob::textBoxHeightBelow() const
-{
-    return getTextBoxPosition() == TextBoxBelow ? getTextBoxHeight() : 0;
-}
+int CrvKnob::textBoxHeightBelow() const { return getTextBoxPosition() == TextBoxBelow ? getTextBoxHeight() : 0; }
 
 void CrvKnob::paintModulationRim (juce::Graphics& g, float p)
 {
     const int textHeight = textBoxHeightBelow();
     const float side = 2.0f * juce::jmin ((float) getWidth() * 0.5f, (float) (getHeight() - textHeight) * 0.5f);
-    const juce::Rectangle<float> area (((float) getWidth() - side) * 0.5f, (float) (getHeight() - textHeight) * 0.5f - side * 0.5f,
-                                       side, side);
+    const juce::Rectangle<float> area (((float) getWidth() - side) * 0.5f,
+                                       (float) (getHeight() - textHeight) * 0.5f - side * 0.5f, side, side);
 
     const float m = squareModulation ? modulationAmount * modulationAmount : modulationAmount;
     juce::Path slice;
@@ -64,7 +58,8 @@ void CrvKnob::paintBipolarBar (juce::Graphics& g, float p)
     g.fillRect (area);
 
     g.setColour (findColour (thumbColourId));
-    g.fillRect (juce::Rectangle<float> (centre - 1.0f, (float) area.getY(), 2.0f, (float) area.getHeight()).reduced (0.0f, 2.0f));
+    g.fillRect (juce::Rectangle<float> (centre - 1.0f, (float) area.getY(), 2.0f, (float) area.getHeight())
+                    .reduced (0.0f, 2.0f));
 
     const auto inner = area.toFloat().reduced (2.0f);
     if (p < 0.5f)
@@ -78,7 +73,8 @@ void CrvKnob::paintBipolarBar (juce::Graphics& g, float p)
     }
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0x00ffffff), 0.0f, (float) area.getY(),
-                                             juce::Colours::white.withAlpha (0.1f), 0.0f, (float) area.getBottom(), false));
+                                             juce::Colours::white.withAlpha (0.1f), 0.0f, (float) area.getBottom(),
+                                             false));
     g.fillRect (area);
     g.setColour (CrvColours::outline);
     g.drawRect (area, 2);

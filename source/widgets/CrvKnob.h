@@ -19,8 +19,8 @@ public:
     void paint (juce::Graphics&) override;
 
     bool bipolar = false;
-    float modulationAmount = 0.0f;    // 0..1; 0 hides the rim
-    bool squareModulation = false;    // the amount acts squared (rates, delay time, cutoff)
+    float modulationAmount = 0.0f; // 0..1; 0 hides the rim
+    bool squareModulation = false; // the amount acts squared (rates, delay time, cutoff)
 
 private:
     static constexpr float startAngle = 1.2f * juce::MathConstants<float>::pi;

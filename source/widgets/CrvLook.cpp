@@ -14,15 +14,20 @@ const juce::Colour transparentWhite { 0x00ffffff };
 juce::Colour whiteAlpha (float alpha) { return juce::Colours::white.withAlpha (alpha); }
 
 constexpr float popupMenuFontHeight = 12.0f;
-constexpr float comboBoxFontShare = 0.7f;     // of the box's height
-constexpr int labelSideBorders = 2 * 5;       // a juce::Label's default left and right borders
-}
+constexpr float comboBoxFontShare = 0.7f; // of the box's height
+constexpr int labelSideBorders = 2 * 5; // a juce::Label's default left and right borders
+} // namespace
 
 CrvLook::CrvLook (const float* scaleFactor)
-    : typeface (juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoMedium_ttf, BinaryData::RobotoMedium_ttfSize)),
+    : typeface (
+        juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoMedium_ttf, BinaryData::RobotoMedium_ttfSize)),
       scale (scaleFactor)
 {
-    struct Entry { int id; juce::uint32 argb; };
+    struct Entry
+    {
+        int id;
+        juce::uint32 argb;
+    };
     const Entry defaultColours[] = {
         { juce::PopupMenu::textColourId, 0xffbdbdbd },
         { juce::PopupMenu::highlightedBackgroundColourId, 0xffbdbdbd },
@@ -49,10 +54,7 @@ CrvLook::CrvLook (const float* scaleFactor)
 
 CrvLook::~CrvLook() = default;
 
-juce::Typeface::Ptr CrvLook::getTypefaceForFont (const juce::Font&)
-{
-    return typeface;
-}
+juce::Typeface::Ptr CrvLook::getTypefaceForFont (const juce::Font&) { return typeface; }
 
 juce::Font CrvLook::clampedFont (juce::Typeface::Ptr face, float height)
 {
@@ -61,14 +63,14 @@ juce::Font CrvLook::clampedFont (juce::Typeface::Ptr face, float height)
 
 void CrvLook::drawSheen (juce::Graphics& g, int width, int height)
 {
-    g.setGradientFill (juce::ColourGradient (whiteAlpha (0.01f), 0.25f * (float) width, 0.0f,
-                                             whiteAlpha (0.0f), 0.75f * (float) width, (float) height, false));
+    g.setGradientFill (juce::ColourGradient (whiteAlpha (0.01f), 0.25f * (float) width, 0.0f, whiteAlpha (0.0f),
+                                             0.75f * (float) width, (float) height, false));
     g.fillRect (0, 0, width, height);
 }
 
 //==============================================================================
-void CrvLook::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int width, int height,
-                             bool vertical, int thumbStart, int thumbSize, bool, bool)
+void CrvLook::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int width, int height, bool vertical,
+                             int thumbStart, int thumbSize, bool, bool)
 {
     g.setColour (CrvColours::background);
     g.fillRect (x, y, width, height);
@@ -76,19 +78,20 @@ void CrvLook::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, 
     const int indent = juce::jmin (width, height) >= 16 ? 1 : 0;
     const int thumbIndent = indent + 1;
 
-    const juce::Rectangle<float> slot ((float) (x + indent), (float) (y + indent),
-                                       (float) (width - 2 * indent), (float) (height - 2 * indent));
+    const juce::Rectangle<float> slot ((float) (x + indent), (float) (y + indent), (float) (width - 2 * indent),
+                                       (float) (height - 2 * indent));
     g.setColour (CrvColours::text);
     g.fillRoundedRectangle (slot, 0.5f * (vertical ? slot.getWidth() : slot.getHeight()));
 
     if (thumbSize <= 0)
         return;
 
-    const auto thumb = vertical
-        ? juce::Rectangle<float> ((float) (x + thumbIndent), (float) (thumbStart + thumbIndent),
-                                  (float) (width - 2 * thumbIndent), (float) (thumbSize - 2 * thumbIndent))
-        : juce::Rectangle<float> ((float) (thumbStart + thumbIndent), (float) (y + thumbIndent),
-                                  (float) (thumbSize - 2 * thumbIndent), (float) (height - 2 * thumbIndent));
+    const auto thumb = vertical ? juce::Rectangle<float> ((float) (x + thumbIndent), (float) (thumbStart + thumbIndent),
+                                                          (float) (width - 2 * thumbIndent),
+                                                          (float) (thumbSize - 2 * thumbIndent))
+                                : juce::Rectangle<float> ((float) (thumbStart + thumbIndent), (float) (y + thumbIndent),
+                                                          (float) (thumbSize - 2 * thumbIndent),
+                                                          (float) (height - 2 * thumbIndent));
     const float corner = 0.5f * juce::jmin (thumb.getWidth(), thumb.getHeight());
 
     g.setColour (CrvColours::background);
@@ -123,16 +126,14 @@ void CrvLook::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
     g.drawRect (0, 0, width, height, 2);
 }
 
-juce::Font CrvLook::getPopupMenuFont()
-{
-    return clampedFont (typeface, popupMenuFontHeight);
-}
+juce::Font CrvLook::getPopupMenuFont() { return clampedFont (typeface, popupMenuFontHeight); }
 
 void CrvLook::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height, bool isScrollUpArrow)
 {
     const float w = (float) width, h = (float) height;
     g.setGradientFill (juce::ColourGradient (CrvColours::background, 0.0f, h * 0.5f,
-                                             CrvColours::background.withAlpha (0.0f), 0.0f, isScrollUpArrow ? h : 0.0f, false));
+                                             CrvColours::background.withAlpha (0.0f), 0.0f, isScrollUpArrow ? h : 0.0f,
+                                             false));
     g.fillRect (1, 1, width - 2, height - 2);
 
     const float y1 = isScrollUpArrow ? h * 0.6f : h * 0.3f;
@@ -162,8 +163,8 @@ void CrvLook::getIdealPopupMenuItemSize (const juce::String& text, bool isSepara
 }
 
 //==============================================================================
-void CrvLook::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY,
-                            int buttonW, int buttonH, juce::ComboBox& box)
+void CrvLook::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY, int buttonW,
+                            int buttonH, juce::ComboBox& box)
 {
     g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
     g.fillRect (0, 0, width, height);
@@ -181,7 +182,8 @@ void CrvLook::drawComboBox (juce::Graphics& g, int width, int height, bool, int 
     {
         const float bx = (float) buttonX, by = (float) buttonY, bw = (float) buttonW, bh = (float) buttonH;
         juce::Path arrow;
-        arrow.addTriangle (bx + bw * 0.5f, by + bh * 0.7f, bx + bw * 0.7f, by + bh * 0.4f, bx + bw * 0.3f, by + bh * 0.4f);
+        arrow.addTriangle (bx + bw * 0.5f, by + bh * 0.7f, bx + bw * 0.7f, by + bh * 0.4f, bx + bw * 0.3f,
+                           by + bh * 0.4f);
         g.setColour (box.findColour (juce::ComboBox::arrowColourId));
         g.fillPath (arrow);
     }
@@ -212,17 +214,15 @@ juce::Font CrvLook::getComboBoxFont (juce::ComboBox& box)
 void CrvLook::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     LookAndFeel_V2::positionComboBoxText (box, label);
-    label.setFont (comboBoxFontFitting (box, (float) getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).getWidth()));
+    label.setFont (comboBoxFontFitting (
+        box, (float) getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).getWidth()));
 }
 
-void CrvLook::drawLabel (juce::Graphics& g, juce::Label& label)
-{
-    LookAndFeel_V2::drawLabel (g, label);
-}
+void CrvLook::drawLabel (juce::Graphics& g, juce::Label& label) { LookAndFeel_V2::drawLabel (g, label); }
 
 //==============================================================================
-void CrvLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
-                                    bool, bool isDown)
+void CrvLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour, bool,
+                                    bool isDown)
 {
     const int width = button.getWidth(), height = button.getHeight();
     const juce::Rectangle<int> bounds (0, 0, width, height);
@@ -272,7 +272,8 @@ void CrvLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool,
 
 //==============================================================================
 void CrvLook::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider)
+                                float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                juce::Slider& slider)
 {
     g.fillAll (slider.findColour (juce::Slider::backgroundColourId));
     drawLinearSliderBackground (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
@@ -288,8 +289,8 @@ void CrvLook::drawLinearSliderBackground (juce::Graphics& g, int x, int y, int w
     g.setColour (slider.findColour (juce::Slider::thumbColourId));
     g.fillRect (r.withWidth ((int) sliderPos - x).reduced (2));
 
-    g.setGradientFill (juce::ColourGradient (transparentWhite, (float) x, (float) y,
-                                             whiteAlpha (0.1f), (float) x, (float) (y + height), false));
+    g.setGradientFill (juce::ColourGradient (transparentWhite, (float) x, (float) y, whiteAlpha (0.1f), (float) x,
+                                             (float) (y + height), false));
     g.fillRect (r);
 
     g.setColour (CrvColours::outline);
@@ -298,8 +299,7 @@ void CrvLook::drawLinearSliderBackground (juce::Graphics& g, int x, int y, int w
 
 void CrvLook::drawLinearSliderThumb (juce::Graphics&, int, int, int, int, float, float, float,
                                      juce::Slider::SliderStyle, juce::Slider&)
-{
-}
+{}
 
 juce::Colour CrvLook::knobFill (juce::Slider& slider)
 {
@@ -335,7 +335,8 @@ void CrvLook::drawKnob (juce::Graphics& g, juce::Rectangle<int> area, float angl
     }
 
     const juce::Rectangle<float> cap (rx + 0.3f * r, ry + 0.3f * r, 0.7f * d, 0.7f * d);
-    const juce::ColourGradient capGradient (CrvColours::knobRim, 0.0f, 0.0f, CrvColours::background, 0.0f, height, false);
+    const juce::ColourGradient capGradient (CrvColours::knobRim, 0.0f, 0.0f, CrvColours::background, 0.0f, height,
+                                            false);
     g.setGradientFill (capGradient);
     g.fillEllipse (cap);
 
@@ -351,8 +352,8 @@ void CrvLook::drawKnob (juce::Graphics& g, juce::Rectangle<int> area, float angl
     g.fillEllipse (rx + 0.7f * r, ry + 0.7f * r, 0.3f * d, 0.3f * d);
 }
 
-void CrvLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float pos,
-                                float startAngle, float endAngle, juce::Slider& slider)
+void CrvLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float pos, float startAngle,
+                                float endAngle, juce::Slider& slider)
 {
     const float angle = startAngle + pos * (endAngle - startAngle);
     drawKnob (g, { x, y, width, height }, angle, startAngle, angle, slider);
@@ -365,10 +366,12 @@ juce::Label* CrvLook::createSliderTextBox (juce::Slider& slider)
     label->setKeyboardType (juce::TextInputTarget::decimalKeyboard);
     label->setFont (juce::Font (10.0f));
 
-    const bool bar = slider.getSliderStyle() == juce::Slider::LinearBar || slider.getSliderStyle() == juce::Slider::LinearBarVertical;
+    const bool bar = slider.getSliderStyle() == juce::Slider::LinearBar
+                     || slider.getSliderStyle() == juce::Slider::LinearBarVertical;
     label->setColour (juce::Label::textColourId, slider.findColour (juce::Slider::textBoxTextColourId));
-    label->setColour (juce::Label::backgroundColourId, bar ? juce::Colours::transparentBlack
-                                                           : slider.findColour (juce::Slider::textBoxBackgroundColourId));
+    label->setColour (juce::Label::backgroundColourId,
+                      bar ? juce::Colours::transparentBlack
+                          : slider.findColour (juce::Slider::textBoxBackgroundColourId));
     label->setColour (juce::Label::outlineColourId, slider.findColour (juce::Slider::textBoxOutlineColourId));
     label->setColour (juce::TextEditor::textColourId, slider.findColour (juce::Slider::textBoxTextColourId));
     label->setColour (juce::TextEditor::backgroundColourId,

@@ -24,10 +24,14 @@ void CrvPanel::paint (juce::Graphics& g)
     }
 
     g.setColour (CrvColours::panelBorder);
-    if (drawTop)    g.fillRect (0, 0, w, 1);
-    if (drawLeft)   g.fillRect (0, 0, 2, h);
-    if (drawBottom) g.fillRect (0, h - 1, w, 1);
-    if (drawRight)  g.fillRect (w - 2, 0, 2, h);
+    if (drawTop)
+        g.fillRect (0, 0, w, 1);
+    if (drawLeft)
+        g.fillRect (0, 0, 2, h);
+    if (drawBottom)
+        g.fillRect (0, h - 1, w, 1);
+    if (drawRight)
+        g.fillRect (w - 2, 0, 2, h);
 }
 
 } // namespace crv

@@ -1,6 +1,5 @@
 #include "LogoComponent.h"
 
-
 namespace crv
 {
 
@@ -15,11 +14,11 @@ void LogoComponent::paint (juce::Graphics& g)
     if (picture == nullptr)
         return;
 
-    const auto horizontal = placementMode == left ? juce::RectanglePlacement::xLeft
-                          : placementMode == right ? juce::RectanglePlacement::xRight
-                                                   : juce::RectanglePlacement::xMid;
-    picture->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement (horizontal | juce::RectanglePlacement::yMid),
-                         opacity);
+    const auto horizontal = placementMode == left    ? juce::RectanglePlacement::xLeft
+                            : placementMode == right ? juce::RectanglePlacement::xRight
+                                                     : juce::RectanglePlacement::xMid;
+    picture->drawWithin (g, getLocalBounds().toFloat(),
+                         juce::RectanglePlacement (horizontal | juce::RectanglePlacement::yMid), opacity);
 }
 
 } // namespace crv

@@ -5,8 +5,11 @@ namespace crv
 
 juce::PopupMenu::Options MIDITarget::controllerMenuOptions (juce::Component& control)
 {
-    return juce::PopupMenu::Options().withTargetComponent (&control).withMousePosition()
-                                     .withItemThatMustBeVisible (1).withMinimumWidth (60);
+    return juce::PopupMenu::Options()
+        .withTargetComponent (&control)
+        .withMousePosition()
+        .withItemThatMustBeVisible (1)
+        .withMinimumWidth (60);
 }
 
 void MIDITarget::showControllerMenu (juce::Component& control)
@@ -18,12 +21,10 @@ void MIDITarget::showControllerMenu (juce::Component& control)
     // Plug-ins may not run modal loops: the menu answers asynchronously, and a control deleted
     // meanwhile is simply not told.
     juce::WeakReference<MIDITarget> target (this);
-    menu.showMenuAsync (controllerMenuOptions (control),
-                        [target] (int result)
-                        {
-                            if (auto* t = target.get())
-                                t->handleControllerMenuResult (result);
-                        });
+    menu.showMenuAsync (controllerMenuOptions (control), [target] (int result) {
+        if (auto* t = target.get())
+            t->handleControllerMenuResult (result);
+    });
 }
 
 void MIDITarget::handleControllerMenuResult (int result)

@@ -8,7 +8,7 @@ namespace crv
 
 namespace
 {
-constexpr int margin = 5;                  // around the grid, inside the frame
+constexpr int margin = 5; // around the grid, inside the frame
 constexpr int frameThickness = 2;
 constexpr int resetButtonWidth = 40;
 constexpr int resetButtonHeight = 16;
@@ -16,18 +16,15 @@ constexpr float headerFontHeight = 14.0f;
 constexpr float rowLabelFontHeight = 12.0f;
 constexpr int hoverIntervalMs = 100;
 
-const juce::Colour stripe = juce::Colours::white.withAlpha (0.05f);       // every other target row
+const juce::Colour stripe = juce::Colours::white.withAlpha (0.05f); // every other target row
 const juce::Colour hoverBand = juce::Colours::white.withAlpha (0.2f);
 } // namespace
 
 ModMatrixComponent::ModMatrixComponent (ControlAttachments& controlAttachments, ModulationMatrix& modulationMatrix,
                                         CCMapperUIManager& ccMapperUIManager,
                                         juce::AudioProcessorValueTreeState& parameterState)
-    : attachments (controlAttachments),
-      matrix (modulationMatrix),
-      ccManager (ccMapperUIManager),
-      parameters (parameterState),
-      numSources (modulationMatrix.getNumSources()),
+    : attachments (controlAttachments), matrix (modulationMatrix), ccManager (ccMapperUIManager),
+      parameters (parameterState), numSources (modulationMatrix.getNumSources()),
       numTargets (modulationMatrix.getNumTargets())
 {
     for (int s = 0; s < numSources; ++s)
@@ -65,7 +62,7 @@ ModMatrixComponent::ModMatrixComponent (ControlAttachments& controlAttachments, 
             slider->setSliderStyle (juce::Slider::LinearHorizontal);
             slider->setColour (juce::Slider::thumbColourId, isScale ? CrvColours::lime : CrvColours::text);
             slider->setColour (juce::Slider::trackColourId, CrvColours::background);
-            slider->bipolar = ! isScale;   // depths run -100..100 %, scales 0..100 %
+            slider->bipolar = ! isScale; // depths run -100..100 %, scales 0..100 %
             addAndMakeVisible (*slider);
 
             const auto slotID = matrix.getSlotID (t, column);
@@ -85,10 +82,7 @@ ModMatrixComponent::ModMatrixComponent (ControlAttachments& controlAttachments, 
     startTimer (hoverIntervalMs);
 }
 
-ModMatrixComponent::~ModMatrixComponent()
-{
-    stopTimer();
-}
+ModMatrixComponent::~ModMatrixComponent() { stopTimer(); }
 
 juce::String ModMatrixComponent::displayName (const juce::String& name)
 {
@@ -151,7 +145,8 @@ void ModMatrixComponent::resized()
     const auto area = gridArea();
     const int rh = rowHeight();
 
-    resetButton->setBounds (area.getX(), area.getY() + (rh - resetButtonHeight) / 2, resetButtonWidth, resetButtonHeight);
+    resetButton->setBounds (area.getX(), area.getY() + (rh - resetButtonHeight) / 2, resetButtonWidth,
+                            resetButtonHeight);
 
     for (size_t i = 0; i < columnHeaders.size(); ++i)
         columnHeaders[i]->setBounds (getCellBounds ((int) i + 1, 0));

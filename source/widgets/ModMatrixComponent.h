@@ -12,14 +12,12 @@ namespace crv
     and a last column for the target's scale, a horizontal slider bound to the depth or scale
     parameter in every cell. Every tenth of a second the row and column under the mouse are
     picked out; outside the grid the last ones stay lit. */
-class ModMatrixComponent : public juce::Component,
-                           public juce::Button::Listener,
-                           public juce::Timer
+class ModMatrixComponent : public juce::Component, public juce::Button::Listener, public juce::Timer
 {
 public:
     /** Nothing given is owned; the attachments must be destroyed before this view. */
-    ModMatrixComponent (ControlAttachments& attachments, ModulationMatrix& matrix,
-                        CCMapperUIManager& ccManager, juce::AudioProcessorValueTreeState& parameters);
+    ModMatrixComponent (ControlAttachments& attachments, ModulationMatrix& matrix, CCMapperUIManager& ccManager,
+                        juce::AudioProcessorValueTreeState& parameters);
     ~ModMatrixComponent() override;
 
     /** A source or target name as the grid shows it: upper case, underscores as spaces. */
@@ -43,13 +41,13 @@ public:
     void buttonClicked (juce::Button*) override;
     void timerCallback() override;
 
-    std::vector<std::unique_ptr<juce::Label>> columnHeaders;   // sources in matrix order, then "GLOBAL SCALE"
-    std::vector<std::unique_ptr<juce::Label>> rowLabels;       // targets in matrix order
-    std::vector<std::vector<std::unique_ptr<CrvKnob>>> depthSliders;   // per target: sources, then the scale
+    std::vector<std::unique_ptr<juce::Label>> columnHeaders; // sources in matrix order, then "GLOBAL SCALE"
+    std::vector<std::unique_ptr<juce::Label>> rowLabels; // targets in matrix order
+    std::vector<std::vector<std::unique_ptr<CrvKnob>>> depthSliders; // per target: sources, then the scale
     std::unique_ptr<juce::TextButton> resetButton;
 
-    int hoveredRow = 0;      // grid row under the mouse, from 1; 0 for none yet
-    int hoveredColumn = 0;   // grid column under the mouse, from 1; 0 for none yet
+    int hoveredRow = 0; // grid row under the mouse, from 1; 0 for none yet
+    int hoveredColumn = 0; // grid column under the mouse, from 1; 0 for none yet
 
 private:
     juce::Rectangle<int> gridArea() const;

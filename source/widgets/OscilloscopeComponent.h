@@ -14,7 +14,11 @@ public:
     /** Rebuilds the trace from samples given newest first (values beyond +-1 drawn at the edge). */
     void updateTrace (const float* samples, int count);
     void setScopeEnabled (bool enabled);
-    void setTraceColour (juce::Colour colour) { traceColour = colour; repaint(); }
+    void setTraceColour (juce::Colour colour)
+    {
+        traceColour = colour;
+        repaint();
+    }
 
     void paint (juce::Graphics&) override;
     void resized() override {}

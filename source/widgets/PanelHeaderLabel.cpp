@@ -20,9 +20,6 @@ void PanelHeaderLabel::paint (juce::Graphics& g)
     g.fillRect (0, getHeight() - 2, 100, 2);
 }
 
-void PanelHeaderLabel::resized()
-{
-    label->setBounds (5, 0, getWidth(), getHeight() - 2);
-}
+void PanelHeaderLabel::resized() { label->setBounds (5, 0, getWidth(), getHeight() - 2); }
 
 } // namespace crv

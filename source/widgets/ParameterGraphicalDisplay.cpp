@@ -15,15 +15,9 @@ void fillDisc (juce::Graphics& g, juce::Rectangle<int> bounds, int reduction)
 }
 } // namespace
 
-ParameterGraphicalDisplay::ParameterGraphicalDisplay()
-{
-    startTimer (refreshMs);
-}
+ParameterGraphicalDisplay::ParameterGraphicalDisplay() { startTimer (refreshMs); }
 
-ParameterGraphicalDisplay::~ParameterGraphicalDisplay()
-{
-    stopTimer();
-}
+ParameterGraphicalDisplay::~ParameterGraphicalDisplay() { stopTimer(); }
 
 void ParameterGraphicalDisplay::loadPictures (std::initializer_list<std::pair<const char*, int>> svgResources,
                                               float value, juce::Colour colour)
@@ -51,10 +45,7 @@ void ParameterGraphicalDisplay::parameterChanged (const juce::String&, float new
     pendingIndex.store (juce::roundToInt (newValue), std::memory_order_relaxed);
 }
 
-void ParameterGraphicalDisplay::timerCallback()
-{
-    refreshFromParameter();
-}
+void ParameterGraphicalDisplay::timerCallback() { refreshFromParameter(); }
 
 void ParameterGraphicalDisplay::refreshFromParameter()
 {

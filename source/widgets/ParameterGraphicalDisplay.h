@@ -33,7 +33,8 @@ public:
     bool highlighted = false;
 
 protected:
-    void loadPictures (std::initializer_list<std::pair<const char*, int>> svgResources, float value, juce::Colour colour);
+    void loadPictures (std::initializer_list<std::pair<const char*, int>> svgResources, float value,
+                       juce::Colour colour);
 
 private:
     void timerCallback() override;

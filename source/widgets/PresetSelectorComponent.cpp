@@ -10,7 +10,7 @@ namespace crv
 namespace
 {
 constexpr int border = 2;
-constexpr int titleBarHeight = 16;      // above the tree, holds the close button
+constexpr int titleBarHeight = 16; // above the tree, holds the close button
 constexpr int closeButtonSide = 14;
 constexpr int threadStopTimeoutMs = 2000;
 } // namespace
@@ -30,10 +30,7 @@ PresetSelectorComponent::PresetSelectorComponent()
     setSize (200, 200);
 }
 
-PresetSelectorComponent::~PresetSelectorComponent()
-{
-    scanThread.stopThread (threadStopTimeoutMs);
-}
+PresetSelectorComponent::~PresetSelectorComponent() { scanThread.stopThread (threadStopTimeoutMs); }
 
 void PresetSelectorComponent::resized()
 {

@@ -20,7 +20,7 @@ public:
 
     // Declared in this order so that the tree and the list go before the thread that feeds them.
     juce::TimeSliceThread scanThread { "files" };
-    juce::DirectoryContentsList fileList { nullptr, scanThread };   // folders and files, unfiltered
+    juce::DirectoryContentsList fileList { nullptr, scanThread }; // folders and files, unfiltered
     juce::FileTreeComponent fileTree { fileList };
     std::unique_ptr<juce::TextButton> closeButton;
 

@@ -6,10 +6,7 @@
 namespace crv
 {
 
-SubSectionLabel::SubSectionLabel (const juce::String& text) : label (makeLabel (text))
-{
-    addAndMakeVisible (*label);
-}
+SubSectionLabel::SubSectionLabel (const juce::String& text) : label (makeLabel (text)) { addAndMakeVisible (*label); }
 
 void SubSectionLabel::paint (juce::Graphics& g)
 {
@@ -28,9 +25,6 @@ void SubSectionLabel::paint (juce::Graphics& g)
     }
 }
 
-void SubSectionLabel::resized()
-{
-    label->setBounds ((getWidth() - 60) / 2, (getHeight() - 18) / 2, 60, 18);
-}
+void SubSectionLabel::resized() { label->setBounds ((getWidth() - 60) / 2, (getHeight() - 18) / 2, 60, 18); }
 
 } // namespace crv

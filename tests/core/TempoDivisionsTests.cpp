@@ -10,7 +10,7 @@ TEST (TempoDivisions, RunFromEightBarsDownToA128thEachDottedOneAHalfLongerThanIt
     EXPECT_EQ (tempoDivisions::name (3), "1 Bar");
     EXPECT_EQ (tempoDivisions::name (tempoDivisions::lastIndex), "1/128");
     EXPECT_FLOAT_EQ (tempoDivisions::cyclesPerBar (0), 0.125f);
-    EXPECT_FLOAT_EQ (tempoDivisions::cyclesPerBar (7), 4.0f);   // 1/4: a beat
+    EXPECT_FLOAT_EQ (tempoDivisions::cyclesPerBar (7), 4.0f); // 1/4: a beat
     EXPECT_FLOAT_EQ (tempoDivisions::cyclesPerBar (tempoDivisions::lastIndex), 128.0f);
 
     // Whole bars halve up to the bar; from there each plain division halves the one before it,

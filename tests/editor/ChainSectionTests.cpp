@@ -13,8 +13,8 @@ using ChainSectionTest = EditorFixture;
 
 std::vector<juce::Component*> bypassableControls (crv::ChainSection& c)
 {
-    return { c.pitch.get(), c.size.get(), c.pitchFeed.get(), c.pitchMix.get(), c.time.get(), c.syncedTime.get(),
-             c.sync.get(), c.delayFeed.get(), c.delayMix.get(), c.level.get(), c.pan.get() };
+    return { c.pitch.get(), c.size.get(),      c.pitchFeed.get(), c.pitchMix.get(), c.time.get(), c.syncedTime.get(),
+             c.sync.get(),  c.delayFeed.get(), c.delayMix.get(),  c.level.get(),    c.pan.get() };
 }
 } // namespace
 
@@ -29,7 +29,7 @@ TEST_F (ChainSectionTest, BypassedChainDisablesItsElevenControlsWithinATick)
 
     EXPECT_TRUE (c.wide->isEnabled());
     EXPECT_TRUE (c.power->isEnabled());
-    EXPECT_FALSE (editor->chains[1].pitch->isEnabled());   // chain 2 starts bypassed
+    EXPECT_FALSE (editor->chains[1].pitch->isEnabled()); // chain 2 starts bypassed
     saveScreenshot ("editor-chain-1-bypassed");
 
     setParameter (processor, "Chain_Bypass_0", 0.0f);

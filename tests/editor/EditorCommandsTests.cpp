@@ -47,7 +47,7 @@ TEST_F (EditorCommandsTest, ChainCopyTakesModulesAndRoutingsButNotTheSwitches)
     setParameter (processor, "Matrix_LFO_2_to_Delay_1_Mix", 45.0f);
     setParameter (processor, "Matrix_Gainer_1_Gain_Global_Scale", 30.0f);
 
-    editor->handleChainMenuResult (2, pasteSettingsItem);   // before any copy: nothing
+    editor->handleChainMenuResult (2, pasteSettingsItem); // before any copy: nothing
     EXPECT_EQ (getParameter (processor, "Pitch_Shifter_3_Pitch"), 0.0f);
 
     editor->handleChainMenuResult (0, copySettingsItem);
@@ -56,10 +56,10 @@ TEST_F (EditorCommandsTest, ChainCopyTakesModulesAndRoutingsButNotTheSwitches)
     EXPECT_EQ (getParameter (processor, "Pitch_Shifter_3_Pitch"), 7.0f);
     EXPECT_EQ (getParameter (processor, "Delay_3_PingPong"), 1.0f);
     EXPECT_FLOAT_EQ (getParameter (processor, "Panner_3_Pan"), 20.0f);
-    EXPECT_FLOAT_EQ (getParameter (processor, "Gainer_3_Gain"), 0.0f);   // chain 1's 0 dB
+    EXPECT_FLOAT_EQ (getParameter (processor, "Gainer_3_Gain"), 0.0f); // chain 1's 0 dB
     EXPECT_FLOAT_EQ (getParameter (processor, "Matrix_LFO_2_to_Delay_3_Mix"), 45.0f);
     EXPECT_FLOAT_EQ (getParameter (processor, "Matrix_Gainer_3_Gain_Global_Scale"), 30.0f);
-    EXPECT_EQ (getParameter (processor, "Chain_Bypass_2"), 1.0f);        // switches stay
+    EXPECT_EQ (getParameter (processor, "Chain_Bypass_2"), 1.0f); // switches stay
     EXPECT_EQ (getParameter (processor, "Pitch_Shifter_2_Pitch"), 0.0f);
 
     const auto menu = buildChainMenu();
@@ -77,26 +77,27 @@ TEST_F (EditorCommandsTest, MenuCommandsActOnTheProcessor)
     EXPECT_EQ (getParameter (processor, "Chain_Bypass_1"), 0.0f);
     EXPECT_EQ (getParameter (processor, "Chain_Bypass_2"), 0.0f);
 
-    editor->handleConfigMenuResult (firstScopeColourItem + 1);   // BLUE
+    editor->handleConfigMenuResult (firstScopeColourItem + 1); // BLUE
     EXPECT_EQ ((int) processor.getPreferences()[crv::preferences::scopeColour], 1);
 
-    editor->handleConfigMenuResult (scopeEnabledItem);   // from on
+    editor->handleConfigMenuResult (scopeEnabledItem); // from on
     EXPECT_FALSE ((bool) processor.getPreferences()[crv::preferences::scopeEnabled]);
     EXPECT_FALSE (editor->scope->isScopeEnabled());
     editor->handleConfigMenuResult (scopeEnabledItem);
     EXPECT_TRUE (editor->scope->isScopeEnabled());
 
     const auto stateBefore = processor.getParameterState().copyState().toXmlString();
-    editor->handleConfigMenuResult (0);   // dismissed: nothing
+    editor->handleConfigMenuResult (0); // dismissed: nothing
     EXPECT_EQ (processor.getParameterState().copyState().toXmlString(), stateBefore);
 
     const auto menu = buildConfigMenu (processor);
     juce::StringArray texts;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         texts.add (it.getItem().text);
-    EXPECT_EQ (texts, juce::StringArray ({ "UNDO", "REDO", "UI SCALE", "SCOPE", "INITIALIZE PARAMETERS",
-                                           "SAVE CURRENT STATE AS DEFAULT", "MIDI MAP", "NEW RANDOM SEED",
-                                           "OPEN PRESETS DIRECTORY", "GO TO CRASH LOG", "SAROVIN V " SAROVIN_VERSION }));
+    EXPECT_EQ (texts,
+               juce::StringArray ({ "UNDO", "REDO", "UI SCALE", "SCOPE", "INITIALIZE PARAMETERS",
+                                    "SAVE CURRENT STATE AS DEFAULT", "MIDI MAP", "NEW RANDOM SEED",
+                                    "OPEN PRESETS DIRECTORY", "GO TO CRASH LOG", "SAROVIN V " SAROVIN_VERSION }));
 }
 
 TEST_F (EditorCommandsTest, UndoAndRedoTakeBackAndReapplyAKnobChange)
@@ -112,7 +113,7 @@ TEST_F (EditorCommandsTest, UndoAndRedoTakeBackAndReapplyAKnobChange)
     processor.getUndoManager().clearUndoHistory();
     processor.getUndoManager().beginNewTransaction();
 
-    knob.setValue (50.0, juce::sendNotificationSync);   // as a drag of the knob does
+    knob.setValue (50.0, juce::sendNotificationSync); // as a drag of the knob does
     processor.getParameterState().copyState();
     ASSERT_FLOAT_EQ (getParameter (processor, "Delay_1_Mix"), 50.0f);
 

@@ -28,36 +28,41 @@ struct LeftBehindListenerProbe : juce::AudioProcessorValueTreeState::Listener
 TEST_F (EditorTest, SectionsSitAtTheirPlacesOnTheBaseCanvas)
 {
     auto& e = *editor;
-    struct Case { const char* what; juce::Component* component; juce::Rectangle<int> bounds; };
+    struct Case
+    {
+        const char* what;
+        juce::Component* component;
+        juce::Rectangle<int> bounds;
+    };
     const Case cases[] = {
-        { "chain 2 pitch knob",    e.chains[1].pitch.get(),               { 17, 189, 50, 50 } },
-        { "chain 3 pan knob",      e.chains[2].pan.get(),                 { 773, 301, 50, 50 } },
-        { "chain 1 synced time",   e.chains[0].syncedTime.get(),          { 434, 86, 56, 20 } },
-        { "chain 2 WIDE",          e.chains[1].wide.get(),                { 353, 176, 50, 20 } },
-        { "chain 3 power",         e.chains[2].power.get(),               { 816, 267, 12, 12 } },
-        { "chain 2 mode",          e.chains[1].mode.get(),                { 784, 155, 12, 12 } },
-        { "chain 1 header button", e.chains[0].headerButton.get(),        { 2, 37, 100, 20 } },
-        { "LFO 3 display",         &e.lfos[2].display,                    { 570, 519, 50, 50 } },
-        { "LFO 4 panel",           &e.lfos[3].panel,                      { 630, 485, 210, 110 } },
-        { "LFO 1 panel",           &e.lfos[0].panel,                      { 0, 485, 208, 110 } },
-        { "LFO 1 wave knob",       e.lfos[0].wave.get(),                  { 140, 525, 70, 38 } },
-        { "LFO 1 20+ HZ",          e.lfos[0].highRateEnable.get(),        { 80, 558, 50, 20 } },
-        { "output panel",          &e.output.panel,                       { 0, 373, 278, 110 } },
-        { "dry/wet label",         e.output.dryWetLabel.get(),            { 210, 401, 70, 12 } },
-        { "cut knob",              e.output.cutKnob.get(),                { 80, 413, 50, 50 } },
-        { "gain label",            e.output.gainLabel.get(),              { 184, 373, 90, 20 } },
-        { "preset name",           e.presetBar.nameLabel.get(),           { 284, 373, 272, 24 } },
-        { "save preset",           e.presetBar.saveButton.get(),          { 529, 376, 20, 20 } },
-        { "scope",                 e.scope.get(),                         { 280, 401, 278, 82 } },
-        { "random amount",         e.randomizer.amountKnob.get(),         { 653, 413, 93, 38 } },
-        { "ALL ?",                 e.randomizer.allButton.get(),          { 767, 437, 50, 20 } },
-        { "macro 2",               e.bottomBar.macroKnobs[1].get(),       { 350, 601, 140, 43 } },
-        { "mod scale",             e.bottomBar.modScaleKnob.get(),        { 35, 601, 140, 43 } },
-        { "product logo",          &e.bottomBar.productLogo,              { 30, 615, 780, 25 } },
-        { "MOD MATRIX",            e.topBar.matrixButton.get(),           { 735, 7, 100, 21 } },
-        { "CONFIG",                e.topBar.configButton.get(),           { 5, 7, 50, 21 } },
-        { "matrix view",           e.modMatrixView.get(),                 { 0, 35, 840, 625 } },
-        { "preset selector",       e.presetSelector.get(),                { 560, 37, 280, 623 } },
+        { "chain 2 pitch knob", e.chains[1].pitch.get(), { 17, 189, 50, 50 } },
+        { "chain 3 pan knob", e.chains[2].pan.get(), { 773, 301, 50, 50 } },
+        { "chain 1 synced time", e.chains[0].syncedTime.get(), { 434, 86, 56, 20 } },
+        { "chain 2 WIDE", e.chains[1].wide.get(), { 353, 176, 50, 20 } },
+        { "chain 3 power", e.chains[2].power.get(), { 816, 267, 12, 12 } },
+        { "chain 2 mode", e.chains[1].mode.get(), { 784, 155, 12, 12 } },
+        { "chain 1 header button", e.chains[0].headerButton.get(), { 2, 37, 100, 20 } },
+        { "LFO 3 display", &e.lfos[2].display, { 570, 519, 50, 50 } },
+        { "LFO 4 panel", &e.lfos[3].panel, { 630, 485, 210, 110 } },
+        { "LFO 1 panel", &e.lfos[0].panel, { 0, 485, 208, 110 } },
+        { "LFO 1 wave knob", e.lfos[0].wave.get(), { 140, 525, 70, 38 } },
+        { "LFO 1 20+ HZ", e.lfos[0].highRateEnable.get(), { 80, 558, 50, 20 } },
+        { "output panel", &e.output.panel, { 0, 373, 278, 110 } },
+        { "dry/wet label", e.output.dryWetLabel.get(), { 210, 401, 70, 12 } },
+        { "cut knob", e.output.cutKnob.get(), { 80, 413, 50, 50 } },
+        { "gain label", e.output.gainLabel.get(), { 184, 373, 90, 20 } },
+        { "preset name", e.presetBar.nameLabel.get(), { 284, 373, 272, 24 } },
+        { "save preset", e.presetBar.saveButton.get(), { 529, 376, 20, 20 } },
+        { "scope", e.scope.get(), { 280, 401, 278, 82 } },
+        { "random amount", e.randomizer.amountKnob.get(), { 653, 413, 93, 38 } },
+        { "ALL ?", e.randomizer.allButton.get(), { 767, 437, 50, 20 } },
+        { "macro 2", e.bottomBar.macroKnobs[1].get(), { 350, 601, 140, 43 } },
+        { "mod scale", e.bottomBar.modScaleKnob.get(), { 35, 601, 140, 43 } },
+        { "product logo", &e.bottomBar.productLogo, { 30, 615, 780, 25 } },
+        { "MOD MATRIX", e.topBar.matrixButton.get(), { 735, 7, 100, 21 } },
+        { "CONFIG", e.topBar.configButton.get(), { 5, 7, 50, 21 } },
+        { "matrix view", e.modMatrixView.get(), { 0, 35, 840, 625 } },
+        { "preset selector", e.presetSelector.get(), { 560, 37, 280, 623 } },
     };
 
     for (auto& c : cases)
@@ -87,22 +92,24 @@ TEST_F (EditorTest, EveryAttachedControlCarriesItsParameterIDTwice)
     // each target by each source, and its scale. The five others are the chain switches (three
     // powers, two serial modes): picture buttons, not learnable, that carry the ID only as
     // component ID.
-    const int controlsView = 3 * 12 + 5 + 4 * 6 + 3 + 1;                                                   // 69
-    const int matrixView = processor.getMatrix().getNumTargets() * (processor.getMatrix().getNumSources() + 1);   // 32 x 8
-    const juce::StringArray switches { "Chain_Bypass_0", "Chain_Bypass_1", "Chain_Bypass_2", "Chain2_Serial_Mode", "Chain3_Serial_Mode" };
+    const int controlsView = 3 * 12 + 5 + 4 * 6 + 3 + 1; // 69
+    const int matrixView = processor.getMatrix().getNumTargets()
+                           * (processor.getMatrix().getNumSources() + 1); // 32 x 8
+    const juce::StringArray switches { "Chain_Bypass_0", "Chain_Bypass_1", "Chain_Bypass_2", "Chain2_Serial_Mode",
+                                       "Chain3_Serial_Mode" };
 
-    std::map<juce::String, int> learnable;   // controls per parameter ID
+    std::map<juce::String, int> learnable; // controls per parameter ID
     int onControlsView = 0, onMatrixView = 0;
 
-    forEachDescendant (*editor, [&] (juce::Component& c)
-    {
+    forEachDescendant (*editor, [&] (juce::Component& c) {
         if (auto* target = dynamic_cast<crv::MIDITarget*> (&c))
         {
             if (target->parameterID.isEmpty())
                 return;
 
             EXPECT_EQ (c.getComponentID(), target->parameterID);
-            EXPECT_NE (processor.getParameterState().getParameter (target->parameterID), nullptr) << target->parameterID;
+            EXPECT_NE (processor.getParameterState().getParameter (target->parameterID), nullptr)
+                << target->parameterID;
             ++learnable[target->parameterID];
             ++(editor->modMatrixView->isParentOf (&c) ? onMatrixView : onControlsView);
         }
@@ -121,7 +128,7 @@ TEST_F (EditorTest, EveryAttachedControlCarriesItsParameterIDTwice)
     auto expected = switches;
     expected.sort (false);
     EXPECT_EQ (notLearnable, expected);
-    EXPECT_EQ (processor.getParameters().size(), controlsView + matrixView + switches.size());   // 330
+    EXPECT_EQ (processor.getParameters().size(), controlsView + matrixView + switches.size()); // 330
 
     EXPECT_TRUE (learnable.count ("Delay_2_Synced_Time") == 1);
     EXPECT_TRUE (learnable.count ("Matrix_Macro_3_to_Dry_Wet") == 1);
@@ -135,7 +142,11 @@ TEST_F (EditorTest, EveryAttachedControlCarriesItsParameterIDTwice)
 
 TEST_F (EditorTest, StoredScaleShowsTheLayoutScaled)
 {
-    struct Case { float scale; int width, height; };
+    struct Case
+    {
+        float scale;
+        int width, height;
+    };
     for (auto c : { Case { 1.5f, 1260, 990 }, Case { 1.25f, 1050, 825 }, Case { 1.0f, 840, 660 } })
     {
         close();
@@ -175,7 +186,10 @@ TEST_F (EditorTest, EveryKindOfMenuShowsAtTheEditorsScale)
     // host's on the editor); the look's item height is on the canvas. An item then stands as
     // tall as on the editor: 16 pixels for a menu's item (its 12-pixel font), the box's text
     // height for a combo box's list, times both scales.
-    struct Scales { float ui, host; };
+    struct Scales
+    {
+        float ui, host;
+    };
     for (auto scales : { Scales { 1.0f, 1.0f }, Scales { 1.5f, 1.0f }, Scales { 2.0f, 1.0f }, Scales { 1.25f, 2.0f } })
     {
         close();
@@ -187,7 +201,12 @@ TEST_F (EditorTest, EveryKindOfMenuShowsAtTheEditorsScale)
         auto* boxLabel = dynamic_cast<juce::Label*> (box.getChildComponent (0));
         ASSERT_NE (boxLabel, nullptr);
 
-        struct Menu { const char* what; juce::PopupMenu::Options options; int designHeight; };
+        struct Menu
+        {
+            const char* what;
+            juce::PopupMenu::Options options;
+            int designHeight;
+        };
         const juce::PopupMenu::Options atButton;
         const Menu menus[] = {
             { "CONFIG", atButton.withTargetComponent (editor->topBar.configButton.get()), 16 },
@@ -199,9 +218,11 @@ TEST_F (EditorTest, EveryKindOfMenuShowsAtTheEditorsScale)
         for (auto& m : menus)
         {
             int width = 0, height = 0;
-            editor->look.getIdealPopupMenuItemSize ("SCALE : 150%", false, m.options.getStandardItemHeight(), width, height);
+            editor->look.getIdealPopupMenuItemSize ("SCALE : 150%", false, m.options.getStandardItemHeight(), width,
+                                                    height);
             const auto* target = m.options.getTargetComponent();
-            const float menuScale = target != nullptr ? juce::Component::getApproximateScaleFactorForComponent (target) : 1.0f;
+            const float menuScale = target != nullptr ? juce::Component::getApproximateScaleFactorForComponent (target)
+                                                      : 1.0f;
             EXPECT_NEAR ((float) height * menuScale, (float) m.designHeight * scales.ui * scales.host, 1.0f)
                 << m.what << " at " << scales.ui << " x " << scales.host;
 
@@ -224,8 +245,7 @@ TEST_F (EditorTest, ComboBoxTextReadsWholeAtEveryScale)
         open();
 
         int boxes = 0;
-        forEachDescendant (editor->content, [&] (juce::Component& c)
-        {
+        forEachDescendant (editor->content, [&] (juce::Component& c) {
             auto* box = dynamic_cast<juce::ComboBox*> (&c);
             if (box == nullptr || box->getNumItems() == 0)
                 return;
@@ -242,7 +262,7 @@ TEST_F (EditorTest, ComboBoxTextReadsWholeAtEveryScale)
                 EXPECT_LE (font.getStringWidthFloat (box->getItemText (i)), (float) textArea.getWidth())
                     << box->getComponentID() << " " << box->getItemText (i) << " at " << scale;
         });
-        EXPECT_GE (boxes, 3 + 4) << scale;   // the chains' synced times, the LFOs' synced rates
+        EXPECT_GE (boxes, 3 + 4) << scale; // the chains' synced times, the LFOs' synced rates
     }
 }
 
@@ -255,7 +275,7 @@ TEST_F (EditorTest, MatrixViewAndScopeTakeTurns)
     tick();
     saveScreenshot ("editor-matrix-view");
 
-    click (*editor->topBar.matrixButton);   // the button does the same
+    click (*editor->topBar.matrixButton); // the button does the same
     EXPECT_FALSE (editor->modMatrixView->isVisible());
     EXPECT_TRUE (editor->scope->isVisible());
     EXPECT_EQ (editor->topBar.matrixButton->getButtonText(), "MOD MATRIX");
@@ -285,10 +305,16 @@ TEST_F (EditorTest, ReopeningLeavesNoListenerBehind)
     // They are its only parameter listeners. Every editor of this test was held in the same
     // place; once the last is closed, a probe stands at each display's address there, so that a
     // display left listening by any of them would be called there.
-    struct Place { juce::String parameterID; juce::AudioProcessorValueTreeState::Listener* listener; };
-    std::vector<Place> places { { processor.getParameterIDs().filter[crv::filterParameter::mode], &editor->output.filterDisplay } };
+    struct Place
+    {
+        juce::String parameterID;
+        juce::AudioProcessorValueTreeState::Listener* listener;
+    };
+    std::vector<Place> places { { processor.getParameterIDs().filter[crv::filterParameter::mode],
+                                  &editor->output.filterDisplay } };
     for (int n = 0; n < crv::LfoSection::count; ++n)
-        places.push_back ({ processor.getParameterIDs().lfo[crv::lfoParameter::wave][n], &editor->lfos[(size_t) n].display });
+        places.push_back (
+            { processor.getParameterIDs().lfo[crv::lfoParameter::wave][n], &editor->lfos[(size_t) n].display });
 
     close();
 

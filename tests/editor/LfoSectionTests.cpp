@@ -13,7 +13,11 @@ using LfoSectionTest = EditorFixture;
 
 TEST_F (LfoSectionTest, SyncAndHighRateChooseTheVisibleRateControl)
 {
-    struct Case { bool sync, high; bool rate, highRate, highButton, combo; };
+    struct Case
+    {
+        bool sync, high;
+        bool rate, highRate, highButton, combo;
+    };
     for (auto c : { Case { false, false, true, false, true, false }, Case { false, true, false, true, true, false },
                     Case { true, false, false, false, false, true }, Case { true, true, false, false, false, true } })
     {

@@ -16,7 +16,7 @@ TEST_F (OutputSectionTest, CutoffModulationShowsHeldToAFullRim)
     setParameter (processor, "Matrix_LFO_2_to_Filter_Cut", 80.0f);
     renderAndTick();
 
-    EXPECT_EQ (editor->output.cutKnob->modulationAmount, 1.0f);   // a range of 1.6 draws as 1
+    EXPECT_EQ (editor->output.cutKnob->modulationAmount, 1.0f); // a range of 1.6 draws as 1
     EXPECT_TRUE (editor->output.cutKnob->squareModulation);
     EXPECT_EQ (editor->output.resonanceKnob->modulationAmount, 0.0f);
 }

@@ -42,7 +42,7 @@ TEST_F (PresetBarTest, AFailedSaveOrLoadIsToldAndChangesNothing)
     // The next preset cannot be read.
     crv::presets::createPresetFolders();
     const auto folder = crv::presets::getPresetsFolder();
-    ASSERT_TRUE (processor.getPresets().saveAs (folder.getChildFile ("a"))  != juce::File());
+    ASSERT_TRUE (processor.getPresets().saveAs (folder.getChildFile ("a")) != juce::File());
     folder.getChildFile ("b.svp").replaceWithText ("<Sarovin><PARAM");
     click (*editor->presetBar.nextButton);
     EXPECT_EQ (told, juce::StringArray ({ "Save Preset", "Load Preset" }));

@@ -22,7 +22,8 @@ TEST_F (RandomizerSectionTest, TheKnobSetsTheAmountTheButtonsPushBy)
 
     // A push of nothing leaves every parameter where it is.
     const auto before = processor.getParameterState().copyState().toXmlString();
-    for (auto* button : { section.fxButton.get(), section.lfoButton.get(), section.matrixButton.get(), section.allButton.get() })
+    for (auto* button :
+         { section.fxButton.get(), section.lfoButton.get(), section.matrixButton.get(), section.allButton.get() })
         click (*button);
     EXPECT_EQ (processor.getParameterState().copyState().toXmlString(), before);
 

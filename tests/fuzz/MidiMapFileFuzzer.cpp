@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto before = processor->getMidiMap().getMap().toXmlString();
 
     if (! manager.loadMapFrom (file))
-        fuzzing::expect (processor->getMidiMap().getMap().toXmlString() == before, "a map that fails to load leaves the map untouched");
+        fuzzing::expect (processor->getMidiMap().getMap().toXmlString() == before,
+                         "a map that fails to load leaves the map untouched");
 
     // Every controller at an extreme value, so that whatever was mapped moves.
     juce::MidiBuffer midi;

@@ -20,8 +20,11 @@ std::unique_ptr<SarovinAudioProcessor> makeMappedProcessor()
     auto processor = fuzzing::makeProcessor();
 
     juce::XmlElement map ("Sarovin_MIDI_MAP");
-    const char* const mapped[][2] = { { "Filter_Cut", "1" }, { "Dry_Wet", "7" }, { "Delay_1_Feed", "11" },
-                                      { "Pitch_Shifter_1_Pitch", "74" }, { "Chain2_Serial_Mode", "64" } };
+    const char* const mapped[][2] = { { "Filter_Cut", "1" },
+                                      { "Dry_Wet", "7" },
+                                      { "Delay_1_Feed", "11" },
+                                      { "Pitch_Shifter_1_Pitch", "74" },
+                                      { "Chain2_Serial_Mode", "64" } };
     for (const auto& m : mapped)
         map.createNewChildElement (m[0])->setAttribute ("cc", m[1]);
     processor->getMidiMap().loadMap (map);

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto result = processor->getPresets().loadFile (file, size % 2 == 0);
 
     if (result.failed())
-        fuzzing::expect (fuzzing::stateOf (*processor) == before, "a preset that fails to load leaves the state untouched");
+        fuzzing::expect (fuzzing::stateOf (*processor) == before,
+                         "a preset that fails to load leaves the state untouched");
 
     fuzzing::processAndCheck (*processor, 1);
     return 0;

@@ -23,8 +23,7 @@ constexpr int audioBlocks = 24;
 
 SarovinAudioProcessor& processorWithPresets()
 {
-    static auto processor = []
-    {
+    static auto processor = [] {
         auto p = fuzzing::makeProcessor();
         crv::presets::createPresetFolders();
         p->getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("b-valid"));
@@ -47,13 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto before = fuzzing::stateOf (processor);
     const bool loads = crv::presets::loadPreset (fuzzed, processor.getParameterState()).wasOk();
     if (loads)
-        crv::presets::loadPreset (crv::presets::getMidiPresetsFolder().getChildFile ("b-valid.svp"), processor.getParameterState());
+        crv::presets::loadPreset (crv::presets::getMidiPresetsFolder().getChildFile ("b-valid.svp"),
+                                  processor.getParameterState());
     else
         fuzzing::expect (fuzzing::stateOf (processor) == before, "a preset that fails to load changes nothing");
 
     std::atomic<bool> audioDone { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         for (int block = 0; block < audioBlocks; ++block)
         {
             juce::MidiBuffer midi;

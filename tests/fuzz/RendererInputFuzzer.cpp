@@ -46,15 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
             if (result.wasOk())
             {
-                fuzzing::expect (reader->numChannels == 1 || reader->numChannels == 2, "audio that opens is mono or stereo");
+                fuzzing::expect (reader->numChannels == 1 || reader->numChannels == 2,
+                                 "audio that opens is mono or stereo");
                 fuzzing::expect (reader->lengthInSamples > 0, "audio that opens is not empty");
                 fuzzing::expect (reader->sampleRate > 0.0, "audio that opens has a sample rate");
 
                 // The start of it: a damaged header may announce hours.
                 constexpr int stretch = 4096, maxStretches = 16;
                 juce::AudioBuffer<float> block (2, stretch);
-                for (juce::int64 start = 0; start < juce::jmin (reader->lengthInSamples, (juce::int64) stretch * maxStretches); start += stretch)
-                    reader->read (&block, 0, (int) juce::jmin ((juce::int64) stretch, reader->lengthInSamples - start), start, true, true);
+                for (juce::int64 start = 0;
+                     start < juce::jmin (reader->lengthInSamples, (juce::int64) stretch * maxStretches);
+                     start += stretch)
+                    reader->read (&block, 0, (int) juce::jmin ((juce::int64) stretch, reader->lengthInSamples - start),
+                                  start, true, true);
             }
             break;
         }
@@ -69,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             {
                 const auto placed = crv::placeAtSamplePositions (sequence, 44100.0, 44100);
                 for (const auto metadata : placed)
-                    fuzzing::expect (metadata.samplePosition >= 0 && metadata.samplePosition < 44100, "MIDI lands inside the audio");
+                    fuzzing::expect (metadata.samplePosition >= 0 && metadata.samplePosition < 44100,
+                                     "MIDI lands inside the audio");
             }
             break;
         }
@@ -77,11 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         case 3:
         {
             const auto before = fuzzing::stateOf (*processor);
-            const auto result = crv::loadPresetFile (fuzzing::writeInput (data, size, "svp"), processor->getParameterState());
+            const auto result = crv::loadPresetFile (fuzzing::writeInput (data, size, "svp"),
+                                                     processor->getParameterState());
             fuzzing::expectOneLineMessage (result);
 
             if (result.failed())
-                fuzzing::expect (fuzzing::stateOf (*processor) == before, "a preset that fails to load changes nothing");
+                fuzzing::expect (fuzzing::stateOf (*processor) == before,
+                                 "a preset that fails to load changes nothing");
 
             fuzzing::processAndCheck (*processor, 1);
             break;
@@ -90,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         default:
         {
             // As the renderer takes its command line.
-            const auto text = crv::externalText::fromBytes (reinterpret_cast<const char*> (data), juce::jmin (size, (std::size_t) 4096));
+            const auto text = crv::externalText::fromBytes (reinterpret_cast<const char*> (data),
+                                                            juce::jmin (size, (std::size_t) 4096));
             const auto result = crv::applyParameterSettings (*processor, juce::StringArray::fromLines (text));
             fuzzing::expectOneLineMessage (result);
             fuzzing::processAndCheck (*processor, 1);

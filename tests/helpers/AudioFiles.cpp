@@ -14,7 +14,8 @@ juce::File writeStereoSine (const juce::File& file, int numSamples, double sampl
     }
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), sampleRate, 2, 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), sampleRate, 2, 24, {}, 0));
     writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
     return file;
 }

@@ -12,7 +12,7 @@ void click (juce::Button& button)
                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                   juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                                   juce::MouseInputSource::defaultTiltY, &button, &button, now, centre, now, 1, false);
-    auto& component = static_cast<juce::Component&> (button);   // the handlers are public there
+    auto& component = static_cast<juce::Component&> (button); // the handlers are public there
     component.mouseDown (event);
     component.mouseUp (event);
 }

@@ -19,20 +19,11 @@ void EditorFixture::TearDown()
     processor.setUIScale (1.0f);
 }
 
-void EditorFixture::open()
-{
-    editor.emplace (processor);
-}
+void EditorFixture::open() { editor.emplace (processor); }
 
-void EditorFixture::close()
-{
-    editor.reset();
-}
+void EditorFixture::close() { editor.reset(); }
 
-void EditorFixture::tick()
-{
-    editor->timerCallback();
-}
+void EditorFixture::tick() { editor->timerCallback(); }
 
 void EditorFixture::renderAndTick()
 {

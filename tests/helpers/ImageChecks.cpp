@@ -38,7 +38,7 @@ float likeness (juce::Colour pixel, juce::Colour colour)
     const float dr = pixel.getFloatRed() - colour.getFloatRed();
     const float dg = pixel.getFloatGreen() - colour.getFloatGreen();
     const float db = pixel.getFloatBlue() - colour.getFloatBlue();
-    return 1.0f - std::sqrt (dr * dr + dg * dg + db * db) / 1.7321f;   // over the cube's diagonal, sqrt 3
+    return 1.0f - std::sqrt (dr * dr + dg * dg + db * db) / 1.7321f; // over the cube's diagonal, sqrt 3
 }
 
 } // namespace testing_helpers

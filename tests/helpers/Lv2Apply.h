@@ -11,14 +11,13 @@ namespace testing_helpers
 struct Lv2ApplyRun
 {
     juce::uint32 exitCode = 1;
-    juce::String log;   // its standard output and error
+    juce::String log; // its standard output and error
 };
 
 bool isLv2ApplyInstalled();
 
 /** extraEnvironment: further NAME=value words for the program's environment. */
-Lv2ApplyRun runLv2Apply (const juce::File& bundlesFolder, const juce::String& pluginUri,
-                         const juce::File& input, const juce::File& output,
-                         const juce::String& extraEnvironment = {});
+Lv2ApplyRun runLv2Apply (const juce::File& bundlesFolder, const juce::String& pluginUri, const juce::File& input,
+                         const juce::File& output, const juce::String& extraEnvironment = {});
 
 } // namespace testing_helpers

@@ -44,7 +44,8 @@ double dominantFrequency (const float* samples, int numSamples, double sampleRat
     std::vector<float> data ((size_t) size * 2, 0.0f);
 
     for (int i = 0; i < std::min (size, numSamples); ++i)
-        data[(size_t) i] = samples[i] * 0.5f * (1.0f - std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) size));
+        data[(size_t) i] = samples[i] * 0.5f
+                           * (1.0f - std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) size));
 
     juce::dsp::FFT fft (order);
     fft.performFrequencyOnlyForwardTransform (data.data());

@@ -14,16 +14,12 @@ namespace testing_helpers
 template <typename Module>
 struct ModuleHarness
 {
-    explicit ModuleHarness (double rate, int chain = 0)
-        : sampleRate (rate), module (find (processor, chain))
+    explicit ModuleHarness (double rate, int chain = 0) : sampleRate (rate), module (find (processor, chain))
     {
         module.prepareToPlay (rate, 512);
     }
 
-    void set (const juce::String& suffix, float value)
-    {
-        setParameter (processor, module.getName() + suffix, value);
-    }
+    void set (const juce::String& suffix, float value) { setParameter (processor, module.getName() + suffix, value); }
 
     /** Runs the buffer through the module in blocks of blockSize, in place. */
     juce::AudioBuffer<float> run (juce::AudioBuffer<float> buffer, int blockSize = 512)

@@ -34,7 +34,8 @@ ScopedUserFolders::~ScopedUserFolders()
 
 void ScopedUserFolders::clear() const
 {
-    for (const auto& entry : juce::RangedDirectoryIterator (applicationData(), false, "*", juce::File::findFilesAndDirectories))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (applicationData(), false, "*", juce::File::findFilesAndDirectories))
         entry.getFile().deleteRecursively();
 }
 

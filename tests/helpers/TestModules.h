@@ -12,7 +12,8 @@ class FunctionModule : public crv::AudioEffectModule
 {
 public:
     explicit FunctionModule (std::function<float (float)> transferFunction, const juce::String& moduleName = "Test")
-        : AudioEffectModule (moduleName, 2), transfer (std::move (transferFunction)) {}
+        : AudioEffectModule (moduleName, 2), transfer (std::move (transferFunction))
+    {}
 
     void prepareToPlay (double rate, int) override { updateSampleRate (rate); }
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, int) override {}

@@ -28,8 +28,7 @@ juce::File preferencesFile()
 /** What a host shows: the hosted editor on the desktop, with the plug-in's own window in it. */
 struct ShownEditor
 {
-    explicit ShownEditor (juce::AudioPluginInstance& instance)
-        : editor (instance.createEditorIfNeeded())
+    explicit ShownEditor (juce::AudioPluginInstance& instance) : editor (instance.createEditorIfNeeded())
     {
         if (editor == nullptr)
             return;
@@ -60,7 +59,7 @@ struct ShownEditor
         for (int round = 0; round < 500 && editor->getLocalBounds() != expected; ++round)
             testing_helpers::pumpMessages (20);
 
-        testing_helpers::pumpMessages (50);   // and no later resize undoes it
+        testing_helpers::pumpMessages (50); // and no later resize undoes it
         return editor->getLocalBounds();
     }
 
@@ -73,7 +72,11 @@ class Pointer
 {
 public:
     Pointer() : display (XOpenDisplay (nullptr)) {}
-    ~Pointer() { if (display != nullptr) XCloseDisplay (display); }
+    ~Pointer()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
 
     bool isAvailable() const
     {
@@ -193,7 +196,7 @@ TEST_P (EditorScaleInHost, ScaleChosenFromTheConfigMenuResizesTheWindow)
     auto instance = instantiateWithStoredScale ("1.5");
     ASSERT_NE (instance, nullptr);
     constexpr float scale = 1.5f;
-    const juce::Rectangle<int> larger { 1470, 1155 };   // 840 x 660 at 175 %
+    const juce::Rectangle<int> larger { 1470, 1155 }; // 840 x 660 at 175 %
 
     {
         ShownEditor shown (*instance);
@@ -203,10 +206,12 @@ TEST_P (EditorScaleInHost, ScaleChosenFromTheConfigMenuResizesTheWindow)
         // CONFIG sits at (5, 7, 50, 21) on the canvas; its menu lists UNDO, REDO, UI SCALE..., and
         // UI SCALE's submenu +10%, +25%, ..., 16-pixel items inside a 2-pixel border.
         const auto origin = shown.editor->getScreenPosition();
-        const auto onCanvas = [&] (float x, float y) { return origin + (juce::Point<float> (x, y) * scale).roundToInt(); };
-        const auto inMenu = [] (juce::Rectangle<int> menu, int item)
-        {
-            return menu.getPosition() + (juce::Point<float> (30.0f, 2.0f + 16.0f * (float) item + 8.0f) * scale).roundToInt();
+        const auto onCanvas = [&] (float x, float y) {
+            return origin + (juce::Point<float> (x, y) * scale).roundToInt();
+        };
+        const auto inMenu = [] (juce::Rectangle<int> menu, int item) {
+            return menu.getPosition()
+                   + (juce::Point<float> (30.0f, 2.0f + 16.0f * (float) item + 8.0f) * scale).roundToInt();
         };
 
         auto before = pointer.shownWindows();
@@ -219,7 +224,7 @@ TEST_P (EditorScaleInHost, ScaleChosenFromTheConfigMenuResizesTheWindow)
         const auto scaleMenu = pointer.newWindow (before);
         ASSERT_TRUE (scaleMenu.has_value()) << "no UI SCALE submenu";
 
-        pointer.moveTo (inMenu (*scaleMenu, 0));   // entered as a hand would, over its first item
+        pointer.moveTo (inMenu (*scaleMenu, 0)); // entered as a hand would, over its first item
         pointer.clickAt (inMenu (*scaleMenu, 1));
         EXPECT_EQ (shown.settledSize (larger).toString(), larger.toString());
     }
@@ -247,6 +252,6 @@ TEST_P (EditorScaleInHost, HostScaleFactorMultipliesTheStoredScale)
     EXPECT_EQ (shown.settledSize ({ 2100, 1650 }).toString(), "0 0 2100 1650");
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltBinaries, EditorScaleInHost, ::testing::Values (
-    testing_helpers::vstBinary(), testing_helpers::vst3Binary()),
-    [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, EditorScaleInHost,
+                          ::testing::Values (testing_helpers::vstBinary(), testing_helpers::vst3Binary()),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });

@@ -2,21 +2,14 @@
 
 #include <X11/Xlib.h>
 
-
 namespace testing_helpers
 {
 
 namespace
 {
-int carryOn (Display*, XErrorEvent*)
-{
-    return 0;
-}
+int carryOn (Display*, XErrorEvent*) { return 0; }
 } // namespace
 
-void installHostXErrorHandler()
-{
-    XSetErrorHandler (carryOn);
-}
+void installHostXErrorHandler() { XSetErrorHandler (carryOn); }
 
 } // namespace testing_helpers

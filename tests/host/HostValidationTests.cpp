@@ -67,8 +67,8 @@ struct OutputCheck
     {
         EXPECT_TRUE (finite) << what;
         EXPECT_LE (peak, outputBound) << what;
-        std::cout << "    " << what << ": " << blocks << " blocks, " << samples << " samples per channel, peak "
-                  << peak << std::endl;
+        std::cout << "    " << what << ": " << blocks << " blocks, " << samples << " samples per channel, peak " << peak
+                  << std::endl;
     }
 };
 
@@ -83,10 +83,10 @@ void fillInput (juce::AudioBuffer<float>& buffer, int numSamples, juce::Random& 
         float x = 0.0f;
         switch (kind)
         {
-            case 0:  x = random.nextFloat() * 2.0f - 1.0f; break;
-            case 1:  x = (phase / 37) % 2 == 0 ? 1.0f : -1.0f; break;
-            case 2:  x = 1.0f; break;
-            case 3:  x = 0.0f; break;
+            case 0: x = random.nextFloat() * 2.0f - 1.0f; break;
+            case 1: x = (phase / 37) % 2 == 0 ? 1.0f : -1.0f; break;
+            case 2: x = 1.0f; break;
+            case 3: x = 0.0f; break;
             default: x = std::sin (0.031f * (float) phase); break;
         }
 
@@ -111,8 +111,7 @@ class AudioThread
 {
 public:
     AudioThread (juce::AudioPluginInstance& instance, int blockSize, juce::int64 seed)
-        : thread ([this, &instance, blockSize, seed]
-          {
+        : thread ([this, &instance, blockSize, seed] {
               juce::Random random (seed);
               long phase = 0;
               juce::AudioBuffer<float> buffer (2, blockSize);
@@ -123,8 +122,7 @@ public:
                   processBlock (instance, buffer, blockSize, midi, output);
               }
           })
-    {
-    }
+    {}
 
     ~AudioThread() { stop(); }
 
@@ -140,16 +138,16 @@ public:
 private:
     std::atomic<bool> running { true };
     OutputCheck output;
-    std::thread thread;   // last: it starts once the members it uses exist
+    std::thread thread; // last: it starts once the members it uses exist
 };
 
 /** The plug-in's own parameters as the host shows them, without what the format adds (VST3's
     bypass and MIDI-controller parameters, LV2's own): the first ones where the format keeps the
     plug-in's order, the ones with the plug-in's names where it does not. */
-juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance, const FormatCase& format)
+juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance,
+                                                           const FormatCase& format)
 {
-    static const auto names = []
-    {
+    static const auto names = [] {
         SarovinAudioProcessor reference;
         juce::StringArray result;
         for (auto* p : reference.getParameters())
@@ -279,7 +277,8 @@ TEST_P (HostValidation, EverySampleRateAndBlockSize)
             {
                 // Fixed odd sizes first, then sizes that change at random from block to block,
                 // never more than announced.
-                const int wanted = n < juce::numElementsInArray (fixedSizes) ? fixedSizes[n] : random.nextInt (announced + 1);
+                const int wanted = n < juce::numElementsInArray (fixedSizes) ? fixedSizes[n]
+                                                                             : random.nextInt (announced + 1);
                 const int numSamples = juce::jlimit (0, announced, wanted);
                 fillInput (buffer, numSamples, random, phase);
 
@@ -308,8 +307,7 @@ TEST_P (HostValidation, RandomAndExtremeAutomationBetweenAndDuringBlocks)
     // During blocks: a second thread throws parameters while the audio callback runs.
     std::atomic<bool> running { true };
     std::atomic<long> changes { 0 };
-    std::thread automation ([&]
-    {
+    std::thread automation ([&] {
         juce::Random automationRandom (4);
         while (running)
         {
@@ -330,7 +328,7 @@ TEST_P (HostValidation, RandomAndExtremeAutomationBetweenAndDuringBlocks)
         else if (block % 50 == 20)
             setAllParameters (parameters, 0.0f);
         else if (block % 50 >= 30 && block % 50 < 40)
-            setAllParameters (parameters, (float) (block % 2));   // flipping between extremes each block
+            setAllParameters (parameters, (float) (block % 2)); // flipping between extremes each block
         else
             throwParameters (parameters, random, 12);
 
@@ -359,7 +357,8 @@ TEST_P (HostValidation, RandomAndExtremeAutomationBetweenAndDuringBlocks)
     automation.join();
     instance->releaseResources();
 
-    std::cout << "    " << parameters.size() << " parameters, " << changes.load() << " changes from the automation thread" << std::endl;
+    std::cout << "    " << parameters.size() << " parameters, " << changes.load()
+              << " changes from the automation thread" << std::endl;
     check.expectSound ("automation");
 }
 
@@ -393,7 +392,8 @@ TEST_P (HostValidation, StateSavedAndRestoredWhileAudioRuns)
                 chosen.setSize (chosen.getSize() / 2);
             else
                 for (int n = 0; n < 8; ++n)
-                    static_cast<char*> (chosen.getData())[random.nextInt ((int) chosen.getSize())] = (char) random.nextInt (256);
+                    static_cast<char*> (
+                        chosen.getData())[random.nextInt ((int) chosen.getSize())] = (char) random.nextInt (256);
             ++bad;
         }
 
@@ -454,6 +454,7 @@ TEST_P (HostValidation, EditorOpenedAndClosedWhileAudioRuns)
     check.expectSound ("editor while audio runs");
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostValidation, ::testing::Values (
-    testing_helpers::vstBinary(), testing_helpers::vst3Binary(), testing_helpers::lv2Binary()),
-    [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostValidation,
+                          ::testing::Values (testing_helpers::vstBinary(), testing_helpers::vst3Binary(),
+                                             testing_helpers::lv2Binary()),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });

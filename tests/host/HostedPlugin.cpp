@@ -41,14 +41,15 @@ juce::File hostLocation (const FormatCase& c)
 
 std::unique_ptr<juce::AudioPluginFormat> makeFormat (const FormatCase& c)
 {
-    if (c.is ("VST"))  return std::make_unique<juce::VSTPluginFormat>();
-    if (c.is ("VST3")) return std::make_unique<juce::VST3PluginFormat>();
+    if (c.is ("VST"))
+        return std::make_unique<juce::VSTPluginFormat>();
+    if (c.is ("VST3"))
+        return std::make_unique<juce::VST3PluginFormat>();
     return std::make_unique<juce::LV2PluginFormat>();
 }
 } // namespace
 
-HostedPlugin::HostedPlugin (const FormatCase& binary)
-    : format (makeFormat (binary))
+HostedPlugin::HostedPlugin (const FormatCase& binary) : format (makeFormat (binary))
 {
     const auto location = hostLocation (binary);
     juce::String identifier = location.getFullPathName();

@@ -11,10 +11,10 @@ namespace testing_helpers
 /** One of the built plug-in binaries, as a host is pointed at it. */
 struct FormatCase
 {
-    const char* formatName;         // "VST", "VST3" or "LV2"
+    const char* formatName; // "VST", "VST3" or "LV2"
     const char* builtFile;
-    const char* expectedVersion;    // null where the host does not read one
-    bool indexedParameters;         // LV2 addresses parameters by URI, not by index
+    const char* expectedVersion; // null where the host does not read one
+    bool indexedParameters; // LV2 addresses parameters by URI, not by index
 
     bool is (const char* name) const { return juce::String (formatName) == name; }
 };

@@ -4,10 +4,10 @@
 // The host-level ABI tests build for both; the Windows test program runs under wine, away from its
 // build, and so reads the binaries' paths from the environment.
 
-#if defined (_WIN32)
- #include <windows.h>
+#if defined(_WIN32)
+#include <windows.h>
 #else
- #include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 #include <cstdlib>
@@ -23,39 +23,39 @@ class LoadedLibrary
 public:
     explicit LoadedLibrary (const std::string& path)
     {
-       #if defined (_WIN32)
+#if defined(_WIN32)
         handle = LoadLibraryA (path.c_str());
         if (handle == nullptr)
             failure = "LoadLibrary failed with error " + std::to_string (GetLastError());
-       #else
+#else
         handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr)
             failure = dlerror();
-       #endif
+#endif
     }
 
-    bool isOpen() const               { return handle != nullptr; }
-    const std::string& error() const  { return failure; }
+    bool isOpen() const { return handle != nullptr; }
+    const std::string& error() const { return failure; }
 
     /** The native handle: what a VST3 host passes to the module's ModuleEntry on Linux. */
-    void* nativeHandle() const        { return reinterpret_cast<void*> (handle); }
+    void* nativeHandle() const { return reinterpret_cast<void*> (handle); }
 
     template <typename Function>
     Function find (const char* name) const
     {
-       #if defined (_WIN32)
+#if defined(_WIN32)
         return reinterpret_cast<Function> (reinterpret_cast<void*> (GetProcAddress (handle, name)));
-       #else
+#else
         return reinterpret_cast<Function> (dlsym (handle, name));
-       #endif
+#endif
     }
 
 private:
-   #if defined (_WIN32)
+#if defined(_WIN32)
     HMODULE handle = nullptr;
-   #else
+#else
     void* handle = nullptr;
-   #endif
+#endif
     std::string failure;
 };
 

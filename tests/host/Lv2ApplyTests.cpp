@@ -17,11 +17,11 @@ TEST (Lv2Apply, ProcessesAFileThroughTheBundle)
 
     const auto bundles = juce::File (SAROVIN_LV2_FILE).getParentDirectory().getParentDirectory();
     juce::String environment;
-   #ifdef SAROVIN_ASAN_RUNTIME
+#ifdef SAROVIN_ASAN_RUNTIME
     // In the sanitizer build the bundle takes the sanitizer runtime from its host; lv2apply is
     // not built with it, so the runtime is preloaded (without leak checks of lilv's own memory).
     environment << "LD_PRELOAD=" << juce::String (SAROVIN_ASAN_RUNTIME).quoted() << " ASAN_OPTIONS=detect_leaks=0";
-   #endif
+#endif
 
     const auto run = runLv2Apply (bundles, SAROVIN_LV2_URI, input.getFile(), output.getFile(), environment);
     ASSERT_EQ (run.exitCode, 0u) << run.log;

@@ -29,8 +29,8 @@
 
 namespace
 {
-constexpr uint32_t eventInputPort = 4, eventOutputPort = 5;   // as dsp.ttl numbers them
-constexpr int32_t blockLength = 99;                             // frames per run, not a power of two
+constexpr uint32_t eventInputPort = 4, eventOutputPort = 5; // as dsp.ttl numbers them
+constexpr int32_t blockLength = 99; // frames per run, not a power of two
 constexpr uint32_t eventOutputBytes = 32768;
 
 LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri)
@@ -56,7 +56,7 @@ struct Instance
 {
     const LV2_Descriptor& descriptor;
     LV2_Handle handle;
-    std::vector<float> audio[4];   // in left, in right, out left, out right
+    std::vector<float> audio[4]; // in left, in right, out left, out right
 
     Instance (const LV2_Descriptor& d, const LV2_Feature* const* features)
         : descriptor (d), handle (d.instantiate (&d, 44100.0, bundlePath().c_str(), features))
@@ -123,9 +123,9 @@ TEST (Lv2Entry, RunsWithOrWithoutEventPortsAndHostFeatures)
     LV2_URID_Map map { &uris, mapUri };
     const auto urid = [&] (const char* uri) { return mapUri (&uris, uri); };
 
-    LV2_Options_Option options[] { { LV2_OPTIONS_INSTANCE, 0, urid (LV2_BUF_SIZE__maxBlockLength),
-                                           sizeof (int32_t), urid (LV2_ATOM__Int), &blockLength },
-                                         { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+    LV2_Options_Option options[] { { LV2_OPTIONS_INSTANCE, 0, urid (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
+                                     urid (LV2_ATOM__Int), &blockLength },
+                                   { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
     const LV2_Feature mapFeature { LV2_URID__map, &map };
     const LV2_Feature optionsFeature { LV2_OPTIONS__options, options };
     const LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
@@ -240,7 +240,10 @@ struct UriMap
 
     LV2_URID operator() (const char* uri) { return mapUri (&uris, uri); }
     LV2_URID operator() (const std::string& uri) { return mapUri (&uris, uri.c_str()); }
-    std::string unmap (LV2_URID urid) const { return urid >= 1 && urid <= uris.size() ? uris[urid - 1] : std::string(); }
+    std::string unmap (LV2_URID urid) const
+    {
+        return urid >= 1 && urid <= uris.size() ? uris[urid - 1] : std::string();
+    }
 };
 
 /** The patch:Set messages of one block's output: the last value per property name, and how many
@@ -259,8 +262,7 @@ using SavedState = std::map<uint32_t, std::pair<LV2_URID, std::vector<char>>>;
 class PatchHost
 {
 public:
-    PatchHost (const LV2_Descriptor& d, UriMap& m)
-        : descriptor (d), map (m), instance (d, features)
+    PatchHost (const LV2_Descriptor& d, UriMap& m) : descriptor (d), map (m), instance (d, features)
     {
         lv2_atom_forge_init (&forge, &map.feature);
 
@@ -334,8 +336,8 @@ public:
             const LV2_Atom* value = nullptr;
             lv2_atom_object_get (object, map (LV2_PATCH__property), &property, map (LV2_PATCH__value), &value, 0);
 
-            if (property != nullptr && property->type == map (LV2_ATOM__URID)
-                && value != nullptr && value->type == map (LV2_ATOM__Float))
+            if (property != nullptr && property->type == map (LV2_ATOM__URID) && value != nullptr
+                && value->type == map (LV2_ATOM__Float))
             {
                 const auto name = propertyName (map.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body));
                 announced.values[name] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
@@ -348,20 +350,21 @@ public:
 
     LV2_State_Status save (SavedState& state)
     {
-        const auto store = [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
-        {
+        const auto store = [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type,
+                               uint32_t) {
             const auto* bytes = static_cast<const char*> (value);
             (*static_cast<SavedState*> (h))[key] = { type, std::vector<char> (bytes, bytes + size) };
             return LV2_STATE_SUCCESS;
         };
 
-        return stateInterface().save (instance.handle, store, &state, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features);
+        return stateInterface().save (instance.handle, store, &state, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                                      features);
     }
 
     LV2_State_Status restore (const SavedState& state)
     {
-        const auto retrieve = [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
-        {
+        const auto retrieve = [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type,
+                                  uint32_t* flags) -> const void* {
             const auto& saved = *static_cast<const SavedState*> (h);
             const auto it = saved.find (key);
 
@@ -391,8 +394,8 @@ private:
 
     const LV2_Descriptor& descriptor;
     UriMap& map;
-    LV2_Options_Option options[2] { { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength),
-                                      sizeof (int32_t), map (LV2_ATOM__Int), &blockLength },
+    LV2_Options_Option options[2] { { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
+                                      map (LV2_ATOM__Int), &blockLength },
                                     { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
     const LV2_Feature mapFeature { LV2_URID__map, &map.feature };
     const LV2_Feature optionsFeature { LV2_OPTIONS__options, options };
@@ -401,7 +404,8 @@ private:
     Instance instance;
 
     // The event input, and an output no smaller than the rsz:minimumSize the bundle asks for.
-    std::vector<uint64_t> input = std::vector<uint64_t> (1024), output = std::vector<uint64_t> (eventOutputBytes / sizeof (uint64_t));
+    std::vector<uint64_t> input = std::vector<uint64_t> (1024),
+                          output = std::vector<uint64_t> (eventOutputBytes / sizeof (uint64_t));
     LV2_Atom_Forge forge;
     LV2_Atom_Forge_Frame sequenceFrame;
     int block = 0;

@@ -7,7 +7,7 @@ namespace juce
 // The Linux message loop's single step; JUCE's own dispatch loop is built on it, but is compiled
 // out when modal loops are not permitted.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+} // namespace juce
 
 namespace testing_helpers
 {
@@ -24,8 +24,7 @@ void pumpMessages (int milliseconds)
 void deliverPendingMessages()
 {
     while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
+    {}
 }
 
 } // namespace testing_helpers

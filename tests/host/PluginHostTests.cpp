@@ -72,7 +72,8 @@ TEST_P (PluginHostTest, ExposesEveryParameterInCreationOrderAndProcessesAudio)
         for (int i = 0; i < expected.size(); ++i)
         {
             const auto full = expected[i]->getName (1024);
-            EXPECT_EQ (seen[i]->getName (1024), GetParam().is ("VST") ? crv::shortParameterName (full, 32) : full) << "parameter " << i;
+            EXPECT_EQ (seen[i]->getName (1024), GetParam().is ("VST") ? crv::shortParameterName (full, 32) : full)
+                << "parameter " << i;
         }
     }
     else
@@ -131,8 +132,7 @@ TEST_P (PluginHostTest, StateSurvivesTheHostRoundTrip)
     // block after a change, as in a host.
     juce::AudioBuffer<float> buffer (2, 128);
     juce::MidiBuffer midi;
-    const auto runBlock = [&] (juce::AudioPluginInstance& instance)
-    {
+    const auto runBlock = [&] (juce::AudioPluginInstance& instance) {
         buffer.clear();
         instance.processBlock (buffer, midi);
     };
@@ -165,8 +165,7 @@ TEST_P (PluginHostTest, EditorOpensAndClosesWhileAudioRuns)
 
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         while (running)
@@ -198,22 +197,22 @@ TEST_P (PluginHostTest, EditorOpensAndClosesWhileAudioRuns)
     instance->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltBinaries, PluginHostTest, ::testing::Values (
-    testing_helpers::vstBinary(), testing_helpers::vst3Binary(), testing_helpers::lv2Binary()),
-    [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
-
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, PluginHostTest,
+                          ::testing::Values (testing_helpers::vstBinary(), testing_helpers::vst3Binary(),
+                                             testing_helpers::lv2Binary()),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
 
 TEST_P (PluginHostTest, GivesTheHostItsCrashHandlersBack)
 {
     // The plug-in logs crashes while an instance lives, then hands them on to the host's handlers,
     // which are back in place once the last instance has gone.
     constexpr int signals[] { SIGFPE, SIGILL, SIGSEGV, SIGBUS, SIGABRT, SIGSYS };
-    const auto handlers = [&]
-    {
-        std::vector<void (*)(int)> result;
+    const auto handlers = [&] {
+        std::vector<void (*) (int)> result;
         for (int s : signals)
         {
-            struct sigaction action {};
+            struct sigaction action
+            {};
             sigaction (s, nullptr, &action);
             result.push_back (action.sa_handler);
         }
@@ -258,8 +257,7 @@ TEST_P (PluginHostTest, ReportsATailThatCoversTheEchoes)
         return;
     }
 
-    const auto set = [&] (const juce::String& name, float value)
-    {
+    const auto set = [&] (const juce::String& name, float value) {
         for (auto* parameter : instance->getParameters())
             if (parameter->getName (1024) == name)
                 parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (value)));

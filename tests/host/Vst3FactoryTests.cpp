@@ -14,7 +14,7 @@
 #include <string>
 
 #ifndef SAROVIN_VST3_FILE
- #define SAROVIN_VST3_FILE ""
+#define SAROVIN_VST3_FILE ""
 #endif
 
 using namespace Steinberg;
@@ -24,8 +24,7 @@ namespace
 /** The module's factory, after the module entry a host calls first. The module stays loaded. */
 IPluginFactory* pluginFactory()
 {
-    static IPluginFactory* const factory = []() -> IPluginFactory*
-    {
+    static IPluginFactory* const factory = []() -> IPluginFactory* {
         const auto file = host_testing::builtFile ("SAROVIN_VST3_FILE", SAROVIN_VST3_FILE);
         static const host_testing::LoadedLibrary module (file);
         if (! module.isOpen())
@@ -34,13 +33,13 @@ IPluginFactory* pluginFactory()
             return nullptr;
         }
 
-       #if defined (_WIN32)
+#if defined(_WIN32)
         auto entry = module.find<bool (*)()> ("InitDll");
         if (entry == nullptr || ! entry())
-       #else
+#else
         auto entry = module.find<bool (*) (void*)> ("ModuleEntry");
         if (entry == nullptr || ! entry (module.nativeHandle()))
-       #endif
+#endif
         {
             ADD_FAILURE() << "the module entry failed";
             return nullptr;
@@ -108,7 +107,8 @@ TEST (Vst3Factory, ComponentHasOneStereoInputAndOutput)
     ASSERT_EQ (factory->getClassInfo (index, &info), kResultOk);
 
     Vst::IComponent* component = nullptr;
-    ASSERT_EQ (factory->createInstance (info.cid, Vst::IComponent_iid, reinterpret_cast<void**> (&component)), kResultOk);
+    ASSERT_EQ (factory->createInstance (info.cid, Vst::IComponent_iid, reinterpret_cast<void**> (&component)),
+               kResultOk);
     ASSERT_NE (component, nullptr);
     ASSERT_EQ (component->initialize (nullptr), kResultOk);
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #ifndef SAROVIN_VST_FILE
- #define SAROVIN_VST_FILE ""
+#define SAROVIN_VST_FILE ""
 #endif
 
 namespace
@@ -92,11 +92,21 @@ constexpr int blockSize = 512;
 constexpr int numBlocks = 24;
 constexpr int numFrames = blockSize * numBlocks;
 
-struct ParameterSetting { const char* name; float normalised; };
+struct ParameterSetting
+{
+    const char* name;
+    float normalised;
+};
 constexpr ParameterSetting blockSettings[] = {
-    { "Pitch_Shifter_1 Pitch", 0.75f }, { "Pitch_Shifter_1 Mix", 0.6f },
-    { "Delay_1 Time", 0.3f }, { "Delay_1 Feed", 0.5f }, { "Delay_1 Mix", 0.5f }, { "Delay_1 Ping Pong", 1.0f },
-    { "Filter Res", 0.4f }, { "Matrix_LFO_1_to_Filter_Cut", 0.8f }, { "Dry-Wet", 0.8f },
+    { "Pitch_Shifter_1 Pitch", 0.75f },
+    { "Pitch_Shifter_1 Mix", 0.6f },
+    { "Delay_1 Time", 0.3f },
+    { "Delay_1 Feed", 0.5f },
+    { "Delay_1 Mix", 0.5f },
+    { "Delay_1 Ping Pong", 1.0f },
+    { "Filter Res", 0.4f },
+    { "Matrix_LFO_1_to_Filter_Cut", 0.8f },
+    { "Dry-Wet", 0.8f },
 };
 
 /** Two tones a fifth apart under a decaying envelope, left and right one after the other. */
@@ -144,7 +154,7 @@ double rms (const std::vector<float>& samples)
 
 TEST_F (VstAbiTest, EffectRecordCarriesThePluginFigures)
 {
-    EXPECT_EQ (effect->magic, 0x56737450);   // 'VstP'
+    EXPECT_EQ (effect->magic, 0x56737450); // 'VstP'
     EXPECT_EQ (effect->uniqueID, ('S' << 24) | ('r' << 16) | ('v' << 8) | 'n');
     EXPECT_EQ (effect->version, 121);
     EXPECT_EQ (effect->numInputs, 2);
@@ -177,12 +187,27 @@ TEST_F (VstAbiTest, DispatcherAnswersNamesVersionsAndTail)
 
 TEST_F (VstAbiTest, CapabilityQueriesGetTheirListedAnswers)
 {
-    struct Case { const char* query; t_fstPtrInt answer; };
+    struct Case
+    {
+        const char* query;
+        t_fstPtrInt answer;
+    };
     const Case cases[] = {
-        { "receiveVstEvents", 1 }, { "receiveVstMidiEvent", 1 }, { "receiveVstMidiEvents", 1 },
-        { "receiveVstTimeInfo", 1 }, { "conformsToWindowRules", 1 }, { "bypass", 1 },
-        { "sendVstEvents", -1 }, { "sendVstMidiEvent", -1 }, { "sendVstMidiEvents", -1 }, { "openCloseAnyThread", -1 },
-        { "MPE", 0 }, { "supportsViewDpiScaling", 0 }, { "hasCockosExtensions", 0 }, { "offline", 0 }, { "", 0 },
+        { "receiveVstEvents", 1 },
+        { "receiveVstMidiEvent", 1 },
+        { "receiveVstMidiEvents", 1 },
+        { "receiveVstTimeInfo", 1 },
+        { "conformsToWindowRules", 1 },
+        { "bypass", 1 },
+        { "sendVstEvents", -1 },
+        { "sendVstMidiEvent", -1 },
+        { "sendVstMidiEvents", -1 },
+        { "openCloseAnyThread", -1 },
+        { "MPE", 0 },
+        { "supportsViewDpiScaling", 0 },
+        { "hasCockosExtensions", 0 },
+        { "offline", 0 },
+        { "", 0 },
     };
 
     for (auto& c : cases)
@@ -195,10 +220,15 @@ TEST_F (VstAbiTest, ParametersAreNamedInCreationOrder)
 {
     ASSERT_EQ (effect->numParams, 330);
 
-    struct Case { int index; const char* name; };
+    struct Case
+    {
+        int index;
+        const char* name;
+    };
     const Case cases[] = {
-        { 0, "LFO_1 Wave" }, { 24, "Macro_1 Offset" }, { 27, "Pitch_Shifter_1 Pitch" }, { 53, "Chain 2 Serial Mode" },
-        { 72, "Dry-Wet" }, { 73, "Matrix_LFO_1_to_LFO_1_Rate" }, { 329, "Global Mod Scale" },
+        { 0, "LFO_1 Wave" },           { 24, "Macro_1 Offset" }, { 27, "Pitch_Shifter_1 Pitch" },
+        { 53, "Chain 2 Serial Mode" }, { 72, "Dry-Wet" },        { 73, "Matrix_LFO_1_to_LFO_1_Rate" },
+        { 329, "Global Mod Scale" },
     };
 
     for (auto& c : cases)
@@ -237,7 +267,8 @@ TEST_F (VstAbiTest, ProcessesAStereoPhraseAsEveryBuildDoes)
 
     for (int start = 0; start < numFrames; start += blockSize)
     {
-        float* in[] = { const_cast<float*> (input.data()) + start, const_cast<float*> (input.data()) + numFrames + start };
+        float* in[] = { const_cast<float*> (input.data()) + start,
+                        const_cast<float*> (input.data()) + numFrames + start };
         float* out[] = { output.data() + start, output.data() + numFrames + start };
         effect->processReplacing (effect, in, out, blockSize);
     }
@@ -268,12 +299,12 @@ TEST_F (VstAbiTest, ProcessesAStereoPhraseAsEveryBuildDoes)
             if (std::abs (output[i] - reference[i]) > std::abs (output[worst] - reference[worst]))
                 worst = i;
 
-        EXPECT_NEAR (output[worst], reference[worst], 1.0e-4f) << "sample " << worst % numFrames
-                                                               << " of channel " << worst / numFrames;
+        EXPECT_NEAR (output[worst], reference[worst], 1.0e-4f)
+            << "sample " << worst % numFrames << " of channel " << worst / numFrames;
     }
 }
 
-#if ! defined (_WIN32)
+#if ! defined(_WIN32)
 TEST (VstBinary, ExportsOnlyItsEntryPoint)
 {
     const std::string command = std::string ("nm -D --defined-only '") + vstFile() + "'";

@@ -9,7 +9,7 @@ TEST_F (MapperFixture, OneControllerDrivesSeveralParametersAndEachParameterOneCo
     learn (20, "Delay_1_Mix");
     learn (20, "Filter_Res");
     learn (21, "Pitch_Shifter_2_Mix");
-    learn (20, "Pitch_Shifter_2_Mix");   // reassigning moves it to controller 20
+    learn (20, "Pitch_Shifter_2_Mix"); // reassigning moves it to controller 20
 
     ASSERT_EQ (mapper.getMap().getNumChildren(), 3);
     EXPECT_EQ ((int) mapper.getMap().getChild (2)["cc"], 20);
@@ -20,7 +20,7 @@ TEST_F (MapperFixture, OneControllerDrivesSeveralParametersAndEachParameterOneCo
     EXPECT_EQ (getParameter (processor, "Pitch_Shifter_2_Mix"), 100.0f);
 
     mapper.processMidi (controllers ({ { 21, 0 } }));
-    EXPECT_EQ (getParameter (processor, "Pitch_Shifter_2_Mix"), 100.0f);   // no longer on 21
+    EXPECT_EQ (getParameter (processor, "Pitch_Shifter_2_Mix"), 100.0f); // no longer on 21
 }
 
 TEST_F (MapperFixture, ValuesSpanTheRangeAndOnlyTheLastOfABlockCounts)
@@ -28,7 +28,11 @@ TEST_F (MapperFixture, ValuesSpanTheRangeAndOnlyTheLastOfABlockCounts)
     learn (7, "Dry_Wet");
     auto& dryWet = parameter (processor, "Dry_Wet");
 
-    struct Case { int value; float normalised; };
+    struct Case
+    {
+        int value;
+        float normalised;
+    };
     for (auto c : { Case { 0, 0.0f }, Case { 64, 0.503937f }, Case { 127, 1.0f } })
     {
         mapper.processMidi (controllers ({ { 7, c.value } }));
@@ -54,7 +58,7 @@ TEST_F (MapperFixture, AssignBeforeAnyControllerStoresMinusOneAndEmptyIDsAreIgno
     mapper.assignLastController ("Delay_1_Time");
     mapper.assignLastController ("");
     mapper.clearMapping ("");
-    mapper.clearMapping ("Filter_Cut");   // not mapped: nothing happens
+    mapper.clearMapping ("Filter_Cut"); // not mapped: nothing happens
 
     ASSERT_EQ (mapper.getMap().getNumChildren(), 1);
     EXPECT_EQ ((int) mapper.getMap().getChild (0)["cc"], -1);
@@ -62,7 +66,8 @@ TEST_F (MapperFixture, AssignBeforeAnyControllerStoresMinusOneAndEmptyIDsAreIgno
 
 TEST_F (MapperFixture, EntriesForUnknownParametersAreSkipped)
 {
-    const auto xml = juce::parseXML ("<Sarovin_MIDI_MAP><No_Such_Parameter cc=\"5\"/><Delay_1_Mix cc=\"5\"/></Sarovin_MIDI_MAP>");
+    const auto xml = juce::parseXML (
+        "<Sarovin_MIDI_MAP><No_Such_Parameter cc=\"5\"/><Delay_1_Mix cc=\"5\"/></Sarovin_MIDI_MAP>");
     ASSERT_TRUE (mapper.loadMap (*xml));
 
     mapper.processMidi (controllers ({ { 5, 127 } }));

@@ -11,10 +11,7 @@ namespace
 {
 struct LfoFixture
 {
-    explicit LfoFixture (double rate)
-    {
-        lfo.prepareToPlay (rate, 512);
-    }
+    explicit LfoFixture (double rate) { lfo.prepareToPlay (rate, 512); }
 
     void set (const juce::String& suffix, float value) { setParameter (processor, "LFO_1" + suffix, value); }
 
@@ -35,12 +32,21 @@ struct LfoFixture
 
 TEST (LFOModulator, RateSyncAndHighRateSetTheIncrement)
 {
-    struct Case { double sampleRate; float rate; bool sync; float division; bool high; float highRate; float increment; };
+    struct Case
+    {
+        double sampleRate;
+        float rate;
+        bool sync;
+        float division;
+        bool high;
+        float highRate;
+        float increment;
+    };
     const Case cases[] = {
-        { 48000.0, 1.0f,  false, 3.0f, false, 60.0f,   1.0f / 48000.0f },
-        { 48000.0, 1.0f,  true,  7.0f, false, 60.0f,   2.0f / 48000.0f },     // 1/4 at 120 BPM: 2 Hz
-        { 44100.0, 1.0f,  false, 3.0f, true,  1000.0f, 1000.0f / 44100.0f },  // about 0.0227
-        { 44100.0, 20.0f, true,  3.0f, true,  1000.0f, 0.5f / 44100.0f },     // sync wins: 1 bar at 120 BPM
+        { 48000.0, 1.0f, false, 3.0f, false, 60.0f, 1.0f / 48000.0f },
+        { 48000.0, 1.0f, true, 7.0f, false, 60.0f, 2.0f / 48000.0f }, // 1/4 at 120 BPM: 2 Hz
+        { 44100.0, 1.0f, false, 3.0f, true, 1000.0f, 1000.0f / 44100.0f }, // about 0.0227
+        { 44100.0, 20.0f, true, 3.0f, true, 1000.0f, 0.5f / 44100.0f }, // sync wins: 1 bar at 120 BPM
     };
 
     for (auto& c : cases)
@@ -57,18 +63,22 @@ TEST (LFOModulator, RateSyncAndHighRateSetTheIncrement)
 
     LfoFixture f (48000.0);
     const auto values = f.run (12001);
-    EXPECT_NEAR (values[12000], 1.0f, 1.0e-4f);   // a quarter of a 1 Hz sine cycle
+    EXPECT_NEAR (values[12000], 1.0f, 1.0e-4f); // a quarter of a 1 Hz sine cycle
 }
 
 TEST (LFOModulator, ContinuousShapesAtQuarterCycles)
 {
-    struct Case { int wave; float atZero, atQuarter, atHalf, atThreeQuarters; };
+    struct Case
+    {
+        int wave;
+        float atZero, atQuarter, atHalf, atThreeQuarters;
+    };
     const Case cases[] = {
-        { crv::LFOModulator::sine,     0.5f,  1.0f,  0.5f, 0.0f },
-        { crv::LFOModulator::square,   1.0f,  1.0f,  0.0f, 0.0f },
-        { crv::LFOModulator::sawUp,    0.0f,  0.25f, 0.5f, 0.75f },
-        { crv::LFOModulator::sawDown,  1.0f,  0.75f, 0.5f, 0.25f },
-        { crv::LFOModulator::triangle, 0.0f,  0.5f,  1.0f, 0.5f },
+        { crv::LFOModulator::sine, 0.5f, 1.0f, 0.5f, 0.0f },
+        { crv::LFOModulator::square, 1.0f, 1.0f, 0.0f, 0.0f },
+        { crv::LFOModulator::sawUp, 0.0f, 0.25f, 0.5f, 0.75f },
+        { crv::LFOModulator::sawDown, 1.0f, 0.75f, 0.5f, 0.25f },
+        { crv::LFOModulator::triangle, 0.0f, 0.5f, 1.0f, 0.5f },
     };
 
     for (auto& c : cases)
@@ -76,7 +86,7 @@ TEST (LFOModulator, ContinuousShapesAtQuarterCycles)
         LfoFixture f (48000.0);
         f.set ("_Wave", (float) c.wave);
         f.set ("_High_Rate_Enable", 1.0f);
-        f.set ("_High_Rate", 375.0f);   // 1/128 of a cycle per sample, exactly
+        f.set ("_High_Rate", 375.0f); // 1/128 of a cycle per sample, exactly
         const auto v = f.run (128);
 
         EXPECT_NEAR (v[0], c.atZero, 1.0e-5f) << crv::LFOModulator::waveName (c.wave);
@@ -93,12 +103,12 @@ TEST (LFOModulator, RandomShapesStepOncePerCycleAndRepeatAfter1024)
         LfoFixture f (48000.0);
         f.set ("_Wave", (float) wave);
         f.set ("_High_Rate_Enable", 1.0f);
-        f.set ("_High_Rate", 375.0f);   // 128 samples a cycle
+        f.set ("_High_Rate", 375.0f); // 128 samples a cycle
 
         const auto v = f.run (128 * 1030);
         int changesInsideCycles = 0;
         for (size_t i = 1; i < v.size(); ++i)
-            if (i % 128 != 1 && v[i] != v[i - 1])   // the level moves on the sample after a wrap
+            if (i % 128 != 1 && v[i] != v[i - 1]) // the level moves on the sample after a wrap
                 ++changesInsideCycles;
 
         EXPECT_EQ (changesInsideCycles, 0) << crv::LFOModulator::waveName (wave);
@@ -114,7 +124,11 @@ TEST (LFOModulator, TheSlowestRatesKeepTheirCycleLength)
 {
     // A rising saw reads the phase directly: after t seconds at r Hz it stands at the fraction of
     // t * r. Checked once a minute over ten minutes.
-    struct Case { double sampleRate; float rate; };
+    struct Case
+    {
+        double sampleRate;
+        float rate;
+    };
     for (auto c : { Case { 192000.0, 0.001f }, Case { 48000.0, 0.001f } })
     {
         LfoFixture f (c.sampleRate);

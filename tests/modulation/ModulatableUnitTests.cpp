@@ -32,17 +32,17 @@ TEST (ModulatableUnit, CountsAsModulatedWhileAnyOfItsOwnTargetsIs)
 {
     struct Case
     {
-        const char* slot;        // routed at 50 %, then back to 0
-        const char* unit;        // the unit whose target the slot acts on
-        const char* neighbour;   // a unit of the same kind that stays unmodulated
+        const char* slot; // routed at 50 %, then back to 0
+        const char* unit; // the unit whose target the slot acts on
+        const char* neighbour; // a unit of the same kind that stays unmodulated
     };
 
     const Case cases[] = {
-        { "Matrix_Macro_1_to_LFO_2_Rate",   "LFO_2",   "LFO_3" },
-        { "Matrix_Macro_1_to_LFO_2_Wave",   "LFO_2",   "LFO_1" },
+        { "Matrix_Macro_1_to_LFO_2_Rate", "LFO_2", "LFO_3" },
+        { "Matrix_Macro_1_to_LFO_2_Wave", "LFO_2", "LFO_1" },
         { "Matrix_LFO_1_to_Macro_3_Offset", "Macro_3", "Macro_2" },
-        { "Matrix_LFO_1_to_Delay_2_Mix",    "Delay_2", "Delay_1" },
-        { "Matrix_LFO_1_to_Filter_Res",     "Filter",  "Pitch_Shifter_1" },
+        { "Matrix_LFO_1_to_Delay_2_Mix", "Delay_2", "Delay_1" },
+        { "Matrix_LFO_1_to_Filter_Res", "Filter", "Pitch_Shifter_1" },
     };
 
     for (const auto& c : cases)
@@ -51,9 +51,8 @@ TEST (ModulatableUnit, CountsAsModulatedWhileAnyOfItsOwnTargetsIs)
         auto& unit = findUnit (processor, c.unit);
         auto& neighbour = findUnit (processor, c.neighbour);
 
-        const auto startBlock = [&]
-        {
-            processor.getMatrix().prepareBlock();   // copies the depths; starts the sources' blocks
+        const auto startBlock = [&] {
+            processor.getMatrix().prepareBlock(); // copies the depths; starts the sources' blocks
             unit.startBlock();
             neighbour.startBlock();
         };

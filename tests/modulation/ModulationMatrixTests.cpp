@@ -10,14 +10,15 @@ namespace
 struct MatrixCase
 {
     const char* what;
-    std::vector<std::pair<const char*, float>> settings;   // parameter ID, plain value
-    float amount;      // of Delay_1_Time
-    bool modulated;    // isTargetModulated of Delay_1_Time
+    std::vector<std::pair<const char*, float>> settings; // parameter ID, plain value
+    float amount; // of Delay_1_Time
+    bool modulated; // isTargetModulated of Delay_1_Time
 };
 
 void PrintTo (const MatrixCase& c, std::ostream* os) { *os << c.what; }
 
-class MatrixAmount : public ::testing::TestWithParam<MatrixCase> {};
+class MatrixAmount : public ::testing::TestWithParam<MatrixCase>
+{};
 } // namespace
 
 TEST_P (MatrixAmount, CombinesSourcesDepthsAndScales)
@@ -37,21 +38,50 @@ TEST_P (MatrixAmount, CombinesSourcesDepthsAndScales)
     EXPECT_EQ (matrix.getModulationAmount ("Not_A_Target"), 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P (ModulationMatrix, MatrixAmount, ::testing::Values (
-    MatrixCase { "default: nothing moves", { { "Macro_1_Offset", 70.0f } }, 0.0f, false },
-    MatrixCase { "single source", { { "Macro_1_Offset", 70.0f }, { "Matrix_Macro_1_to_Delay_1_Time", 100.0f } }, 0.7f, true },
-    MatrixCase { "inverted source", { { "Macro_1_Offset", 25.0f }, { "Matrix_Macro_1_to_Delay_1_Time", -100.0f } }, 0.75f, true },
-    MatrixCase { "sum clamped at 1", { { "Macro_1_Offset", 70.0f }, { "Macro_2_Offset", 60.0f },
-                                       { "Matrix_Macro_1_to_Delay_1_Time", 100.0f }, { "Matrix_Macro_2_to_Delay_1_Time", 100.0f } }, 1.0f, true },
-    MatrixCase { "scales multiply", { { "Macro_1_Offset", 80.0f }, { "Matrix_Macro_1_to_Delay_1_Time", 100.0f },
-                                      { "Matrix_Delay_1_Time_Global_Scale", 50.0f }, { "Modulations_Global_Scale", 50.0f } }, 0.2f, true },
-    MatrixCase { "global scale 0: inactive yet modulated", { { "Macro_1_Offset", 80.0f }, { "Matrix_Macro_1_to_Delay_1_Time", 100.0f },
-                                                             { "Modulations_Global_Scale", 0.0f } }, 0.0f, true },
-    MatrixCase { "target scale 0", { { "Macro_1_Offset", 80.0f }, { "Matrix_Macro_1_to_Delay_1_Time", 100.0f },
-                                     { "Matrix_Delay_1_Time_Global_Scale", 0.0f } }, 0.0f, false },
-    MatrixCase { "+50 and -50: active, not modulated", { { "Macro_1_Offset", 60.0f }, { "Macro_2_Offset", 20.0f },
-                                                         { "Matrix_Macro_1_to_Delay_1_Time", 50.0f }, { "Matrix_Macro_2_to_Delay_1_Time", -50.0f } },
-                 0.5f * 0.6f + 0.5f * 0.8f, false }),
+INSTANTIATE_TEST_SUITE_P (
+    ModulationMatrix, MatrixAmount,
+    ::testing::Values (MatrixCase { "default: nothing moves", { { "Macro_1_Offset", 70.0f } }, 0.0f, false },
+                       MatrixCase { "single source",
+                                    { { "Macro_1_Offset", 70.0f }, { "Matrix_Macro_1_to_Delay_1_Time", 100.0f } },
+                                    0.7f,
+                                    true },
+                       MatrixCase { "inverted source",
+                                    { { "Macro_1_Offset", 25.0f }, { "Matrix_Macro_1_to_Delay_1_Time", -100.0f } },
+                                    0.75f,
+                                    true },
+                       MatrixCase { "sum clamped at 1",
+                                    { { "Macro_1_Offset", 70.0f },
+                                      { "Macro_2_Offset", 60.0f },
+                                      { "Matrix_Macro_1_to_Delay_1_Time", 100.0f },
+                                      { "Matrix_Macro_2_to_Delay_1_Time", 100.0f } },
+                                    1.0f,
+                                    true },
+                       MatrixCase { "scales multiply",
+                                    { { "Macro_1_Offset", 80.0f },
+                                      { "Matrix_Macro_1_to_Delay_1_Time", 100.0f },
+                                      { "Matrix_Delay_1_Time_Global_Scale", 50.0f },
+                                      { "Modulations_Global_Scale", 50.0f } },
+                                    0.2f,
+                                    true },
+                       MatrixCase { "global scale 0: inactive yet modulated",
+                                    { { "Macro_1_Offset", 80.0f },
+                                      { "Matrix_Macro_1_to_Delay_1_Time", 100.0f },
+                                      { "Modulations_Global_Scale", 0.0f } },
+                                    0.0f,
+                                    true },
+                       MatrixCase { "target scale 0",
+                                    { { "Macro_1_Offset", 80.0f },
+                                      { "Matrix_Macro_1_to_Delay_1_Time", 100.0f },
+                                      { "Matrix_Delay_1_Time_Global_Scale", 0.0f } },
+                                    0.0f,
+                                    false },
+                       MatrixCase { "+50 and -50: active, not modulated",
+                                    { { "Macro_1_Offset", 60.0f },
+                                      { "Macro_2_Offset", 20.0f },
+                                      { "Matrix_Macro_1_to_Delay_1_Time", 50.0f },
+                                      { "Matrix_Macro_2_to_Delay_1_Time", -50.0f } },
+                                    0.5f * 0.6f + 0.5f * 0.8f,
+                                    false }),
     [] (const auto& info) { return "case" + std::to_string (info.index); });
 
 TEST (ModulationMatrix, RangeIsPublishedForTheEditorAfterEachBlock)
@@ -64,7 +94,7 @@ TEST (ModulationMatrix, RangeIsPublishedForTheEditorAfterEachBlock)
     setParameter (processor, "Matrix_Macro_2_to_Dry_Wet", 80.0f);
 
     EXPECT_NEAR (processor.getMatrix().getModulationRange ("Filter_Cut"), 0.6f, 1.0e-6f);
-    EXPECT_EQ (processor.getMatrix().getModulationRange ("Dry_Wet"), 1.0f);   // 1.6 shown as 1
+    EXPECT_EQ (processor.getMatrix().getModulationRange ("Dry_Wet"), 1.0f); // 1.6 shown as 1
     EXPECT_EQ (processor.getMatrix().getModulationRange ("Filter_Res"), 0.0f);
 
     render (processor, silence (64), 64);
@@ -95,20 +125,19 @@ TEST (ModulationMatrix, ResetDepthsReturnsEverySlotToItsDefault)
 
 TEST (ModulationMatrix, AnLfoOnDelayTimeMovesTheEcho)
 {
-    const auto echoPosition = [] (bool modulated)
-    {
+    const auto echoPosition = [] (bool modulated) {
         SarovinAudioProcessor processor;
         processor.prepareToPlay (44100.0, 512);
         setParameter (processor, "Pitch_Shifter_1_Mix", 0.0f);
         setParameter (processor, "Delay_1_Time", 100.0f);
         setParameter (processor, "Delay_1_Mix", 100.0f);
         setParameter (processor, "Filter_Cut", 18000.0f);
-        setParameter (processor, "LFO_1_Wave", 1.0f);      // square: high for the first half cycle
+        setParameter (processor, "LFO_1_Wave", 1.0f); // square: high for the first half cycle
         setParameter (processor, "LFO_1_Rate", 0.001f);
         if (modulated)
             setParameter (processor, "Matrix_LFO_1_to_Delay_1_Time", 100.0f);
 
-        render (processor, silence (44100), 512);          // let the delay time settle
+        render (processor, silence (44100), 512); // let the delay time settle
         const auto out = render (processor, impulse (88200, 0), 512);
 
         int last = 0;
@@ -119,5 +148,5 @@ TEST (ModulationMatrix, AnLfoOnDelayTimeMovesTheEcho)
     };
 
     EXPECT_NEAR (echoPosition (false), 4410, 2);
-    EXPECT_NEAR (echoPosition (true), 44100, 2);    // pushed to the top of the range, 1000 ms
+    EXPECT_NEAR (echoPosition (true), 44100, 2); // pushed to the top of the range, 1000 ms
 }

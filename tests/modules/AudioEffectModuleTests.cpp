@@ -22,7 +22,7 @@ TEST (AudioEffectModule, ConnectingEntersItsTargetsInOrder)
 
     SarovinAudioProcessor host;
 
-    crv::ModulationMatrix matrix (host.getParameterState(), nullptr);   // a matrix of its own, empty
+    crv::ModulationMatrix matrix (host.getParameterState(), nullptr); // a matrix of its own, empty
     matrix.addTarget ("LFO_1_Rate");
 
     Targets module;
@@ -57,14 +57,17 @@ void expectBlockFormMatchesFrames (std::initializer_list<std::pair<const char*, 
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 2048; ++i)
-            ASSERT_EQ (input.getSample (ch, i), expected.getSample (ch, i)) << typeid (Module).name() << " " << ch << ":" << i;
+            ASSERT_EQ (input.getSample (ch, i), expected.getSample (ch, i))
+                << typeid (Module).name() << " " << ch << ":" << i;
 }
 } // namespace
 
 TEST (AudioEffectModule, BlockFormMatchesFrameByFrame)
 {
-    expectBlockFormMatchesFrames<crv::PitchShifterModule> ({ { "_Pitch", 5.0f }, { "_Feedback", 40.0f }, { "_Mix", 70.0f } });
-    expectBlockFormMatchesFrames<crv::SimpleDelayModule> ({ { "_Time", 3.0f }, { "_Feed", 60.0f }, { "_Mix", 50.0f }, { "_PingPong", 1.0f } });
+    expectBlockFormMatchesFrames<crv::PitchShifterModule> (
+        { { "_Pitch", 5.0f }, { "_Feedback", 40.0f }, { "_Mix", 70.0f } });
+    expectBlockFormMatchesFrames<crv::SimpleDelayModule> (
+        { { "_Time", 3.0f }, { "_Feed", 60.0f }, { "_Mix", 50.0f }, { "_PingPong", 1.0f } });
     expectBlockFormMatchesFrames<crv::GainerModule> ({ { "_Gain", -20.0f } });
     expectBlockFormMatchesFrames<crv::PannerModule> ({ { "_Pan", 80.0f } });
 }

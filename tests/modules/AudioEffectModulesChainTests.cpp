@@ -9,11 +9,11 @@ using testing_helpers::FunctionModule;
 TEST (AudioEffectModulesChain, PassesSamplesThroughItsModulesInOrder)
 {
     crv::AudioEffectModulesChain chain ("Chain_1", 2);
-    EXPECT_EQ (chain.processSample (0.25f, 0), 0.25f);   // no modules: a wire
+    EXPECT_EQ (chain.processSample (0.25f, 0), 0.25f); // no modules: a wire
 
     chain.addModule (std::make_unique<FunctionModule> ([] (float x) { return x + 1.0f; }));
     chain.addModule (std::make_unique<FunctionModule> ([] (float x) { return x * 2.0f; }));
-    EXPECT_EQ (chain.processSample (0.25f, 1), 2.5f);     // (x + 1) * 2, not x * 2 + 1
+    EXPECT_EQ (chain.processSample (0.25f, 1), 2.5f); // (x + 1) * 2, not x * 2 + 1
 }
 
 TEST (AudioEffectModulesChain, DeletesItsModulesLastFirst)

@@ -22,7 +22,7 @@ TEST (DCBlockerModule, ResetSilencesAndBlockFormMatchesSampleForm)
     perSample.prepareToPlay (48000.0, 64);
     perBlock.prepareToPlay (48000.0, 64);
 
-    juce::AudioBuffer<float> buffer (3, 64);   // a third channel has no state: left alone
+    juce::AudioBuffer<float> buffer (3, 64); // a third channel has no state: left alone
     juce::MidiBuffer midi;
     for (int ch = 0; ch < 3; ++ch)
         for (int i = 0; i < 64; ++i)
@@ -41,5 +41,5 @@ TEST (DCBlockerModule, ResetSilencesAndBlockFormMatchesSampleForm)
     perBlock.reset();
     EXPECT_EQ (perBlock.processSample (0.0f, 0), 0.0f);
     EXPECT_EQ (perBlock.processSample (0.0f, 1), 0.0f);
-    EXPECT_EQ (perBlock.processSample (1.0f, 5), 1.0f);   // no such channel: passed through
+    EXPECT_EQ (perBlock.processSample (1.0f, 5), 1.0f); // no such channel: passed through
 }

@@ -10,7 +10,11 @@ TEST (GainerModule, ShowsDecibelsAndStillPassesSignalAtMinusInfinity)
     ModuleHarness<crv::GainerModule> h (44100.0, 1);
     auto& p = parameter (h.processor, "Gainer_2_Gain");
 
-    struct Case { float db; const char* text; };
+    struct Case
+    {
+        float db;
+        const char* text;
+    };
     for (auto c : { Case { -70.0f, "-INF dB" }, Case { 0.0f, "+0.00 dB" }, Case { -6.0f, "-6.00 dB" } })
         EXPECT_EQ (p.getText (p.convertTo0to1 (c.db), 100), c.text);
 
@@ -26,7 +30,7 @@ TEST (GainerModule, ShowsDecibelsAndStillPassesSignalAtMinusInfinity)
 
 TEST (GainerModule, GlidesInDecibelsAndStepsOncePerBlock)
 {
-    ModuleHarness<crv::GainerModule> h (44100.0, 1);   // starts at its default, -6 dB
+    ModuleHarness<crv::GainerModule> h (44100.0, 1); // starts at its default, -6 dB
     h.set ("_Gain", 0.0f);
 
     auto ones = silence (441 * 20);

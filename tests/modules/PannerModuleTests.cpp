@@ -7,9 +7,16 @@ using namespace testing_helpers;
 
 TEST (PannerModule, BalanceLawKeepsTheCentreAtFullLevel)
 {
-    struct Case { float pan; float left, right; };
-    const Case cases[] = { { 50.0f, 1.0f, 1.0f }, { 25.0f, 1.0f, 0.5f }, { 75.0f, 0.5f, 1.0f },
-                           { 0.0f, 1.0f, 0.0f }, { 100.0f, 0.0f, 1.0f } };
+    struct Case
+    {
+        float pan;
+        float left, right;
+    };
+    const Case cases[] = { { 50.0f, 1.0f, 1.0f },
+                           { 25.0f, 1.0f, 0.5f },
+                           { 75.0f, 0.5f, 1.0f },
+                           { 0.0f, 1.0f, 0.0f },
+                           { 100.0f, 0.0f, 1.0f } };
 
     for (auto& c : cases)
     {

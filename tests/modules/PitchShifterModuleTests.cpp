@@ -10,11 +10,16 @@ using Harness = ModuleHarness<crv::PitchShifterModule>;
 
 namespace
 {
-const float closedSide = crv::cosApprox (crv::mixAngle (1.0f));   // 4.77e-6
+const float closedSide = crv::cosApprox (crv::mixAngle (1.0f)); // 4.77e-6
 
-struct ShiftCase { int semitones; double ratio; };
+struct ShiftCase
+{
+    int semitones;
+    double ratio;
+};
 void PrintTo (const ShiftCase& c, std::ostream* os) { *os << c.semitones << " semitones"; }
-class PitchShift : public ::testing::TestWithParam<ShiftCase> {};
+class PitchShift : public ::testing::TestWithParam<ShiftCase>
+{};
 } // namespace
 
 TEST_P (PitchShift, MovesASineByTheRatio)
@@ -22,7 +27,7 @@ TEST_P (PitchShift, MovesASineByTheRatio)
     const auto [semitones, ratio] = GetParam();
     Harness h (44100.0);
     h.set ("_Pitch", (float) semitones);
-    h.set ("_Size", 100.0f);   // longer grains: their lines lie closer around the new pitch
+    h.set ("_Size", 100.0f); // longer grains: their lines lie closer around the new pitch
     h.settle();
 
     const double in = 441.0;
@@ -34,21 +39,29 @@ TEST_P (PitchShift, MovesASineByTheRatio)
     EXPECT_NEAR (found, in * ratio, in * ratio * 0.03);
 }
 
-INSTANTIATE_TEST_SUITE_P (PitchShifterModule, PitchShift, ::testing::Values (
-    ShiftCase { 12, 2.0 }, ShiftCase { -12, 0.5 }, ShiftCase { 7, std::pow (2.0, 7.0 / 12.0) }, ShiftCase { 0, 1.0 }));
+INSTANTIATE_TEST_SUITE_P (PitchShifterModule, PitchShift,
+                          ::testing::Values (ShiftCase { 12, 2.0 }, ShiftCase { -12, 0.5 },
+                                             ShiftCase { 7, std::pow (2.0, 7.0 / 12.0) }, ShiftCase { 0, 1.0 }));
 
 TEST (PitchShifterModule, WindowLengthFollowsSizeAndRate)
 {
-    struct Case { double rate; float sizeMs; double expected; };
-    const Case cases[] = { { 44100.0, 10.0f, 441.0 }, { 44100.0, 200.0f, 8820.0 }, { 48000.0, 30.0f, 1440.0 },
-                           { 4.0, 200.0f, 1.0 } };   // a store of one entry: never below one sample
+    struct Case
+    {
+        double rate;
+        float sizeMs;
+        double expected;
+    };
+    const Case cases[] = {
+        { 44100.0, 10.0f, 441.0 }, { 44100.0, 200.0f, 8820.0 }, { 48000.0, 30.0f, 1440.0 }, { 4.0, 200.0f, 1.0 }
+    }; // a store of one entry: never below one sample
 
     for (auto& c : cases)
     {
         Harness h (c.rate);
         h.set ("_Size", c.sizeMs);
         const auto out = h.run (sine (1.0, c.rate, 64, 1.0f));
-        EXPECT_DOUBLE_EQ (h.module.getVoice (1).getWindowLength(), c.expected) << c.rate << " Hz, " << c.sizeMs << " ms";
+        EXPECT_DOUBLE_EQ (h.module.getVoice (1).getWindowLength(), c.expected)
+            << c.rate << " Hz, " << c.sizeMs << " ms";
         EXPECT_TRUE (allFinite (out));
     }
 }
@@ -75,8 +88,7 @@ TEST (PitchShifterModule, FedBackSignalStaysBoundedWhateverTheLevel)
 TEST (PitchShifterModule, MixWeighsWetAndDryAtConstantPower)
 {
     const auto input = sine (523.0, 44100.0, 4096, 0.4f);
-    const auto render = [&] (float mix)
-    {
+    const auto render = [&] (float mix) {
         Harness h (44100.0);
         h.set ("_Mix", mix);
         h.set ("_Pitch", 3.0f);

@@ -9,14 +9,18 @@ using Harness = ModuleHarness<crv::SVFSingleOutModule>;
 
 TEST (SVFSingleOutModule, ResonanceSetsQAlongASquareLaw)
 {
-    struct Case { float resonance; double q; };
+    struct Case
+    {
+        float resonance;
+        double q;
+    };
     for (auto c : { Case { 0.0f, 0.5 }, Case { 50.0f, 2.875 }, Case { 100.0f, 10.0 } })
     {
         Harness h (44100.0);
         h.set ("_Res", c.resonance);
         h.settle();
         h.module.startBlock();
-        EXPECT_NEAR (h.module.getState (0).r, 1.0 / (2.0 * c.q), 1.0e-4 / c.q) << c.resonance;   // after the glide
+        EXPECT_NEAR (h.module.getState (0).r, 1.0 / (2.0 * c.q), 1.0e-4 / c.q) << c.resonance; // after the glide
     }
 
     Harness h (44100.0);
@@ -40,13 +44,20 @@ TEST (SVFSingleOutModule, DefaultIsLowPassAt11kHzWithQOfOneHalf)
 
 TEST (SVFSingleOutModule, EachModePassesAndStopsItsBands)
 {
-    struct Case { float rawMode; double frequency; double minGain, maxGain; };
+    struct Case
+    {
+        float rawMode;
+        double frequency;
+        double minGain, maxGain;
+    };
     const Case cases[] = {
-        { 0.0f, 100.0,   0.9, 1.1 },  { 0.0f, 10000.0, 0.0, 0.05 },    // low-pass at 1 kHz
-        { 1.0f, 10000.0, 0.9, 1.1 },  { 1.0f, 100.0,   0.0, 0.05 },    // high-pass
-        { 2.0f, 1000.0,  0.4, 0.6 },  { 2.0f, 100.0,   0.0, 0.12 },  { 2.0f, 10000.0, 0.0, 0.12 },   // band-pass, peak Q
-        { 3.0f, 1000.0,  0.0, 0.05 }, { 3.0f, 100.0,   0.45, 0.55 }, { 3.0f, 10000.0, 0.45, 0.55 },  // notch: half-level sides
-        { 1.4f, 10000.0, 0.9, 1.1 },  { 1.6f, 1000.0,  0.4, 0.6 },    // the raw mode rounds
+        { 0.0f, 100.0, 0.9, 1.1 },     { 0.0f, 10000.0, 0.0, 0.05 }, // low-pass at 1 kHz
+        { 1.0f, 10000.0, 0.9, 1.1 },   { 1.0f, 100.0, 0.0, 0.05 }, // high-pass
+        { 2.0f, 1000.0, 0.4, 0.6 },    { 2.0f, 100.0, 0.0, 0.12 },
+        { 2.0f, 10000.0, 0.0, 0.12 }, // band-pass, peak Q
+        { 3.0f, 1000.0, 0.0, 0.05 },   { 3.0f, 100.0, 0.45, 0.55 },
+        { 3.0f, 10000.0, 0.45, 0.55 }, // notch: half-level sides
+        { 1.4f, 10000.0, 0.9, 1.1 },   { 1.6f, 1000.0, 0.4, 0.6 }, // the raw mode rounds
     };
 
     for (auto& c : cases)
@@ -100,7 +111,8 @@ TEST (SVFSingleOutModule, TopCutoffStaysStableAtEverySupportedRate)
 
                 const auto out = h.run (noise);
                 EXPECT_TRUE (allFinite (out));
-                EXPECT_LT (out.getMagnitude (0, out.getNumSamples()), 50.0f) << rate << " Hz, res " << resonance << ", mode " << mode;
+                EXPECT_LT (out.getMagnitude (0, out.getNumSamples()), 50.0f)
+                    << rate << " Hz, res " << resonance << ", mode " << mode;
                 EXPECT_LT (h.module.getState (0).g, std::tan (juce::MathConstants<double>::pi * 0.451)) << rate;
             }
         }
@@ -109,8 +121,12 @@ TEST (SVFSingleOutModule, TopCutoffStaysStableAtEverySupportedRate)
 
 TEST (SVFSingleOutModule, LowCutoffsWithResonanceRingOutInsteadOfOscillating)
 {
-    struct Case { float cutoff, resonance; };
-    for (auto c : { Case { 80.0f, 20.0f }, Case { 150.0f, 30.0f }, Case { 300.0f, 48.0f }, Case { 80.0f, 100.0f }, Case { 1000.0f, 100.0f } })
+    struct Case
+    {
+        float cutoff, resonance;
+    };
+    for (auto c : { Case { 80.0f, 20.0f }, Case { 150.0f, 30.0f }, Case { 300.0f, 48.0f }, Case { 80.0f, 100.0f },
+                    Case { 1000.0f, 100.0f } })
     {
         for (float mode : { 0.0f, 2.0f })
         {

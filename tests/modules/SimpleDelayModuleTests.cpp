@@ -41,10 +41,14 @@ TEST (SimpleDelayModule, ImpulseComesBackOnceAfterTheDelayLessOne)
 
 TEST (SimpleDelayModule, SyncedTimesFollowTheTempoAndHalveToFit)
 {
-    struct Case { int division; double expectedMs; };
-    const Case cases[] = { { 7, 500.0 },     // 1/4 at 120 BPM
-                           { 8, 375.0 },     // 1/8d
-                           { 0, 2000.0 },    // 8 bars = 16 s, halved three times to fit 4 s
+    struct Case
+    {
+        int division;
+        double expectedMs;
+    };
+    const Case cases[] = { { 7, 500.0 }, // 1/4 at 120 BPM
+                           { 8, 375.0 }, // 1/8d
+                           { 0, 2000.0 }, // 8 bars = 16 s, halved three times to fit 4 s
                            { 17, 2000.0 / 128.0 } };
 
     for (auto& c : cases)
@@ -65,10 +69,10 @@ TEST (SimpleDelayModule, TempoOfZeroReadsAsOneBeatPerMinute)
     h.processor.setPlayHead (&stopped);
     juce::AudioBuffer<float> none (2, 0);
     juce::MidiBuffer midi;
-    h.processor.processBlock (none, midi);   // reads the tempo
+    h.processor.processBlock (none, midi); // reads the tempo
 
     h.set ("_Sync", 1.0f);
-    h.set ("_Synced_Time", 7.0f);            // 1/4 of a 240 s bar: 60 s, halved to 3.75 s
+    h.set ("_Synced_Time", 7.0f); // 1/4 of a 240 s bar: 60 s, halved to 3.75 s
     h.module.startBlock();
     EXPECT_DOUBLE_EQ (h.module.getLine (0).getTargetDelay(), 3.75 * 44100.0);
     h.processor.setPlayHead (nullptr);
@@ -104,10 +108,10 @@ TEST (SimpleDelayModule, PingPongAlternatesStartingOnTheRight)
         h.settle();
 
         auto input = silence (441 * 5);
-        input.setSample (0, 0, 1.0f);   // left only
+        input.setSample (0, 0, 1.0f); // left only
         const auto out = h.run (input);
 
-        std::vector<std::pair<int, int>> sides;   // (sample, channel), in time order
+        std::vector<std::pair<int, int>> sides; // (sample, channel), in time order
         for (int i = 0; i < out.getNumSamples(); ++i)
             for (int ch = 0; ch < 2; ++ch)
                 if (std::abs (out.getSample (ch, i)) > 1.0e-3f)
@@ -180,7 +184,7 @@ TEST (SimpleDelayModule, LowerRateBringsTheLineInsideItsShorterBuffer)
     h.set ("_Mix", 100.0f);
     h.run (sine (200.0, 96000.0, 96000 * 2));
 
-    h.module.prepareToPlay (22050.0, 512);   // 384000 entries shrink to 88200
+    h.module.prepareToPlay (22050.0, 512); // 384000 entries shrink to 88200
     EXPECT_LE (h.module.getLine (0).getCurrentDelay(), h.module.getLine (0).size() - 1);
 
     const auto out = h.run (sine (200.0, 22050.0, 44100));
@@ -190,7 +194,7 @@ TEST (SimpleDelayModule, LowerRateBringsTheLineInsideItsShorterBuffer)
 
 TEST (SimpleDelayModule, UnpreparedModuleTakesABlockWithoutHanging)
 {
-    SarovinAudioProcessor processor;   // nothing prepared: the delay lines are empty
+    SarovinAudioProcessor processor; // nothing prepared: the delay lines are empty
     auto& delay = dynamic_cast<crv::SimpleDelayModule&> (*processor.getChain (0).getModule (1));
     setParameter (processor, delay.getName() + "_Time", 120.0f);
     setParameter (processor, delay.getName() + "_Mix", 100.0f);
@@ -210,13 +214,12 @@ TEST (SimpleDelayModule, UnpreparedModuleTakesABlockWithoutHanging)
     delay.prepareToPlay (44100.0, 512);
     ASSERT_EQ (delay.getLine (0).size(), 4 * 44100);
 
-    auto process = [&delay, &midi] (juce::AudioBuffer<float> buffer)
-    {
+    auto process = [&delay, &midi] (juce::AudioBuffer<float> buffer) {
         delay.startBlock();
         delay.processBlock (buffer, midi, buffer.getNumSamples());
         return buffer;
     };
-    process (silence (4410));   // lets the time glide settle
+    process (silence (4410)); // lets the time glide settle
     delay.reset();
 
     const auto out = process (impulse (12000, 0));
@@ -224,7 +227,7 @@ TEST (SimpleDelayModule, UnpreparedModuleTakesABlockWithoutHanging)
     {
         const auto found = echoes (out, ch);
         ASSERT_EQ (found.size(), 1u) << ch;
-        EXPECT_EQ (found[0].first, 5291);   // 120 ms at 44.1 kHz, less one
+        EXPECT_EQ (found[0].first, 5291); // 120 ms at 44.1 kHz, less one
         EXPECT_NEAR (found[0].second, 1.0f, 1.0e-5f);
     }
 }

@@ -65,8 +65,7 @@ CommandRun PackageTest::unpacking;
 
 TEST_F (PackageTest, ControlFieldsNameTheProductItsVersionAndItsLibraries)
 {
-    const auto field = [] (const char* name)
-    {
+    const auto field = [] (const char* name) {
         return runCommand ({ "dpkg-deb", "-f", SAROVIN_DEB_FILE, name }).output.trim();
     };
 
@@ -101,7 +100,8 @@ TEST_F (PackageTest, InstallsWhereDebianHostsLookAndNothingElse)
     for (const auto* program : { "usr/bin/Sarovin", "usr/bin/sarovin-render" })
         EXPECT_EQ (access (installed (program).getFullPathName().toRawUTF8(), X_OK), 0) << program;
 
-    const auto factory = juce::File (SAROVIN_FACTORY_PRESETS_FOLDER).findChildFiles (juce::File::findFiles, false, "*.svp");
+    const auto factory =
+        juce::File (SAROVIN_FACTORY_PRESETS_FOLDER).findChildFiles (juce::File::findFiles, false, "*.svp");
     ASSERT_FALSE (factory.isEmpty());
     for (const auto& preset : factory)
     {
@@ -114,8 +114,8 @@ TEST_F (PackageTest, InstallsWhereDebianHostsLookAndNothingElse)
     for (const auto& file : root->getFile().findChildFiles (juce::File::findFiles, true))
     {
         const auto path = file.getRelativePathFrom (root->getFile());
-        const auto inAllowedFolder = std::any_of (allowed.begin(), allowed.end(),
-                                                  [&] (const juce::String& folder) { return path.startsWith (folder); });
+        const auto inAllowedFolder = std::any_of (
+            allowed.begin(), allowed.end(), [&] (const juce::String& folder) { return path.startsWith (folder); });
         EXPECT_TRUE (inAllowedFolder) << path;
     }
 }

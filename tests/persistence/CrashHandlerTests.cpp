@@ -52,10 +52,12 @@ int countReports (const juce::File& log)
 
 TEST (CrashHandler, TheLastInstanceGivesTheHostItsHandlersBack)
 {
-    struct sigaction own {};
+    struct sigaction own
+    {};
     own.sa_handler = ownHandler;
     sigemptyset (&own.sa_mask);
-    struct sigaction saved {};
+    struct sigaction saved
+    {};
     sigaction (SIGSEGV, &own, &saved);
     const auto before = Handlers::now();
 
@@ -65,7 +67,7 @@ TEST (CrashHandler, TheLastInstanceGivesTheHostItsHandlersBack)
         {
             SarovinAudioProcessor second;
         }
-        EXPECT_FALSE (Handlers::now() == before);   // the first instance still lives
+        EXPECT_FALSE (Handlers::now() == before); // the first instance still lives
     }
 
     EXPECT_TRUE (Handlers::now() == before);
@@ -76,7 +78,12 @@ TEST (CrashHandler, ACrashIsLoggedThenHandedToTheHandlerThatWasThere)
 {
     const juce::File log (crv::crashLog::openCrashLog());
 
-    struct Case { const char* name; int signal; void (*crash)(); };
+    struct Case
+    {
+        const char* name;
+        int signal;
+        void (*crash)();
+    };
     const Case cases[] {
         { "segmentation fault", SIGSEGV, [] { *reinterpret_cast<volatile int*> (std::uintptr_t { 16 }) = 1; } },
         { "abort", SIGABRT, [] { std::abort(); } },
@@ -91,7 +98,8 @@ TEST (CrashHandler, ACrashIsLoggedThenHandedToTheHandlerThatWasThere)
         ASSERT_GE (child, 0);
         if (child == 0)
         {
-            struct sigaction own {};
+            struct sigaction own
+            {};
             own.sa_handler = ownHandler;
             sigemptyset (&own.sa_mask);
             sigaction (c.signal, &own, nullptr);
@@ -115,7 +123,8 @@ TEST (CrashHandler, WithoutAHandlerBeforeItTheCrashEndsTheProcessByItsSignal)
     ASSERT_GE (child, 0);
     if (child == 0)
     {
-        const struct rlimit noCoreFile {};
+        const struct rlimit noCoreFile
+        {};
         setrlimit (RLIMIT_CORE, &noCoreFile);
         signal (SIGSEGV, SIG_DFL);
         crv::CrashHandlerScope scope;

@@ -9,15 +9,20 @@ namespace externalText = crv::externalText;
 
 TEST (ExternalText, WellFormedUtf8IsKeptAndAnythingElseIsReadAsWindows1252)
 {
-    struct Case { const char* bytes; bool utf8; const wchar_t* expected; };
+    struct Case
+    {
+        const char* bytes;
+        bool utf8;
+        const wchar_t* expected;
+    };
     const Case cases[] = {
-        { "plain",                   true,  L"plain" },
-        { "caf\xc3\xa9",             true,  L"caf\u00e9" },
-        { "caf\xe9",                 false, L"caf\u00e9" },              // Latin-1/1252 bytes
-        { "\x80 \x93q\x94",          false, L"\u20ac \u201cq\u201d" },
+        { "plain", true, L"plain" },
+        { "caf\xc3\xa9", true, L"caf\u00e9" },
+        { "caf\xe9", false, L"caf\u00e9" }, // Latin-1/1252 bytes
+        { "\x80 \x93q\x94", false, L"\u20ac \u201cq\u201d" },
         { "\xff\xff\xff\xff\xff\xff", false, L"\u00ff\u00ff\u00ff\u00ff\u00ff\u00ff" },
-        { "\xf0\x9f",                false, L"\u00f0\u0178" },           // a sequence cut short
-        { "\xff\xfe_S",              false, L"\u00ff\u00fe_S" },         // not taken for UTF-16
+        { "\xf0\x9f", false, L"\u00f0\u0178" }, // a sequence cut short
+        { "\xff\xfe_S", false, L"\u00ff\u00fe_S" }, // not taken for UTF-16
     };
 
     for (const auto& c : cases)

@@ -9,7 +9,10 @@ namespace prefs = crv::preferences;
 
 namespace
 {
-juce::File preferencesFile() { return ScopedUserFolders::applicationData().getChildFile ("Corvalis_Omber/Sarovin.prefs"); }
+juce::File preferencesFile()
+{
+    return ScopedUserFolders::applicationData().getChildFile ("Corvalis_Omber/Sarovin.prefs");
+}
 
 void writePreferences (const juce::StringPairArray& values)
 {
@@ -43,7 +46,11 @@ TEST (Preferences, FirstRunGivesDefaultsAndStampsTheVersion)
 
 TEST (Preferences, ScaleIsReadWithinOneToTwoAndOtherVersionsAreRestamped)
 {
-    struct Case { const char* stored; float scale; };
+    struct Case
+    {
+        const char* stored;
+        float scale;
+    };
     for (auto c : { Case { "0.5", 1.0f }, Case { "1.5", 1.5f }, Case { "30", 2.0f }, Case { "garbage", 1.0f } })
     {
         juce::StringPairArray values;

@@ -47,7 +47,7 @@ TEST_F (PresetTest, FilesCarryADocumentTypeLineAndLoadWhateverTheirRoot)
     const auto lines = juce::StringArray::fromLines (file.loadFileAsString());
     EXPECT_TRUE (lines[0].startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_EQ (lines[1], "");
-    EXPECT_EQ (lines[2], " ");   // the single-space document type, on a line of its own
+    EXPECT_EQ (lines[2], " "); // the single-space document type, on a line of its own
     EXPECT_TRUE (lines[3].startsWith ("<Sarovin>"));
 
     SarovinAudioProcessor processor;
@@ -78,13 +78,15 @@ TEST_F (PresetTest, ListingsFollowTheNamesIgnoringCase)
     EXPECT_EQ (stepped, sorted);
 
     juce::StringArray back;
-    for (auto file = presets::getPresetsFolder().getChildFile ("Hotel.svp"); file != juce::File(); file = presets::getPreviousPresetFile (file))
+    for (auto file = presets::getPresetsFolder().getChildFile ("Hotel.svp"); file != juce::File();
+         file = presets::getPreviousPresetFile (file))
         back.insert (0, file.getFileNameWithoutExtension());
     EXPECT_EQ (back, sorted);
 
     const auto programs = presets::listMidiPresetFiles();
     for (int i = 0; i < sorted.size(); ++i)
-        EXPECT_EQ (presets::getMidiPresetFile (programs, i).getFileNameWithoutExtension(), sorted[i]) << "program " << i;
+        EXPECT_EQ (presets::getMidiPresetFile (programs, i).getFileNameWithoutExtension(), sorted[i])
+            << "program " << i;
 }
 
 TEST_F (PresetTest, DocumentsWithoutParameterValuesAreRefused)
@@ -94,8 +96,8 @@ TEST_F (PresetTest, DocumentsWithoutParameterValuesAreRefused)
     setParameter (processor, "Filter_Res", 40.0f);
     const auto file = presets::getPresetsFolder().getChildFile ("map.svp");
 
-    for (const auto* text : { "<Sarovin_MIDI_MAP><ENTRY id=\"Filter_Res\" cc=\"74\"/></Sarovin_MIDI_MAP>",
-                              "<Sarovin/>", "<Other><Nested/></Other>" })
+    for (const auto* text : { "<Sarovin_MIDI_MAP><ENTRY id=\"Filter_Res\" cc=\"74\"/></Sarovin_MIDI_MAP>", "<Sarovin/>",
+                              "<Other><Nested/></Other>" })
     {
         file.replaceWithText (text);
         const auto result = presets::loadPreset (file, processor.getParameterState());
@@ -111,8 +113,8 @@ struct FactoryCopyCase
 {
     const char* name;
     bool systemFolderExists;
-    juce::StringArray userFiles;        // already in the user's folder, text "user"
-    juce::StringArray expectedFactory;  // user files that end up with the factory text
+    juce::StringArray userFiles; // already in the user's folder, text "user"
+    juce::StringArray expectedFactory; // user files that end up with the factory text
     int expectedCopies;
 };
 } // namespace
@@ -179,8 +181,8 @@ TEST_F (PresetTest, SystemPresetsFolderFollowsTheDataFolders)
     installed.createDirectory();
 
     const auto previous = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {});
-    const auto paths = data.getFile().getChildFile ("first").getFullPathName() + ":relative:"
-                     + data.getFile().getChildFile ("second").getFullPathName();
+    const auto paths = data.getFile().getChildFile ("first").getFullPathName()
+                       + ":relative:" + data.getFile().getChildFile ("second").getFullPathName();
     setenv ("XDG_DATA_DIRS", paths.toRawUTF8(), 1);
     EXPECT_EQ (presets::getSystemPresetsFolder(), installed);
 

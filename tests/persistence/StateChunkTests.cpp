@@ -44,7 +44,7 @@ TEST (StateChunk, EnvelopeIsTheBinaryXmlLayoutByteForByte)
     const auto chunk = chunkOf (processor);
     const auto* bytes = static_cast<const juce::uint8*> (chunk.getData());
 
-    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);   // "VC2!"
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u); // "VC2!"
     const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
     ASSERT_EQ (length, chunk.getSize() - 9);
     EXPECT_EQ (bytes[chunk.getSize() - 1], 0);
@@ -58,10 +58,15 @@ TEST (StateChunk, EnvelopeIsTheBinaryXmlLayoutByteForByte)
 
 TEST (StateChunk, RoundTripsEveryParameterTheMapAndTheName)
 {
-    struct Case { const char* what; std::function<void (SarovinAudioProcessor&)> setUp; int mappings; };
+    struct Case
+    {
+        const char* what;
+        std::function<void (SarovinAudioProcessor&)> setUp;
+        int mappings;
+    };
     const Case cases[] = {
-        { "every parameter at random, a mapping and a name", [] (SarovinAudioProcessor& p)
-          {
+        { "every parameter at random, a mapping and a name",
+          [] (SarovinAudioProcessor& p) {
               juce::Random random (3);
               for (auto* parameter : p.getParameters())
                   parameter->setValueNotifyingHost (random.nextFloat());
@@ -71,13 +76,15 @@ TEST (StateChunk, RoundTripsEveryParameterTheMapAndTheName)
               p.getMidiMap().processMidi (midi);
               p.getMidiMap().assignLastController ("Filter_Cut");
               p.getPresets().getInfo().setName ("Dark Room");
-          }, 1 },
-        { "dry-wet, serial mode and a name", [] (SarovinAudioProcessor& p)
-          {
+          },
+          1 },
+        { "dry-wet, serial mode and a name",
+          [] (SarovinAudioProcessor& p) {
               setParameter (p, "Dry_Wet", 37.5f);
               setParameter (p, "Chain2_Serial_Mode", 1.0f);
               p.getPresets().getInfo().setName ("Wide Echo");
-          }, 0 },
+          },
+          0 },
     };
 
     for (auto& c : cases)
@@ -105,14 +112,27 @@ TEST (StateChunk, ChunksFromElsewhereSetWhatTheyHoldAndKeepTheMapAndTheName)
 {
     // A chunk without map or name keeps them; a parameter it lacks returns to its default, one
     // this build lacks is ignored, and the root's name does not matter.
-    struct Value { const char* id; float value; };
-    struct Case { const char* what; const char* root; std::vector<Value> written, expected; };
+    struct Value
+    {
+        const char* id;
+        float value;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* root;
+        std::vector<Value> written, expected;
+    };
     const Case cases[] = {
-        { "a partial chunk", "Sarovin",
+        { "a partial chunk",
+          "Sarovin",
           { { "Filter_Cut", 500.0f }, { "Not_In_This_Build", 1.0f } },
-          { { "Filter_Cut", 500.0f }, { "Delay_2_Time", 120.0f }, { "Dry_Wet", 100.0f },
-            { "Chain_Bypass_1", 0.0f } } },   // the object's default, not the instance's start
-        { "another root", "Other",
+          { { "Filter_Cut", 500.0f },
+            { "Delay_2_Time", 120.0f },
+            { "Dry_Wet", 100.0f },
+            { "Chain_Bypass_1", 0.0f } } }, // the object's default, not the instance's start
+        { "another root",
+          "Other",
           { { "Global_Gain", -3.0f } },
           { { "Global_Gain", -3.0f }, { "Delay_2_Time", 120.0f }, { "Dry_Wet", 100.0f } } },
     };
@@ -152,14 +172,14 @@ TEST (StateChunk, RestoringDoesNotResetTheModules)
     setParameter (processor, "Pitch_Shifter_1_Mix", 0.0f);
     setParameter (processor, "Delay_1_Mix", 100.0f);
     setParameter (processor, "Delay_1_Time", 100.0f);
-    render (processor, silence (8192), 512);   // glides settle
+    render (processor, silence (8192), 512); // glides settle
 
     const auto chunk = chunkOf (processor);
     render (processor, impulse (512, 0), 512);
     restore (processor, chunk);
 
     const auto out = render (processor, silence (8192), 512);
-    EXPECT_GT (out.getMagnitude (0, 1000, 7000), 0.1f);   // the echo still comes back
+    EXPECT_GT (out.getMagnitude (0, 1000, 7000), 0.1f); // the echo still comes back
 }
 
 TEST (StateChunk, DamagedChunksChangeNothing)
@@ -171,7 +191,11 @@ TEST (StateChunk, DamagedChunksChangeNothing)
 
     const unsigned char oneByteOfText[] = { 'V', 'C', '2', '!', 1, 0, 0, 0, 'x' };
 
-    struct Case { const char* what; juce::MemoryBlock bytes; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
     const Case cases[] = {
         { "text cut after 9 bytes", truncated (chunk, 9) },
         { "text cut after 200 bytes", truncated (chunk, 200) },
@@ -225,7 +249,7 @@ TEST (StateChunk, ValuesThatAreNotFiniteNumbersGiveTheDefaultInChunksAndPresets)
                 restore (processor, chunk);
 
             const auto where = juce::String (text) + (fromPreset ? " in a preset" : " in a chunk");
-            EXPECT_FLOAT_EQ (getParameter (processor, "Dry_Wet"), 100.0f) << where;      // the defaults
+            EXPECT_FLOAT_EQ (getParameter (processor, "Dry_Wet"), 100.0f) << where; // the defaults
             EXPECT_FLOAT_EQ (getParameter (processor, "Filter_Cut"), 11000.0f) << where;
             EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Feed"), 0.0f) << where;
             EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), 300.0f) << where;
@@ -245,7 +269,11 @@ TEST_F (PresetFolderTest, ARestoredProjectStepsOnFromItsOwnPreset)
         savePresetWith (folder.getChildFile (juce::String (name) + ".svp"), "Delay_1_Mix", 10.0f);
     savePresetWith (folder.getParentDirectory().getChildFile ("outside.svp"), "Delay_1_Mix", 10.0f);
 
-    struct Case { const char* storedName; juce::File current; };
+    struct Case
+    {
+        const char* storedName;
+        juce::File current;
+    };
     for (auto c : { Case { "b", folder.getChildFile ("b.svp") }, Case { "Gone", {} }, Case { "../outside", {} } })
     {
         SarovinAudioProcessor project;
@@ -259,7 +287,7 @@ TEST_F (PresetFolderTest, ARestoredProjectStepsOnFromItsOwnPreset)
         EXPECT_EQ (restored.getPresets().getInfo().getName(), c.storedName);
         EXPECT_EQ (restored.getPresets().getInfo().getFile(), c.current) << c.storedName;
 
-        restored.getPresets().step (true);   // from b to c; without a file, to the folder's first
+        restored.getPresets().step (true); // from b to c; without a file, to the folder's first
         EXPECT_EQ (restored.getPresets().getInfo().getName(), c.current == juce::File() ? "a" : "c") << c.storedName;
     }
 }
@@ -271,8 +299,7 @@ TEST_F (PresetFolderTest, ChunksAndPresetsListTheParametersInCreationOrder)
     for (auto* parameter : processor.getParameters())
         created.add (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID);
 
-    const auto storedOrder = [] (const juce::XmlElement& xml)
-    {
+    const auto storedOrder = [] (const juce::XmlElement& xml) {
         juce::StringArray ids;
         for (auto* child : xml.getChildWithTagNameIterator ("PARAM"))
             ids.add (child->getStringAttribute ("id"));

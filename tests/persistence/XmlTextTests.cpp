@@ -7,15 +7,19 @@
 
 TEST (XmlText, TakesWholeDocumentsAndRefusesWhatTheParserCannotEnd)
 {
-    struct Case { const char* text; bool taken; };
+    struct Case
+    {
+        const char* text;
+        bool taken;
+    };
     const Case cases[] = {
-        { "<a><b x=\"1\"/>text</a>",                           true },
+        { "<a><b x=\"1\"/>text</a>", true },
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n \n<a/>", true },
-        { "<!-- note --><a><!-- inside -->text</a>",             true },
-        { "<a><b x=\"1\"/>",                                     false },   // cut short
-        { "<a><?pi?>text</a>",                                   false },   // the parser would never return
-        { "<a><b/><?xml version=\"2.0\"?>\n<c/></a>",            false },
-        { "not xml",                                             false },
+        { "<!-- note --><a><!-- inside -->text</a>", true },
+        { "<a><b x=\"1\"/>", false }, // cut short
+        { "<a><?pi?>text</a>", false }, // the parser would never return
+        { "<a><b/><?xml version=\"2.0\"?>\n<c/></a>", false },
+        { "not xml", false },
     };
 
     for (const auto& c : cases)

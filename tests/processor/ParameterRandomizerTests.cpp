@@ -22,14 +22,17 @@ TEST (ParameterRandomizer, ListsLeaveOutGainsSwitchesAndTheRest)
     for (auto& list : lists)
         for (auto& id : list)
             EXPECT_FALSE (id.contains ("Gain") || (id.contains ("Sync") && ! id.contains ("Synced"))
-                          || id.contains ("PingPong") || id.contains ("Bypass") || id.startsWith ("Filter")) << id;
+                          || id.contains ("PingPong") || id.contains ("Bypass") || id.startsWith ("Filter"))
+                << id;
 
     EXPECT_EQ (lists[moduleControls][0], "Pitch_Shifter_1_Pitch");
     EXPECT_EQ (lists[moduleControls][8], "Panner_1_Pan");
     EXPECT_EQ (lists[lfoControls][2], "LFO_1_Wave");
 
     // Slots sorted by the main chain control they act on.
-    EXPECT_TRUE (processor.getParameterIDs().targetSlots[crv::mainControl::slotListIndex (1, crv::mainControl::gain)].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
+    EXPECT_TRUE (
+        processor.getParameterIDs().targetSlots[crv::mainControl::slotListIndex (1, crv::mainControl::gain)].contains (
+            "Matrix_LFO_1_to_Gainer_2_Gain"));
     EXPECT_FALSE (lists[matrixSlots].contains ("Matrix_LFO_1_to_Gainer_2_Gain"));
     EXPECT_TRUE (lists[matrixSlots].contains ("Matrix_Filter_Cut_Global_Scale"));
     for (auto& slots : processor.getParameterIDs().targetSlots)
@@ -37,7 +40,8 @@ TEST (ParameterRandomizer, ListsLeaveOutGainsSwitchesAndTheRest)
         EXPECT_EQ (slots.size(), 8);
         EXPECT_FALSE (slots.contains ("Matrix_Filter_Cut_Global_Scale"));
     }
-    EXPECT_EQ (processor.getParameterIDs().targetSlots[crv::mainControl::slotListIndex (0, crv::mainControl::pitch)][7], "Matrix_Pitch_Shifter_1_Pitch_Global_Scale");
+    EXPECT_EQ (processor.getParameterIDs().targetSlots[crv::mainControl::slotListIndex (0, crv::mainControl::pitch)][7],
+               "Matrix_Pitch_Shifter_1_Pitch_Global_Scale");
 }
 
 TEST (ParameterRandomizer, FullAmountMovesFromAnEdgeOnlyInwards)
@@ -79,7 +83,7 @@ TEST (ParameterRandomizer, SameSeedGivesTheSameSound)
     for (int i = 0; i < a.getParameters().size(); ++i)
         EXPECT_EQ (a.getParameters()[i]->getValue(), b.getParameters()[i]->getValue()) << i;
 
-    EXPECT_NE (getParameter (a, "Delay_1_Time"), 120.0f);   // it did vary something
+    EXPECT_NE (getParameter (a, "Delay_1_Time"), 120.0f); // it did vary something
 }
 
 TEST (ParameterRandomizer, MatrixVariesOnlyExistingRoutingsAndNeverGains)
@@ -89,8 +93,8 @@ TEST (ParameterRandomizer, MatrixVariesOnlyExistingRoutingsAndNeverGains)
 
     randomizer.random.setSeed (99);
     randomizer.randomizeMatrix (1.0f);
-    randomizer.randomize (matrixSlots, 1.0f);   // the slots vary through randomizeMatrix alone
-    EXPECT_EQ (randomizer.random.nextInt(), juce::Random (99).nextInt());   // no draw consumed
+    randomizer.randomize (matrixSlots, 1.0f); // the slots vary through randomizeMatrix alone
+    EXPECT_EQ (randomizer.random.nextInt(), juce::Random (99).nextInt()); // no draw consumed
 
     // Two routings away from their default (a depth and a scale), and one on a gain.
     const juce::StringArray routed { "Matrix_LFO_1_to_Delay_1_Mix", "Matrix_Delay_1_Time_Global_Scale" };

@@ -15,8 +15,14 @@ TEST_F (PresetControllerTest, SavingAddsOrReplacesTheExtension)
     auto& controller = processor.getPresets();
     const auto folder = presets::getPresetsFolder();
 
-    struct Case { const char* typed; const char* written; const char* name; };
-    for (auto c : { Case { "Warm", "Warm.svp", "Warm" }, Case { "Bright.txt", "Bright.svp", "Bright" }, Case { "Set.svp", "Set.svp", "Set" } })
+    struct Case
+    {
+        const char* typed;
+        const char* written;
+        const char* name;
+    };
+    for (auto c : { Case { "Warm", "Warm.svp", "Warm" }, Case { "Bright.txt", "Bright.svp", "Bright" },
+                    Case { "Set.svp", "Set.svp", "Set" } })
     {
         const auto written = controller.saveAs (folder.getChildFile (c.typed));
         EXPECT_EQ (written, folder.getChildFile (c.written));
@@ -36,37 +42,40 @@ TEST_F (PresetControllerTest, PreviousAndNextStopAtTheEndsOfTheFolder)
     juce::Array<juce::File> listing;
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.svp"))
         listing.add (entry.getFile());
-    listing.sort();   // p0, p1, p2: the arrows step by name
+    listing.sort(); // p0, p1, p2: the arrows step by name
 
-    controller.step (true);   // no current file: the first of the folder
+    controller.step (true); // no current file: the first of the folder
     EXPECT_EQ (controller.getInfo().getFile(), listing[0]);
 
-    controller.step (false);  // previous of the first: nothing
+    controller.step (false); // previous of the first: nothing
     EXPECT_EQ (controller.getInfo().getFile(), listing[0]);
 
     controller.step (true);
     controller.step (true);
     EXPECT_EQ (controller.getInfo().getFile(), listing[2]);
-    controller.step (true);   // next of the last: nothing
+    controller.step (true); // next of the last: nothing
     EXPECT_EQ (controller.getInfo().getFile(), listing[2]);
     EXPECT_EQ (controller.getInfo().getName(), listing[2].getFileNameWithoutExtension());
-    EXPECT_FLOAT_EQ (getParameter (processor, "Delay_3_Feed"), (float) (listing[2].getFileNameWithoutExtension().getTrailingIntValue() + 1) * 10.0f);
+    EXPECT_FLOAT_EQ (getParameter (processor, "Delay_3_Feed"),
+                     (float) (listing[2].getFileNameWithoutExtension().getTrailingIntValue() + 1) * 10.0f);
 }
 
 TEST_F (PresetControllerTest, ProgramChangesRecallTheListedMidiPresets)
 {
     presets::createPresetFolders();
     for (int i = 0; i < 4; ++i)
-        savePresetWith (presets::getMidiPresetsFolder().getChildFile ("m" + juce::String (i) + ".svp"), "Delay_1_Time", 100.0f * (float) (i + 1));
+        savePresetWith (presets::getMidiPresetsFolder().getChildFile ("m" + juce::String (i) + ".svp"), "Delay_1_Time",
+                        100.0f * (float) (i + 1));
 
     SarovinAudioProcessor processor;
     auto& controller = processor.getPresets();
     processor.prepareToPlay (44100.0, 64);
     ASSERT_EQ (controller.getMidiPresetFiles().size(), 4);
-    const auto timeOf = [] (const juce::String& name) { return 100.0f * (float) (juce::File (name).getFileNameWithoutExtension().getTrailingIntValue() + 1); };
+    const auto timeOf = [] (const juce::String& name) {
+        return 100.0f * (float) (juce::File (name).getFileNameWithoutExtension().getTrailingIntValue() + 1);
+    };
 
-    const auto block = [&] (std::initializer_list<int> programs)
-    {
+    const auto block = [&] (std::initializer_list<int> programs) {
         juce::AudioBuffer<float> buffer (2, 64);
         buffer.clear();
         juce::MidiBuffer midi;
@@ -79,15 +88,15 @@ TEST_F (PresetControllerTest, ProgramChangesRecallTheListedMidiPresets)
         processor.processBlock (buffer, midi);
     };
 
-    block ({ 3 });   // on the message thread: recalled at once
+    block ({ 3 }); // on the message thread: recalled at once
     EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), timeOf (controller.getMidiPresetFiles()[3]));
-    EXPECT_EQ (controller.getInfo().getName(), "INIT");   // a MIDI recall without editor keeps the name
+    EXPECT_EQ (controller.getInfo().getName(), "INIT"); // a MIDI recall without editor keeps the name
 
-    block ({ 7 });   // beyond the listing: nothing
+    block ({ 7 }); // beyond the listing: nothing
     EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), timeOf (controller.getMidiPresetFiles()[3]));
     EXPECT_FALSE (controller.isProgramChangePending());
 
-    block ({ 2, 0, 1 });   // only the last counts
+    block ({ 2, 0, 1 }); // only the last counts
     EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), timeOf (controller.getMidiPresetFiles()[1]));
 
     // From an audio thread the number waits for the message thread.
@@ -118,8 +127,7 @@ TEST_F (PresetControllerTest, RecallsClearTheEchoesUnlessTheyAreToldNotTo)
 {
     // The same echo preset in the presets folder and as MIDI preset 0, so that a recall keeps
     // the sound and only a module reset silences the echo under way.
-    const auto setEcho = [] (juce::AudioProcessor& p)
-    {
+    const auto setEcho = [] (juce::AudioProcessor& p) {
         setParameter (p, "Pitch_Shifter_1_Mix", 0.0f);
         setParameter (p, "Delay_1_Mix", 100.0f);
         setParameter (p, "Delay_1_Time", 100.0f);
@@ -143,12 +151,43 @@ TEST_F (PresetControllerTest, RecallsClearTheEchoesUnlessTheyAreToldNotTo)
     };
 
     const Case cases[] = {
-        { "file load", [] (auto& c, auto& f, auto&) { c.loadFile (f, false); return f; }, false, false },
-        { "file load with reset", [] (auto& c, auto& f, auto&) { c.loadFile (f, true); return f; }, true, false },
-        { "browser choice", [] (auto& c, auto& f, auto&) { c.recallFromBrowser (f, false); return f; }, true, true },
-        { "browser choice after saving", [] (auto& c, auto& f, auto&) { c.recallFromBrowser (f, true); return f; }, false, true },
-        { "next preset", [] (auto& c, auto& f, auto&) { c.step (true); return f; }, true, true },
-        { "program change", [] (auto& c, auto&, auto& m) { c.queueProgramChange (0); c.recallPendingProgramChange (true); return m; }, true, true },
+        { "file load",
+          [] (auto& c, auto& f, auto&) {
+              c.loadFile (f, false);
+              return f;
+          },
+          false, false },
+        { "file load with reset",
+          [] (auto& c, auto& f, auto&) {
+              c.loadFile (f, true);
+              return f;
+          },
+          true, false },
+        { "browser choice",
+          [] (auto& c, auto& f, auto&) {
+              c.recallFromBrowser (f, false);
+              return f;
+          },
+          true, true },
+        { "browser choice after saving",
+          [] (auto& c, auto& f, auto&) {
+              c.recallFromBrowser (f, true);
+              return f;
+          },
+          false, true },
+        { "next preset",
+          [] (auto& c, auto& f, auto&) {
+              c.step (true);
+              return f;
+          },
+          true, true },
+        { "program change",
+          [] (auto& c, auto&, auto& m) {
+              c.queueProgramChange (0);
+              c.recallPendingProgramChange (true);
+              return m;
+          },
+          true, true },
     };
 
     for (auto& c : cases)
@@ -157,7 +196,7 @@ TEST_F (PresetControllerTest, RecallsClearTheEchoesUnlessTheyAreToldNotTo)
         SarovinAudioProcessor processor;
         processor.prepareToPlay (44100.0, 512);
         setEcho (processor);
-        render (processor, silence (8192), 512);   // glides settle
+        render (processor, silence (8192), 512); // glides settle
         render (processor, impulse (512, 0), 512);
 
         const auto recalled = c.recall (processor.getPresets(), preset, midiPreset);
@@ -199,11 +238,20 @@ TEST_F (PresetControllerTest, AFailedLoadChangesNothingAUserCanHearOrSee)
     bad.replaceWithText ("<Sarovin><PARAM id=");
     presets::getMidiPresetsFolder().getChildFile ("broken.svp").replaceWithText ("<Sarovin_MIDI_MAP/>");
 
-    struct Case { const char* what; juce::Result (*recall) (crv::PresetController&, const juce::File& bad); };
+    struct Case
+    {
+        const char* what;
+        juce::Result (*recall) (crv::PresetController&, const juce::File& bad);
+    };
     const Case cases[] = {
         { "browser choice", [] (auto& c, auto& f) { return c.recallFromBrowser (f, false); } },
         { "next preset", [] (auto& c, auto&) { return c.step (true); } },
-        { "program change", [] (auto& c, auto&) { c.queueProgramChange (0); c.recallPendingProgramChange (true); return juce::Result::fail ("logged"); } },
+        { "program change",
+          [] (auto& c, auto&) {
+              c.queueProgramChange (0);
+              c.recallPendingProgramChange (true);
+              return juce::Result::fail ("logged");
+          } },
     };
 
     for (auto& c : cases)

@@ -9,8 +9,8 @@
 #include <map>
 
 #if defined(__SSE__) || defined(__x86_64__)
- #include <xmmintrin.h>
- #define SAROVIN_TEST_MXCSR 1
+#include <xmmintrin.h>
+#define SAROVIN_TEST_MXCSR 1
 #endif
 
 using namespace testing_helpers;
@@ -18,7 +18,7 @@ using namespace testing_helpers;
 namespace
 {
 constexpr double rate = 44100.0;
-constexpr int rampSamples = 2646;                 // 60 ms at 44.1 kHz
+constexpr int rampSamples = 2646; // 60 ms at 44.1 kHz
 const float dryAtFullWet = crv::cosApprox (crv::mixAngle (1.0f));
 
 class ProcessorTest : public ::testing::Test
@@ -69,15 +69,21 @@ protected:
 //==============================================================================
 TEST_F (ProcessorTest, OwnParametersHaveTheirRangesDefaultsAndTexts)
 {
-    struct Case { const char* id; const char* name; const char* label; float start, end, interval, skew, def; };
+    struct Case
+    {
+        const char* id;
+        const char* name;
+        const char* label;
+        float start, end, interval, skew, def;
+    };
     const Case cases[] = {
-        { "Chain_Bypass_0",     "Chain_Bypass_0",      "",   0.0f,   1.0f,   1.0f,  1.0f, 0.0f },
-        { "Chain_Bypass_1",     "Chain_Bypass_1",      "",   0.0f,   1.0f,   1.0f,  1.0f, 0.0f },
-        { "Chain_Bypass_2",     "Chain_Bypass_2",      "",   0.0f,   1.0f,   1.0f,  1.0f, 0.0f },
-        { "Chain2_Serial_Mode", "Chain 2 Serial Mode", "",   0.0f,   1.0f,   1.0f,  1.0f, 0.0f },
-        { "Chain3_Serial_Mode", "Chain 3 Serial Mode", "",   0.0f,   1.0f,   1.0f,  1.0f, 0.0f },
-        { "Global_Gain",        "Amplitude",           "dB", -12.0f, 12.0f,  0.01f, 1.5f, 0.0f },
-        { "Dry_Wet",            "Dry-Wet",             "%",  0.0f,   100.0f, 0.01f, 1.0f, 100.0f },
+        { "Chain_Bypass_0", "Chain_Bypass_0", "", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "Chain_Bypass_1", "Chain_Bypass_1", "", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "Chain_Bypass_2", "Chain_Bypass_2", "", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "Chain2_Serial_Mode", "Chain 2 Serial Mode", "", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "Chain3_Serial_Mode", "Chain 3 Serial Mode", "", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "Global_Gain", "Amplitude", "dB", -12.0f, 12.0f, 0.01f, 1.5f, 0.0f },
+        { "Dry_Wet", "Dry-Wet", "%", 0.0f, 100.0f, 0.01f, 1.0f, 100.0f },
     };
 
     for (auto& c : cases)
@@ -94,11 +100,17 @@ TEST_F (ProcessorTest, OwnParametersHaveTheirRangesDefaultsAndTexts)
         EXPECT_FLOAT_EQ (p.convertFrom0to1 (p.getDefaultValue()), c.def);
     }
 
-    struct Text { const char* id; float value; const char* text; };
+    struct Text
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     const Text texts[] = {
-        { "Global_Gain", 0.0f, "+0.00 dB" }, { "Global_Gain", -12.0f, "-12.00 dB" }, { "Global_Gain", 3.5f, "+3.50 dB" },
-        { "Dry_Wet", 100.0f, "100.00 %" }, { "Dry_Wet", 0.0f, "0.00 %" },
-        { "Chain_Bypass_0", 1.0f, "1.00" }, { "Chain2_Serial_Mode", 0.0f, "0.00" },
+        { "Global_Gain", 0.0f, "+0.00 dB" },    { "Global_Gain", -12.0f, "-12.00 dB" },
+        { "Global_Gain", 3.5f, "+3.50 dB" },    { "Dry_Wet", 100.0f, "100.00 %" },
+        { "Dry_Wet", 0.0f, "0.00 %" },          { "Chain_Bypass_0", 1.0f, "1.00" },
+        { "Chain2_Serial_Mode", 0.0f, "0.00" },
     };
 
     for (auto& t : texts)
@@ -176,7 +188,8 @@ TEST_F (ProcessorTest, EveryParameterFollowsTheCreationRule)
         if (n > 1)
             expected.add ("Chain" + number + "_Serial_Mode");
 
-        for (auto target : { "Pitch_Shifter_#_Pitch", "Pitch_Shifter_#_Mix", "Delay_#_Time", "Delay_#_Mix", "Gainer_#_Gain", "Panner_#_Pan" })
+        for (auto target : { "Pitch_Shifter_#_Pitch", "Pitch_Shifter_#_Mix", "Delay_#_Time", "Delay_#_Mix",
+                             "Gainer_#_Gain", "Panner_#_Pan" })
             targets.add (juce::String (target).replace ("#", number));
     }
 
@@ -221,7 +234,7 @@ TEST_F (ProcessorTest, DefaultSoundIsChainOneIntoTheFilter)
     {
         const float* tail = out.getReadPointer (ch, 22050);
         EXPECT_NEAR (zeroCrossingFrequency (tail, 22050, rate), 440.0, 1.0);
-        EXPECT_GT (rms (tail, 22050), 0.2 * rms (in.getReadPointer (ch, 22050), 22050));   // comb-coloured
+        EXPECT_GT (rms (tail, 22050), 0.2 * rms (in.getReadPointer (ch, 22050), 22050)); // comb-coloured
     }
 
     const auto high = render (processor, sine (19000.0, rate, 44100, 0.5f), 512);
@@ -231,7 +244,7 @@ TEST_F (ProcessorTest, DefaultSoundIsChainOneIntoTheFilter)
 TEST_F (ProcessorTest, BlocksRoundTheVstShapeOfTheHost)
 {
     EXPECT_EQ (processor.getName(), "Sarovin");
-    EXPECT_GT (processor.getTailLengthSeconds(), 0.0);   // the start-up sound's echoes
+    EXPECT_GT (processor.getTailLengthSeconds(), 0.0); // the start-up sound's echoes
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_TRUE (processor.hasEditor());
@@ -252,12 +265,13 @@ struct RoutingCase
 {
     const char* what;
     bool bypass1, bypass2, bypass3, serial2, serial3;
-    float expected;    // with chain factors 2, 3 and 5 on a unit impulse
+    float expected; // with chain factors 2, 3 and 5 on a unit impulse
 };
 
 void PrintTo (const RoutingCase& c, std::ostream* os) { *os << c.what; }
 
-class RoutingTest : public ProcessorTest, public ::testing::WithParamInterface<RoutingCase> {};
+class RoutingTest : public ProcessorTest, public ::testing::WithParamInterface<RoutingCase>
+{};
 
 TEST_P (RoutingTest, ChainsFeedEachOtherAsTheSwitchesSay)
 {
@@ -271,25 +285,29 @@ TEST_P (RoutingTest, ChainsFeedEachOtherAsTheSwitchesSay)
         EXPECT_NEAR (out.getSample (ch, 0), c.expected + dryAtFullWet, 1.0e-5f) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P (Processor, RoutingTest, ::testing::Values (
-    RoutingCase { "all parallel",                        false, false, false, false, false, 2 + 3 + 5 },
-    RoutingCase { "2 after 1",                           false, false, false, true,  false, 2 * 3 + 5 },
-    RoutingCase { "3 after the sum of 1 and 2",          false, false, false, false, true,  (2 + 3) * 5 },
-    RoutingCase { "all in series",                       false, false, false, true,  true,  2 * 3 * 5 },
-    RoutingCase { "2 after bypassed 1 takes the input",  true,  false, false, true,  false, 3 + 5 },
-    RoutingCase { "serial 2 bypassed: parallel sum",     false, true,  false, true,  false, 2 + 5 },
-    RoutingCase { "3 after bypassed 2 takes 1",          false, true,  false, false, true,  2 * 5 },
-    RoutingCase { "3 after bypassed 1 and 2",            true,  true,  false, false, true,  5 },
-    RoutingCase { "series with 2 bypassed",              false, true,  false, true,  true,  2 * 5 },
-    RoutingCase { "serial 3 bypassed, 2 serial",         false, false, true,  true,  true,  2 * 3 },
-    RoutingCase { "serial 3 bypassed, 2 parallel",       false, false, true,  false, true,  2 + 3 },
-    RoutingCase { "all bypassed",                        true,  true,  true,  false, false, 0 },
-    RoutingCase { "fresh instance: chain 1 alone",       false, true,  true,  false, false, 2 }));
+INSTANTIATE_TEST_SUITE_P (
+    Processor, RoutingTest,
+    ::testing::Values (RoutingCase { "all parallel", false, false, false, false, false, 2 + 3 + 5 },
+                       RoutingCase { "2 after 1", false, false, false, true, false, 2 * 3 + 5 },
+                       RoutingCase { "3 after the sum of 1 and 2", false, false, false, false, true, (2 + 3) * 5 },
+                       RoutingCase { "all in series", false, false, false, true, true, 2 * 3 * 5 },
+                       RoutingCase { "2 after bypassed 1 takes the input", true, false, false, true, false, 3 + 5 },
+                       RoutingCase { "serial 2 bypassed: parallel sum", false, true, false, true, false, 2 + 5 },
+                       RoutingCase { "3 after bypassed 2 takes 1", false, true, false, false, true, 2 * 5 },
+                       RoutingCase { "3 after bypassed 1 and 2", true, true, false, false, true, 5 },
+                       RoutingCase { "series with 2 bypassed", false, true, false, true, true, 2 * 5 },
+                       RoutingCase { "serial 3 bypassed, 2 serial", false, false, true, true, true, 2 * 3 },
+                       RoutingCase { "serial 3 bypassed, 2 parallel", false, false, true, false, true, 2 + 3 },
+                       RoutingCase { "all bypassed", true, true, true, false, false, 0 },
+                       RoutingCase { "fresh instance: chain 1 alone", false, true, true, false, false, 2 }));
 
 //==============================================================================
 TEST_F (ProcessorTest, DryWetMixesAtConstantPower)
 {
-    struct Case { float dryWet, dryGain, wetGain; };
+    struct Case
+    {
+        float dryWet, dryGain, wetGain;
+    };
     const Case cases[] = { { 100.0f, 0.00000477f, 1.0f }, { 50.0f, 0.7077f, 0.7077f }, { 0.0f, 1.0f, 0.00000477f } };
 
     for (auto& c : cases)
@@ -345,7 +363,7 @@ TEST_F (ProcessorTest, OutputGainStepsOncePerBlockAlongItsRamp)
 TEST_F (ProcessorTest, DryWetGlidesSampleBySampleAndRestartsEachBlock)
 {
     useScalingChains (1.0f, 1.0f, 1.0f);
-    setRouting (true, true, true, false, false);   // the output shows the dry gain alone
+    setRouting (true, true, true, false, false); // the output shows the dry gain alone
     setParameter (processor, "Dry_Wet", 0.0f);
 
     const auto halfway = render (processor, impulse (4096, rampSamples / 2 - 1), 4096);
@@ -401,7 +419,8 @@ TEST_F (ProcessorTest, ScopeKeepsEverySixteenthOutputNewestFirst)
     render (processor, silence (8), 8);
     EXPECT_FLOAT_EQ (processor.getScopeBuffer().getNewestFirst (0), mean (48));
     const auto next = render (processor, impulse (8, 0), 8);
-    EXPECT_FLOAT_EQ (processor.getScopeBuffer().getNewestFirst (0), (next.getSample (0, 0) + next.getSample (1, 0)) * 0.5f);
+    EXPECT_FLOAT_EQ (processor.getScopeBuffer().getNewestFirst (0),
+                     (next.getSample (0, 0) + next.getSample (1, 0)) * 0.5f);
     EXPECT_FLOAT_EQ (processor.getScopeBuffer().getNewestFirst (1), mean (48));
 
     processor.getPreferences().setProperty (crv::preferences::scopeEnabled, false, nullptr);
@@ -415,14 +434,19 @@ TEST_F (ProcessorTest, TempoFollowsTheHostAndKeepsTheLastKnownValue)
     FixedPlayHead playHead;
     processor.setPlayHead (&playHead);
 
-    struct Step { bool hasPosition; std::optional<double> bpm; float expectedBpm, expectedMsPerBar; };
+    struct Step
+    {
+        bool hasPosition;
+        std::optional<double> bpm;
+        float expectedBpm, expectedMsPerBar;
+    };
     const Step steps[] = {
-        { true,  90.0,          90.0f,  60000.0f / 90.0f * 4.0f },
-        { false, std::nullopt,  90.0f,  60000.0f / 90.0f * 4.0f },   // no position: keep
-        { true,  std::nullopt,  90.0f,  60000.0f / 90.0f * 4.0f },   // no tempo: keep
-        { true,  0.0,           1.0f,   240000.0f },                 // invalid tempo: 1 BPM
-        { true,  -20.0,         1.0f,   240000.0f },
-        { true,  174.0,         174.0f, 60000.0f / 174.0f * 4.0f },
+        { true, 90.0, 90.0f, 60000.0f / 90.0f * 4.0f },
+        { false, std::nullopt, 90.0f, 60000.0f / 90.0f * 4.0f }, // no position: keep
+        { true, std::nullopt, 90.0f, 60000.0f / 90.0f * 4.0f }, // no tempo: keep
+        { true, 0.0, 1.0f, 240000.0f }, // invalid tempo: 1 BPM
+        { true, -20.0, 1.0f, 240000.0f },
+        { true, 174.0, 174.0f, 60000.0f / 174.0f * 4.0f },
     };
 
     for (auto& s : steps)
@@ -457,13 +481,19 @@ TEST (ProcessorAnnouncement, TellsOnlyTheLv2WrappersListenersTheCurrentValues)
     };
 
     using Wrapper = juce::AudioProcessor::WrapperType;
-    struct Case { const char* what; Wrapper wrapper; bool all; bool heard; };
+    struct Case
+    {
+        const char* what;
+        Wrapper wrapper;
+        bool all;
+        bool heard;
+    };
     const Case cases[] = {
-        { "LV2, every parameter",  Wrapper::wrapperType_LV2,       true,  true },
-        { "LV2, one parameter",    Wrapper::wrapperType_LV2,       false, true },
-        { "VST 2",                 Wrapper::wrapperType_VST,       true,  false },
-        { "VST3",                  Wrapper::wrapperType_VST3,      true,  false },
-        { "no wrapper",            Wrapper::wrapperType_Undefined, true,  false },
+        { "LV2, every parameter", Wrapper::wrapperType_LV2, true, true },
+        { "LV2, one parameter", Wrapper::wrapperType_LV2, false, true },
+        { "VST 2", Wrapper::wrapperType_VST, true, false },
+        { "VST3", Wrapper::wrapperType_VST3, true, false },
+        { "no wrapper", Wrapper::wrapperType_Undefined, true, false },
     };
 
     for (const auto& c : cases)
@@ -495,7 +525,10 @@ TEST (ProcessorAnnouncement, TellsOnlyTheLv2WrappersListenersTheCurrentValues)
 TEST_F (ProcessorTest, DenormalsAreFlushedDuringABlockOnly)
 {
     unsigned int insideBlock = 0;
-    processor.getChain (0).addModule (std::make_unique<FunctionModule> ([&] (float x) { insideBlock = _mm_getcsr(); return x; }));
+    processor.getChain (0).addModule (std::make_unique<FunctionModule> ([&] (float x) {
+        insideBlock = _mm_getcsr();
+        return x;
+    }));
 
     const unsigned int before = _mm_getcsr();
     render (processor, silence (16), 16);

@@ -24,7 +24,11 @@ TEST (ShortParameterNames, EveryNameStaysUniqueInThirtyTwoCharacters)
 
 TEST (ShortParameterNames, LongMatrixNamesKeepTheirParts)
 {
-    struct Case { const char* full; const char* shortened; };
+    struct Case
+    {
+        const char* full;
+        const char* shortened;
+    };
     for (auto c : { Case { "Matrix_LFO_1_to_Pitch_Shifter_1_Pitch", "Matrix_LFO_1_to_PShift_1_Pitch" },
                     Case { "Matrix_Macro_3_to_Pitch_Shifter_2_Mix", "Matrix_Macro_3_to_PShift_2_Mix" },
                     Case { "Matrix_Pitch_Shifter_1_Pitch_Global_Scale", "Matrix_PShift_1_Pitch_Scale" },

@@ -23,7 +23,8 @@ struct Configuration
 
 void PrintTo (const Configuration& c, std::ostream* os) { *os << c.name; }
 
-class AudioThreadAllocation : public ::testing::TestWithParam<Configuration> {};
+class AudioThreadAllocation : public ::testing::TestWithParam<Configuration>
+{};
 } // namespace
 
 TEST_P (AudioThreadAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
@@ -55,7 +56,7 @@ TEST_P (AudioThreadAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
         processor.getMidiMap().assignLastController ("Delay_2_Mix");
         processor.getMidiMap().assignLastController ("Filter_Cut");
         crv::presets::createPresetFolders();
-        processor.getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("a.svp"));   // and re-listed
+        processor.getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("a.svp")); // and re-listed
     }
 
     FixedPlayHead playHead;
@@ -64,8 +65,7 @@ TEST_P (AudioThreadAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
     processor.prepareToPlay (48000.0, c.blockSize);
 
     long allocations = -1;
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, c.blockSize);
         juce::MidiBuffer midi;
         midi.ensureSize (256);
@@ -73,7 +73,7 @@ TEST_P (AudioThreadAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
         for (int block = 0; block < 400; ++block)
         {
             if (block == 100)
-                AllocationCounter::watchThisThread();   // after warm-up
+                AllocationCounter::watchThisThread(); // after warm-up
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < c.blockSize; ++i)
@@ -97,7 +97,7 @@ TEST_P (AudioThreadAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
 
     EXPECT_EQ (allocations, 0);
     if (c.midi)
-        EXPECT_TRUE (processor.getPresets().isProgramChangePending());   // handed over to the message thread
+        EXPECT_TRUE (processor.getPresets().isProgramChangePending()); // handed over to the message thread
     processor.setPlayHead (nullptr);
 }
 
@@ -110,13 +110,14 @@ TEST (AllocationCounter, SeesAllocationsOfTheWatchedThreadOnly)
     const long seen = AllocationCounter::count();
     AllocationCounter::stopWatching();
 
-    EXPECT_GE (seen, 2);   // the vector object and its storage; the thread's own allocations are not counted
+    EXPECT_GE (seen, 2); // the vector object and its storage; the thread's own allocations are not counted
     EXPECT_LE (seen, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P (RealTime, AudioThreadAllocation, ::testing::Values (
-    Configuration { "default", false, false, false, 512 },
-    Configuration { "all chains, every target modulated", true, true, false, 256 },
-    Configuration { "MIDI controllers and program changes", true, false, true, 64 },
-    Configuration { "everything at once, odd blocks", true, true, true, 97 }),
+INSTANTIATE_TEST_SUITE_P (
+    RealTime, AudioThreadAllocation,
+    ::testing::Values (Configuration { "default", false, false, false, 512 },
+                       Configuration { "all chains, every target modulated", true, true, false, 256 },
+                       Configuration { "MIDI controllers and program changes", true, false, true, 64 },
+                       Configuration { "everything at once, odd blocks", true, true, true, 97 }),
     [] (const auto& info) { return "configuration" + std::to_string (info.index); });

@@ -37,7 +37,8 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
     const juce::TemporaryFile mapFile (".svcc");
-    mapFile.getFile().replaceWithText ("<Sarovin_MIDI_MAP><Filter_Cut cc=\"1\"/><Delay_2_Mix cc=\"2\"/></Sarovin_MIDI_MAP>");
+    mapFile.getFile().replaceWithText (
+        "<Sarovin_MIDI_MAP><Filter_Cut cc=\"1\"/><Delay_2_Mix cc=\"2\"/></Sarovin_MIDI_MAP>");
 
     constexpr int rounds = 200;
     std::atomic<bool> running { true };
@@ -45,8 +46,7 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
     std::atomic<float> loudest { 0.0f };
     std::atomic<int> blocks { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 128);
         juce::MidiBuffer midi;
         midi.ensureSize (256);
@@ -64,7 +64,7 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
                 midi.addEvent (juce::MidiMessage::programChange (1, random.nextInt (4)), 64);
 
             {
-                const juce::ScopedLock lock (processor.getCallbackLock());   // as a plug-in wrapper does
+                const juce::ScopedLock lock (processor.getCallbackLock()); // as a plug-in wrapper does
                 processor.processBlock (buffer, midi);
             }
 
@@ -77,7 +77,8 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
 
     {
         crv::CCMapperUIManager manager (processor.getMidiMap());
-        auto editor = std::unique_ptr<SarovinAudioProcessorEditor> (dynamic_cast<SarovinAudioProcessorEditor*> (processor.createEditor()));
+        auto editor = std::unique_ptr<SarovinAudioProcessorEditor> (
+            dynamic_cast<SarovinAudioProcessorEditor*> (processor.createEditor()));
 
         for (int round = 0; round < rounds; ++round)
         {
@@ -88,9 +89,17 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
                 case 2: processor.getPresets().recallFromBrowser (folder.getChildFile ("stress1.svp"), false); break;
                 case 3: processor.getMidiMap().assignLastController ("Pitch_Shifter_2_Mix"); break;
                 case 4: manager.loadMapFrom (mapFile.getFile()); break;
-                case 5: processor.getRandomizer().randomize (round % 2, 0.8f); processor.getRandomizer().randomizeMatrix (0.8f); break;
-                case 6: processor.getPreferences().setProperty (crv::preferences::scopeEnabled, round % 20 < 10, nullptr); break;
-                case 7: processor.getMidiMap().clearMapping ("Filter_Cut"); processor.getMidiMap().clearMap(); break;
+                case 5:
+                    processor.getRandomizer().randomize (round % 2, 0.8f);
+                    processor.getRandomizer().randomizeMatrix (0.8f);
+                    break;
+                case 6:
+                    processor.getPreferences().setProperty (crv::preferences::scopeEnabled, round % 20 < 10, nullptr);
+                    break;
+                case 7:
+                    processor.getMidiMap().clearMapping ("Filter_Cut");
+                    processor.getMidiMap().clearMap();
+                    break;
                 case 8: crv::editorCommands::initializeParameters (processor, false); break;
                 default: processor.getStateInformation (chunk); break;
             }
@@ -103,7 +112,8 @@ TEST (ConcurrencyStress, MessageThreadWorkBesideTheAudioCallback)
     running = false;
     audio.join();
 
-    std::cout << "    " << rounds << " rounds of message-thread work beside " << blocks.load() << " audio blocks" << std::endl;
+    std::cout << "    " << rounds << " rounds of message-thread work beside " << blocks.load() << " audio blocks"
+              << std::endl;
     EXPECT_GT (blocks.load(), 20);
     EXPECT_TRUE (finite.load());
     EXPECT_LT (loudest.load(), 100.0f);

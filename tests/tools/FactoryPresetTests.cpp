@@ -19,8 +19,8 @@ const juce::File factoryPresetsFolder { SAROVIN_FACTORY_PRESETS_FOLDER };
 std::vector<std::string> factoryPresetNames()
 {
     std::vector<std::string> names;
-    for (const auto& entry : juce::RangedDirectoryIterator (factoryPresetsFolder, false,
-                                                            crv::presets::getPresetWildcard()))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (factoryPresetsFolder, false, crv::presets::getPresetWildcard()))
         names.push_back (entry.getFile().getFileNameWithoutExtension().toStdString());
 
     std::sort (names.begin(), names.end());
@@ -41,7 +41,8 @@ TEST (FactoryPresets, AreBetweenSixAndEightAndIncludeTheStartUpPreset)
     EXPECT_NE (std::find (names.begin(), names.end(), "Simple_Delay_BPF"), names.end());
 }
 
-class FactoryPreset : public testing::TestWithParam<std::string> {};
+class FactoryPreset : public testing::TestWithParam<std::string>
+{};
 
 // A parameter missing from a preset would fall back to its declared default, which is not
 // what a fresh plug-in starts with: factory presets must set every one.
@@ -84,12 +85,12 @@ TEST_P (FactoryPreset, TurnsASecondOfNoiseIntoFiniteAudibleSound)
     crv::renderInPlace (processor, audio, { sampleRate, 512, 120.0 });
 
     ASSERT_TRUE (testing_helpers::allFinite (audio));
-    const int lastHalf = numSamples / 2;   // past ramps and the first echoes
+    const int lastHalf = numSamples / 2; // past ramps and the first echoes
     for (int ch = 0; ch < 2; ++ch)
     {
         const double outputRms = testing_helpers::rms (audio.getReadPointer (ch, lastHalf), numSamples - lastHalf);
-        EXPECT_GT (outputRms, 0.1 * inputRms) << "channel " << ch;   // within 20 dB of the input
-        EXPECT_LT (outputRms, 4.0 * inputRms) << "channel " << ch;   // and no runaway feedback
+        EXPECT_GT (outputRms, 0.1 * inputRms) << "channel " << ch; // within 20 dB of the input
+        EXPECT_LT (outputRms, 4.0 * inputRms) << "channel " << ch; // and no runaway feedback
     }
 }
 
@@ -103,10 +104,10 @@ TEST (FactoryPresets, SimpleDelayBpfIsAnEchoIntoTheBandPassFilter)
     ASSERT_TRUE (crv::loadPresetFile (presetFile ("Simple_Delay_BPF"), processor.getParameterState()).wasOk());
 
     const auto value = [&processor] (const char* id) { return testing_helpers::getParameter (processor, id); };
-    EXPECT_EQ (value ("Filter_Mode"), 2.0f);           // band-pass
+    EXPECT_EQ (value ("Filter_Mode"), 2.0f); // band-pass
     EXPECT_GT (value ("Delay_1_Mix"), 0.0f);
     EXPECT_GT (value ("Delay_1_Feed"), 0.0f);
-    EXPECT_EQ (value ("Pitch_Shifter_1_Mix"), 0.0f);   // the dry signal passes the shifter
+    EXPECT_EQ (value ("Pitch_Shifter_1_Mix"), 0.0f); // the dry signal passes the shifter
     EXPECT_EQ (value ("Chain_Bypass_0"), 0.0f);
     EXPECT_GT (value ("Dry_Wet"), 0.0f);
     EXPECT_LT (value ("Dry_Wet"), 100.0f);

@@ -27,10 +27,7 @@ struct ToolRun
     juce::String lastOutLine() const { return juce::StringArray::fromLines (out.trimEnd()).strings.getLast(); }
 };
 
-juce::String shellQuoted (const juce::String& text)
-{
-    return "'" + text.replace ("'", "'\\''") + "'";
-}
+juce::String shellQuoted (const juce::String& text) { return "'" + text.replace ("'", "'\\''") + "'"; }
 
 juce::AudioBuffer<float> makeTone (int numChannels, int numSamples, double sampleRate)
 {
@@ -39,8 +36,9 @@ juce::AudioBuffer<float> makeTone (int numChannels, int numSamples, double sampl
 
     for (int ch = 0; ch < numChannels; ++ch)
         for (int i = 0; i < numSamples; ++i)
-            tone.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi
-                                                            * 1000.0 * (ch + 1) * i / sampleRate));
+            tone.setSample (
+                ch, i,
+                0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (ch + 1) * i / sampleRate));
     return tone;
 }
 
@@ -60,16 +58,16 @@ std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
 }
 
 // bitsPerSample 32 is float for WAV; Ogg Vorbis ignores it.
-void writeAudio (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample = 32)
+void writeAudio (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
+                 int bitsPerSample = 32)
 {
     file.deleteFile();
     auto stream = file.createOutputStream();
     ASSERT_TRUE (stream != nullptr && stream->openedOk());
 
     const auto format = formatFor (file);
-    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate,
-                                                                              (unsigned int) audio.getNumChannels(),
-                                                                              bitsPerSample, {}, 5));
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (
+        stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bitsPerSample, {}, 5));
     ASSERT_NE (writer, nullptr) << file.getFileName();
     stream.release();
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
@@ -191,7 +189,8 @@ protected:
         work = root.getChildFile ("work");
         logs = root.getChildFile ("logs");
         home = root.getChildFile ("home");
-        ASSERT_TRUE (work.createDirectory() && logs.createDirectory() && home.getChildFile (".config").createDirectory());
+        ASSERT_TRUE (work.createDirectory() && logs.createDirectory()
+                     && home.getChildFile (".config").createDirectory());
     }
 
     void TearDown() override { root.deleteRecursively(); }
@@ -207,14 +206,14 @@ protected:
         const auto errFile = logs.getChildFile ("err.txt");
 
         auto command = "cd " + shellQuoted (work.getFullPathName())
-                     + (shellSetup.isNotEmpty() ? " && " + shellSetup : juce::String())
-                     + " && HOME=" + shellQuoted (home.getFullPathName())
-                     + " XDG_CONFIG_HOME=" + shellQuoted (home.getChildFile (".config").getFullPathName())
-                     + " " + shellQuoted (SAROVIN_RENDER_EXECUTABLE);
+                       + (shellSetup.isNotEmpty() ? " && " + shellSetup : juce::String())
+                       + " && HOME=" + shellQuoted (home.getFullPathName())
+                       + " XDG_CONFIG_HOME=" + shellQuoted (home.getChildFile (".config").getFullPathName()) + " "
+                       + shellQuoted (SAROVIN_RENDER_EXECUTABLE);
         for (const auto& argument : arguments)
             command << " " << shellQuoted (argument);
-        command << " < /dev/null > " << shellQuoted (outFile.getFullPathName())
-                << " 2> " << shellQuoted (errFile.getFullPathName());
+        command << " < /dev/null > " << shellQuoted (outFile.getFullPathName()) << " 2> "
+                << shellQuoted (errFile.getFullPathName());
 
         const int status = std::system (command.toRawUTF8());
 
@@ -235,30 +234,27 @@ protected:
     }
 
     static constexpr double sampleRate = 44100.0;
-    static constexpr int afterRamps = 4410;   // 100 ms: parameter glides are over by then
+    static constexpr int afterRamps = 4410; // 100 ms: parameter glides are over by then
 
     // Where the tool, given `home`, looks for MIDI presets.
-    juce::File midiPresetsFolder() const
-    {
-        return home.getChildFile (".config/Corvalis_Omber/Presets/Sarovin/MIDI");
-    }
+    juce::File midiPresetsFolder() const { return home.getChildFile (".config/Corvalis_Omber/Presets/Sarovin/MIDI"); }
 
     juce::File root;
-    juce::File work;   // the tool's current folder: inputs and outputs
-    juce::File logs;   // the tool's stdout and stderr
-    juce::File home;   // the tool's home folder, with its application data (presets, preferences)
+    juce::File work; // the tool's current folder: inputs and outputs
+    juce::File logs; // the tool's stdout and stderr
+    juce::File home; // the tool's home folder, with its application data (presets, preferences)
 };
 
 TEST_F (RenderTool, RendersAFileIntoAStereoWavOfTheSameLengthAndSampleRate)
 {
     constexpr double fileRate = 48000.0;
-    constexpr int length = 24001;   // with blocks of 100, the last one is a single sample
+    constexpr int length = 24001; // with blocks of 100, the last one is a single sample
     writeWav (work.getChildFile ("in.wav"), makeTone (2, length, fileRate), fileRate);
 
     const auto result = run ({ "in.wav", "out.wav", "--block-size", "100", "--tail", "0" });
 
     ASSERT_EQ (result.exitStatus, 0) << result.err;
-    EXPECT_EQ (result.err, "");   // no progress bar when stderr is not a terminal
+    EXPECT_EQ (result.err, ""); // no progress bar when stderr is not a terminal
     const auto lines = juce::StringArray::fromLines (result.out.trimEnd());
     ASSERT_EQ (lines.size(), 3) << result.out;
     EXPECT_EQ (lines[0], "Tail: 0 s");
@@ -287,16 +283,16 @@ juce::StringArray toStringArray (const std::vector<const char*>& texts, const ju
 struct DryRender
 {
     const char* name;
-    std::vector<const char*> presetSettings;   // saved as dry.svp first, when there are any
-    std::vector<const char*> arguments;        // reading in.wav
+    std::vector<const char*> presetSettings; // saved as dry.svp first, when there are any
+    std::vector<const char*> arguments; // reading in.wav
     const char* output;
-    std::vector<const char*> filesAfter;       // in the tool's folder, sorted
+    std::vector<const char*> filesAfter; // in the tool's folder, sorted
 };
 
 void PrintTo (const DryRender& render, std::ostream* os) { *os << render.name; }
 
-class RenderToolDry : public RenderTool,
-                      public testing::WithParamInterface<DryRender> {};
+class RenderToolDry : public RenderTool, public testing::WithParamInterface<DryRender>
+{};
 
 TEST_P (RenderToolDry, FullyDryRenderGivesBackTheInput)
 {
@@ -316,7 +312,7 @@ TEST_P (RenderToolDry, FullyDryRenderGivesBackTheInput)
 
     const auto result = run (toStringArray (render.arguments));
     ASSERT_EQ (result.exitStatus, 0) << result.err;
-    EXPECT_EQ (filesInWork(), toStringArray (render.filesAfter));   // no temporary file left behind
+    EXPECT_EQ (filesInWork(), toStringArray (render.filesAfter)); // no temporary file left behind
 
     const auto output = readAudio (work.getChildFile (render.output));
     ASSERT_EQ (output.samples.getNumSamples(), input.getNumSamples());
@@ -324,8 +320,15 @@ TEST_P (RenderToolDry, FullyDryRenderGivesBackTheInput)
 }
 
 const DryRender dryRenders[] = {
-    { "FromTheCommandLineWritingOverTheInput", {}, { "--set", "Dry_Wet=0", "--tail", "0", "in.wav", "in.wav" }, "in.wav", { "in.wav" } },
-    { "FromAPreset", { "Dry_Wet=0" }, { "--preset", "dry.svp", "--tail", "0", "in.wav", "dry.wav" }, "dry.wav",
+    { "FromTheCommandLineWritingOverTheInput",
+      {},
+      { "--set", "Dry_Wet=0", "--tail", "0", "in.wav", "in.wav" },
+      "in.wav",
+      { "in.wav" } },
+    { "FromAPreset",
+      { "Dry_Wet=0" },
+      { "--preset", "dry.svp", "--tail", "0", "in.wav", "dry.wav" },
+      "dry.wav",
       { "dry.svp", "dry.wav", "in.wav" } },
 };
 
@@ -336,15 +339,15 @@ INSTANTIATE_TEST_SUITE_P (Settings, RenderToolDry, testing::ValuesIn (dryRenders
 struct GainRenders
 {
     const char* name;
-    std::vector<const char*> presetSettings;   // saved as quiet.svp first, when there are any
-    std::vector<const char*> quiet;            // options of the run at -12 dB
-    std::vector<const char*> loud;             // options of the run at +12 dB
+    std::vector<const char*> presetSettings; // saved as quiet.svp first, when there are any
+    std::vector<const char*> quiet; // options of the run at -12 dB
+    std::vector<const char*> loud; // options of the run at +12 dB
 };
 
 void PrintTo (const GainRenders& renders, std::ostream* os) { *os << renders.name; }
 
-class RenderToolGain : public RenderTool,
-                       public testing::WithParamInterface<GainRenders> {};
+class RenderToolGain : public RenderTool, public testing::WithParamInterface<GainRenders>
+{};
 
 TEST_P (RenderToolGain, OutputGainSetsTheWetLevelInDecibels)
 {
@@ -365,10 +368,12 @@ TEST_P (RenderToolGain, OutputGainSetsTheWetLevelInDecibels)
 }
 
 const GainRenders gainRenders[] = {
-    { "FromTheCommandLine", {},
+    { "FromTheCommandLine",
+      {},
       { "--set", "Dry_Wet=100", "--set", "Global_Gain=-12" },
       { "--set", "Dry_Wet=100", "--set", "Global_Gain=12" } },
-    { "OnTopOfAPreset", { "Dry_Wet=100", "Global_Gain=-12" },
+    { "OnTopOfAPreset",
+      { "Dry_Wet=100", "Global_Gain=-12" },
       { "--preset", "quiet.svp" },
       { "--set", "Global_Gain=12", "--preset", "quiet.svp" } },
 };
@@ -391,7 +396,7 @@ TEST_F (RenderTool, ProgramChangeInTheMidiFileRecallsAMidiPresetFromThenOn)
 
     const auto output = readAudio (work.getChildFile ("out.wav")).samples;
     const auto change = (int) (0.5 * sampleRate);
-    const auto settled = change + (int) (0.3 * sampleRate);   // the dry-wet glide is over by then
+    const auto settled = change + (int) (0.3 * sampleRate); // the dry-wet glide is over by then
     const auto error = difference (output, input);
     const double tolerance = 0.05 * rms (input, afterRamps);
 
@@ -426,8 +431,7 @@ TEST_F (RenderTool, ListsParametersWithTheirRanges)
     ASSERT_EQ (result.exitStatus, 0) << result.err;
     const auto lines = juce::StringArray::fromLines (result.out);
 
-    const auto lineFor = [&lines] (const juce::String& id)
-    {
+    const auto lineFor = [&lines] (const juce::String& id) {
         for (const auto& line : lines)
             if (line.upToFirstOccurrenceOf (" ", false, false) == id)
                 return line;
@@ -442,20 +446,20 @@ TEST_F (RenderTool, ListsParametersWithTheirRanges)
 struct FormatCase
 {
     const char* name;
-    const char* input;                    // written by the test in the format of its extension (MP3: the ready-made tone)
+    const char* input; // written by the test in the format of its extension (MP3: the ready-made tone)
     int inputBits;
-    std::vector<const char*> arguments;   // output and options
+    std::vector<const char*> arguments; // output and options
     const char* output;
-    const char* outputFormat;             // as JUCE's reader names it
+    const char* outputFormat; // as JUCE's reader names it
     unsigned int outputBits;
     bool outputFloat;
-    double tolerance;                     // RMS difference from the WAV path's result, relative to its RMS
+    double tolerance; // RMS difference from the WAV path's result, relative to its RMS
 };
 
 void PrintTo (const FormatCase& testCase, std::ostream* os) { *os << testCase.name; }
 
-class RenderToolFormats : public RenderTool,
-                          public testing::WithParamInterface<FormatCase> {};
+class RenderToolFormats : public RenderTool, public testing::WithParamInterface<FormatCase>
+{};
 
 // The same tone (1 kHz left, 2 kHz right, half scale, 0.5 s) in every format renders to what the
 // 32-bit float WAV path gives, within what the formats lose.
@@ -472,7 +476,8 @@ TEST_P (RenderToolFormats, ReadsEveryInputFormatAndWritesTheAskedOutput)
     const auto expected = readAudio (work.getChildFile ("reference-out.wav")).samples;
 
     if (isMp3)
-        ASSERT_TRUE (juce::File (SAROVIN_RENDER_TEST_DATA_FOLDER "/tone.mp3").copyFileTo (work.getChildFile (testCase.input)));
+        ASSERT_TRUE (
+            juce::File (SAROVIN_RENDER_TEST_DATA_FOLDER "/tone.mp3").copyFileTo (work.getChildFile (testCase.input)));
     else
         writeAudio (work.getChildFile (testCase.input), tone, sampleRate, testCase.inputBits);
 
@@ -496,7 +501,9 @@ TEST_P (RenderToolFormats, ReadsEveryInputFormatAndWritesTheAskedOutput)
         // The decoder's delay and the encoder's padding lengthen it by a few frames of 1152 samples.
         EXPECT_GE (output.samples.getNumSamples(), length);
         EXPECT_LE (output.samples.getNumSamples(), length + 4 * 1152);
-        EXPECT_NEAR (juce::Decibels::gainToDecibels (rms (output.samples, afterRamps, length) / rms (expected, afterRamps)), 0.0, 1.0);
+        EXPECT_NEAR (
+            juce::Decibels::gainToDecibels (rms (output.samples, afterRamps, length) / rms (expected, afterRamps)), 0.0,
+            1.0);
         return;
     }
 
@@ -504,18 +511,25 @@ TEST_P (RenderToolFormats, ReadsEveryInputFormatAndWritesTheAskedOutput)
     EXPECT_LT (rms (difference (output.samples, expected), 0), testCase.tolerance * rms (expected, 0));
 }
 
-constexpr double lossless = 1.0e-3;   // 16-bit steps, well below the signal
+constexpr double lossless = 1.0e-3; // 16-bit steps, well below the signal
 
 const FormatCase formatCases[] = {
-    { "Wav16ToFloatWav",      "in.wav",  16, { "out.wav" },                   "out.wav",  "WAV file",  32, true,  lossless },
-    { "Wav24To24BitWav",      "in.wav",  24, { "out.wav", "--bits", "24" },   "out.wav",  "WAV file",  24, false, lossless },
-    { "AiffTo16BitWav",       "in.aiff", 16, { "out.wav", "--bits", "16" },   "out.wav",  "WAV file",  16, false, lossless },
-    { "FlacTo24BitFlac",      "in.flac", 16, { "out.flac" },                  "out.flac", "FLAC file", 24, false, lossless },
-    { "Flac24ToFloatWav",     "in.flac", 24, { "out.wav" },                   "out.wav",  "WAV file",  32, true,  lossless },
-    { "OggTo16BitFlac",       "in.ogg",  16, { "out.flac", "--bits", "16" },  "out.flac", "FLAC file", 16, false, 0.1 },
-    { "Mp3ToFloatWav",        "in.mp3",  0,  { "out.wav" },                   "out.wav",  "WAV file",  32, true,  0.0 },
-    { "FormatOptionOverName", "in.wav",  32, { "--format", "flac", "--bits", "16", "out.data" },
-                                                                              "out.data", "FLAC file", 16, false, lossless },
+    { "Wav16ToFloatWav", "in.wav", 16, { "out.wav" }, "out.wav", "WAV file", 32, true, lossless },
+    { "Wav24To24BitWav", "in.wav", 24, { "out.wav", "--bits", "24" }, "out.wav", "WAV file", 24, false, lossless },
+    { "AiffTo16BitWav", "in.aiff", 16, { "out.wav", "--bits", "16" }, "out.wav", "WAV file", 16, false, lossless },
+    { "FlacTo24BitFlac", "in.flac", 16, { "out.flac" }, "out.flac", "FLAC file", 24, false, lossless },
+    { "Flac24ToFloatWav", "in.flac", 24, { "out.wav" }, "out.wav", "WAV file", 32, true, lossless },
+    { "OggTo16BitFlac", "in.ogg", 16, { "out.flac", "--bits", "16" }, "out.flac", "FLAC file", 16, false, 0.1 },
+    { "Mp3ToFloatWav", "in.mp3", 0, { "out.wav" }, "out.wav", "WAV file", 32, true, 0.0 },
+    { "FormatOptionOverName",
+      "in.wav",
+      32,
+      { "--format", "flac", "--bits", "16", "out.data" },
+      "out.data",
+      "FLAC file",
+      16,
+      false,
+      lossless },
 };
 
 INSTANTIATE_TEST_SUITE_P (Formats, RenderToolFormats, testing::ValuesIn (formatCases),
@@ -556,23 +570,24 @@ struct ToolTailCase
 {
     const char* name;
     std::vector<const char*> arguments;
-    double fixedSeconds;   // < 0: until silent
-    const char* printed;   // the start of the line about the tail
+    double fixedSeconds; // < 0: until silent
+    const char* printed; // the start of the line about the tail
 };
 
 void PrintTo (const ToolTailCase& testCase, std::ostream* os) { *os << testCase.name; }
 
-class RenderToolTail : public RenderTool,
-                       public testing::WithParamInterface<ToolTailCase> {};
+class RenderToolTail : public RenderTool, public testing::WithParamInterface<ToolTailCase>
+{};
 
 // A short burst into the echo of the Simple_Delay_BPF preset, which rings for seconds.
 TEST_P (RenderToolTail, KeepsTheInputsLengthAddsTheAskedSecondsOrRendersUntilTheEchoesDie)
 {
     const auto& testCase = GetParam();
-    constexpr int length = 13230;   // 0.3 s
+    constexpr int length = 13230; // 0.3 s
     writeWav (work.getChildFile ("in.wav"), makeTone (2, length, sampleRate), sampleRate);
 
-    juce::StringArray arguments { "--preset", SAROVIN_FACTORY_PRESETS_FOLDER "/Simple_Delay_BPF.svp", "in.wav", "out.wav" };
+    juce::StringArray arguments { "--preset", SAROVIN_FACTORY_PRESETS_FOLDER "/Simple_Delay_BPF.svp", "in.wav",
+                                  "out.wav" };
     for (auto* argument : testCase.arguments)
         arguments.add (argument);
 
@@ -600,10 +615,10 @@ TEST_P (RenderToolTail, KeepsTheInputsLengthAddsTheAskedSecondsOrRendersUntilThe
 }
 
 const ToolTailCase toolTailCases[] = {
-    { "Zero",          { "--tail", "0" },    0.0,  "Tail: 0 s\n" },
-    { "Seconds",       { "--tail", "1.5" },  1.5,  "Tail: 1.5 s\n" },
-    { "AutoByDefault", {},                   -1.0, "Tail: " },
-    { "Auto",          { "--tail", "auto" }, -1.0, "Tail: " },
+    { "Zero", { "--tail", "0" }, 0.0, "Tail: 0 s\n" },
+    { "Seconds", { "--tail", "1.5" }, 1.5, "Tail: 1.5 s\n" },
+    { "AutoByDefault", {}, -1.0, "Tail: " },
+    { "Auto", { "--tail", "auto" }, -1.0, "Tail: " },
 };
 
 INSTANTIATE_TEST_SUITE_P (Tails, RenderToolTail, testing::ValuesIn (toolTailCases),
@@ -614,7 +629,7 @@ INSTANTIATE_TEST_SUITE_P (Tails, RenderToolTail, testing::ValuesIn (toolTailCase
 TEST_F (RenderTool, AFailedRenderOverTheInputLeavesTheInputUntouched)
 {
     const auto input = work.getChildFile ("in.wav");
-    writeAudio (input, makeTone (2, (int) sampleRate, sampleRate), sampleRate, 16);   // 176 kB in, 353 kB out
+    writeAudio (input, makeTone (2, (int) sampleRate, sampleRate), sampleRate, 16); // 176 kB in, 353 kB out
     juce::MemoryBlock before;
     ASSERT_TRUE (input.loadFileAsData (before));
 
@@ -637,19 +652,19 @@ struct BatchCase
 {
     const char* name;
     std::vector<const char*> arguments;
-    std::vector<const char*> outputs;   // expected in work, as "folder/name"
-    std::vector<const char*> failures;  // inputs expected to fail, each with a line of its own
+    std::vector<const char*> outputs; // expected in work, as "folder/name"
+    std::vector<const char*> failures; // inputs expected to fail, each with a line of its own
 };
 
 void PrintTo (const BatchCase& testCase, std::ostream* os) { *os << testCase.name; }
 
-class RenderToolBatch : public RenderTool,
-                        public testing::WithParamInterface<BatchCase> {};
+class RenderToolBatch : public RenderTool, public testing::WithParamInterface<BatchCase>
+{};
 
 TEST_P (RenderToolBatch, RendersEveryGoodInputAndReportsEachBadOne)
 {
     const auto& testCase = GetParam();
-    constexpr int length = 8820;   // 0.2 s
+    constexpr int length = 8820; // 0.2 s
     writeAudio (work.getChildFile ("a.wav"), makeTone (2, length, sampleRate), sampleRate);
     writeAudio (work.getChildFile ("a.flac"), makeTone (2, length, sampleRate), sampleRate, 16);
     writeAudio (work.getChildFile ("b.flac"), makeTone (2, length, sampleRate), sampleRate, 24);
@@ -676,7 +691,7 @@ TEST_P (RenderToolBatch, RendersEveryGoodInputAndReportsEachBadOne)
         EXPECT_TRUE (line.startsWith ("sarovin-render: ")) << line;
 
     const auto outLines = juce::StringArray::fromLines (result.out.trimEnd());
-    ASSERT_EQ (outLines.size(), (int) testCase.outputs.size() + 1) << result.out;   // a line each, then the summary
+    ASSERT_EQ (outLines.size(), (int) testCase.outputs.size() + 1) << result.out; // a line each, then the summary
     EXPECT_TRUE (outLines.strings.getLast().startsWith ("Rendered ")) << result.out;
 
     for (auto* name : testCase.outputs)
@@ -697,16 +712,17 @@ TEST_P (RenderToolBatch, RendersEveryGoodInputAndReportsEachBadOne)
 }
 
 const BatchCase batchCases[] = {
-    { "BesideEachInput",       { "a.wav", "b.flac", "bad.mp3", "m.wav" },
-                               { "a-sarovin.wav", "b-sarovin.wav", "m-sarovin.wav" }, { "bad.mp3" } },
-    { "IntoAFolderAsFlac",     { "--output-dir", "out", "--format", "flac", "a.wav", "b.flac" },
-                               { "out/a-sarovin.flac", "out/b-sarovin.flac" }, {} },
-    { "InputOptionTwice",      { "-i", "a.wav", "-i", "m.wav" },
-                               { "a-sarovin.wav", "m-sarovin.wav" }, {} },
-    { "MissingInput",          { "a.wav", "none.wav", "m.wav" },
-                               { "a-sarovin.wav", "m-sarovin.wav" }, { "none.wav" } },
-    { "TwoInputsOneOutput",    { "a.wav", "a.flac", "m.wav" },
-                               { "a-sarovin.wav", "m-sarovin.wav" }, { "a.flac" } },
+    { "BesideEachInput",
+      { "a.wav", "b.flac", "bad.mp3", "m.wav" },
+      { "a-sarovin.wav", "b-sarovin.wav", "m-sarovin.wav" },
+      { "bad.mp3" } },
+    { "IntoAFolderAsFlac",
+      { "--output-dir", "out", "--format", "flac", "a.wav", "b.flac" },
+      { "out/a-sarovin.flac", "out/b-sarovin.flac" },
+      {} },
+    { "InputOptionTwice", { "-i", "a.wav", "-i", "m.wav" }, { "a-sarovin.wav", "m-sarovin.wav" }, {} },
+    { "MissingInput", { "a.wav", "none.wav", "m.wav" }, { "a-sarovin.wav", "m-sarovin.wav" }, { "none.wav" } },
+    { "TwoInputsOneOutput", { "a.wav", "a.flac", "m.wav" }, { "a-sarovin.wav", "m-sarovin.wav" }, { "a.flac" } },
 };
 
 INSTANTIATE_TEST_SUITE_P (Batches, RenderToolBatch, testing::ValuesIn (batchCases),
@@ -714,15 +730,16 @@ INSTANTIATE_TEST_SUITE_P (Batches, RenderToolBatch, testing::ValuesIn (batchCase
 
 // Each input of a batch goes through a processor of its own: the results are those of single
 // renders, in parallel, and one after another where a program change must be recalled in time.
-class RenderToolBatchAsAlone : public RenderTool,
-                               public testing::WithParamInterface<std::vector<const char*>> {};
+class RenderToolBatchAsAlone : public RenderTool, public testing::WithParamInterface<std::vector<const char*>>
+{};
 
 TEST_P (RenderToolBatchAsAlone, InputsRenderedTogetherComeOutAsWhenRenderedAlone)
 {
     // Of different lengths and pitches (the tone written as if at another rate).
     const juce::StringArray names { "a.wav", "b.wav", "c.wav" };
     for (int i = 0; i < names.size(); ++i)
-        writeWav (work.getChildFile (names[i]), makeTone (2, (int) sampleRate / (i + 1), sampleRate * (i + 1) / 2), sampleRate);
+        writeWav (work.getChildFile (names[i]), makeTone (2, (int) sampleRate / (i + 1), sampleRate * (i + 1) / 2),
+                  sampleRate);
 
     savePreset (midiPresetsFolder().getChildFile ("Dry.svp"), { "Dry_Wet=0" });
     writeMidiFile (work.getChildFile ("recall.mid"), { { 0.25, juce::MidiMessage::programChange (1, 0) } });
@@ -744,7 +761,8 @@ TEST_P (RenderToolBatchAsAlone, InputsRenderedTogetherComeOutAsWhenRenderedAlone
         ASSERT_EQ (renderedAlone.exitStatus, 0) << renderedAlone.err;
 
         const auto expected = readAudio (work.getChildFile ("alone.wav")).samples;
-        const auto batchOutput = readAudio (work.getChildFile (name.upToLastOccurrenceOf (".", false, false) + "-sarovin.wav")).samples;
+        const auto batchOutput =
+            readAudio (work.getChildFile (name.upToLastOccurrenceOf (".", false, false) + "-sarovin.wav")).samples;
         ASSERT_EQ (batchOutput.getNumSamples(), expected.getNumSamples()) << name;
         EXPECT_EQ (rms (difference (batchOutput, expected), 0), 0.0) << name;
     }
@@ -753,7 +771,9 @@ TEST_P (RenderToolBatchAsAlone, InputsRenderedTogetherComeOutAsWhenRenderedAlone
 INSTANTIATE_TEST_SUITE_P (Batches, RenderToolBatchAsAlone,
                           testing::Values (std::vector<const char*> { "--jobs", "3" },
                                            std::vector<const char*> { "--jobs", "3", "--midi", "recall.mid" }),
-                          [] (const auto& testCase) { return testCase.param.size() > 2 ? "ProgramChange" : "Parallel"; });
+                          [] (const auto& testCase) {
+                              return testCase.param.size() > 2 ? "ProgramChange" : "Parallel";
+                          });
 
 //==============================================================================
 enum class Input { none, stereo, threeChannels, zeroLength, notAudio, lengthBeyondFile };
@@ -767,7 +787,7 @@ struct TextFile
 struct BadInvocation
 {
     const char* name;
-    Input input;                           // written to in.wav
+    Input input; // written to in.wav
     std::vector<const char*> arguments;
     std::vector<const char*> errorMentions;
     std::vector<TextFile> otherFiles = {}; // written beside in.wav
@@ -775,8 +795,7 @@ struct BadInvocation
 
 void PrintTo (const BadInvocation& invocation, std::ostream* os) { *os << invocation.name; }
 
-class RenderToolRejects : public RenderTool,
-                          public testing::WithParamInterface<BadInvocation>
+class RenderToolRejects : public RenderTool, public testing::WithParamInterface<BadInvocation>
 {
 protected:
     void writeInput (Input kind) const
@@ -785,11 +804,11 @@ protected:
 
         switch (kind)
         {
-            case Input::none:          break;
-            case Input::stereo:        writeWav (file, makeTone (2, 4410, sampleRate), sampleRate); break;
+            case Input::none: break;
+            case Input::stereo: writeWav (file, makeTone (2, 4410, sampleRate), sampleRate); break;
             case Input::threeChannels: writeWav (file, makeTone (3, 4410, sampleRate), sampleRate); break;
-            case Input::zeroLength:    writeWav (file, makeTone (2, 0, sampleRate), sampleRate); break;
-            case Input::notAudio:      file.replaceWithText ("RIFF? no, just some text\n"); break;
+            case Input::zeroLength: writeWav (file, makeTone (2, 0, sampleRate), sampleRate); break;
+            case Input::notAudio: file.replaceWithText ("RIFF? no, just some text\n"); break;
             case Input::lengthBeyondFile:
             {
                 // The data chunk announces about 2 GB of audio in a file of a few kilobytes.
@@ -831,37 +850,46 @@ TEST_P (RenderToolRejects, WithOneLineErrorAndNoOutputFile)
     for (auto* mention : invocation.errorMentions)
         EXPECT_TRUE (result.err.contains (mention)) << "expected \"" << mention << "\" in: " << result.err;
 
-    EXPECT_EQ (filesInWork(), filesBefore);   // neither the output nor a temporary file left behind
+    EXPECT_EQ (filesInWork(), filesBefore); // neither the output nor a temporary file left behind
 }
 
 const BadInvocation badInvocations[] = {
-    { "MissingInput",     Input::none,          { "in.wav", "out.wav" },                            { "in.wav" } },
-    { "NotAudio",         Input::notAudio,      { "in.wav", "out.wav" },                            { "in.wav" } },
-    { "ThreeChannels",    Input::threeChannels, { "in.wav", "out.wav" },                            { "3 channels", "mono or stereo" } },
-    { "ZeroLength",       Input::zeroLength,    { "in.wav", "out.wav" },                            { "in.wav" } },
-    { "LengthBeyondFile", Input::lengthBeyondFile, { "in.wav", "out.wav" },                         { "in.wav", "damaged" } },
-    { "UnknownParameter", Input::stereo,        { "--set", "No_Such_Knob=1", "in.wav", "out.wav" }, { "No_Such_Knob" } },
-    { "ValueOutOfRange",  Input::stereo,        { "--set", "Dry_Wet=150", "in.wav", "out.wav" },   { "Dry_Wet", "0 to 100" } },
-    { "ValueNotANumber",  Input::stereo,        { "--set", "Dry_Wet=half", "in.wav", "out.wav" },  { "Dry_Wet", "0 to 100" } },
-    { "BlockSizeZero",    Input::stereo,        { "--block-size", "0", "in.wav", "out.wav" },       { "--block-size" } },
-    { "FormatAgainstName", Input::stereo,       { "--format", "flac", "in.wav", "out.wav" },        { "--format", "out.wav" } },
-    { "UnknownFormat",    Input::stereo,        { "--format", "mp3", "in.wav", "out.mp3" },         { "--format", "mp3" } },
-    { "UnwritableName",   Input::stereo,        { "in.wav", "out.mp3" },                            { "out.mp3", "WAV or FLAC" } },
-    { "FloatFlac",        Input::stereo,        { "--bits", "32f", "in.wav", "out.flac" },          { "FLAC", "32f" } },
-    { "UnknownBits",      Input::stereo,        { "--bits", "20", "in.wav", "out.wav" },            { "--bits", "20" } },
-    { "NegativeTail",     Input::stereo,        { "--tail", "-1", "in.wav", "out.wav" },            { "--tail", "auto" } },
-    { "JobsZero",         Input::stereo,        { "--jobs", "0", "in.wav", "a.wav", "b.wav" },      { "--jobs" } },
-    { "OutputOfSeveral",  Input::stereo,        { "-o", "out.wav", "-i", "in.wav", "-i", "in.wav" }, { "--output" } },
-    { "NoOutputDir",      Input::stereo,        { "--output-dir", "missing", "in.wav" },            { "missing" } },
-    { "NoOutputFolder",   Input::stereo,        { "in.wav", "missing/out.wav" },                    { "missing" } },
-    { "MissingPreset",    Input::stereo,        { "--preset", "none.svp", "in.wav", "out.wav" },    { "none.svp" } },
-    { "PresetNotXml",     Input::stereo,        { "--preset", "text.svp", "in.wav", "out.wav" },    { "text.svp", "preset" },
-                          { { "text.svp", "Dry_Wet=0\n" } } },
-    { "PresetOtherXml",   Input::stereo,        { "--preset", "other.svp", "in.wav", "out.wav" },   { "other.svp", "preset" },
-                          { { "other.svp", "<?xml version=\"1.0\"?>\n<Session><PARAM id=\"Dry_Wet\" value=\"0\"/></Session>\n" } } },
-    { "MissingMidi",      Input::stereo,        { "--midi", "none.mid", "in.wav", "out.wav" },      { "none.mid" } },
-    { "MidiNotMidi",      Input::stereo,        { "--midi", "text.mid", "in.wav", "out.wav" },      { "text.mid", "MIDI" },
-                          { { "text.mid", "MThd? no, just some text\n" } } },
+    { "MissingInput", Input::none, { "in.wav", "out.wav" }, { "in.wav" } },
+    { "NotAudio", Input::notAudio, { "in.wav", "out.wav" }, { "in.wav" } },
+    { "ThreeChannels", Input::threeChannels, { "in.wav", "out.wav" }, { "3 channels", "mono or stereo" } },
+    { "ZeroLength", Input::zeroLength, { "in.wav", "out.wav" }, { "in.wav" } },
+    { "LengthBeyondFile", Input::lengthBeyondFile, { "in.wav", "out.wav" }, { "in.wav", "damaged" } },
+    { "UnknownParameter", Input::stereo, { "--set", "No_Such_Knob=1", "in.wav", "out.wav" }, { "No_Such_Knob" } },
+    { "ValueOutOfRange", Input::stereo, { "--set", "Dry_Wet=150", "in.wav", "out.wav" }, { "Dry_Wet", "0 to 100" } },
+    { "ValueNotANumber", Input::stereo, { "--set", "Dry_Wet=half", "in.wav", "out.wav" }, { "Dry_Wet", "0 to 100" } },
+    { "BlockSizeZero", Input::stereo, { "--block-size", "0", "in.wav", "out.wav" }, { "--block-size" } },
+    { "FormatAgainstName", Input::stereo, { "--format", "flac", "in.wav", "out.wav" }, { "--format", "out.wav" } },
+    { "UnknownFormat", Input::stereo, { "--format", "mp3", "in.wav", "out.mp3" }, { "--format", "mp3" } },
+    { "UnwritableName", Input::stereo, { "in.wav", "out.mp3" }, { "out.mp3", "WAV or FLAC" } },
+    { "FloatFlac", Input::stereo, { "--bits", "32f", "in.wav", "out.flac" }, { "FLAC", "32f" } },
+    { "UnknownBits", Input::stereo, { "--bits", "20", "in.wav", "out.wav" }, { "--bits", "20" } },
+    { "NegativeTail", Input::stereo, { "--tail", "-1", "in.wav", "out.wav" }, { "--tail", "auto" } },
+    { "JobsZero", Input::stereo, { "--jobs", "0", "in.wav", "a.wav", "b.wav" }, { "--jobs" } },
+    { "OutputOfSeveral", Input::stereo, { "-o", "out.wav", "-i", "in.wav", "-i", "in.wav" }, { "--output" } },
+    { "NoOutputDir", Input::stereo, { "--output-dir", "missing", "in.wav" }, { "missing" } },
+    { "NoOutputFolder", Input::stereo, { "in.wav", "missing/out.wav" }, { "missing" } },
+    { "MissingPreset", Input::stereo, { "--preset", "none.svp", "in.wav", "out.wav" }, { "none.svp" } },
+    { "PresetNotXml",
+      Input::stereo,
+      { "--preset", "text.svp", "in.wav", "out.wav" },
+      { "text.svp", "preset" },
+      { { "text.svp", "Dry_Wet=0\n" } } },
+    { "PresetOtherXml",
+      Input::stereo,
+      { "--preset", "other.svp", "in.wav", "out.wav" },
+      { "other.svp", "preset" },
+      { { "other.svp", "<?xml version=\"1.0\"?>\n<Session><PARAM id=\"Dry_Wet\" value=\"0\"/></Session>\n" } } },
+    { "MissingMidi", Input::stereo, { "--midi", "none.mid", "in.wav", "out.wav" }, { "none.mid" } },
+    { "MidiNotMidi",
+      Input::stereo,
+      { "--midi", "text.mid", "in.wav", "out.wav" },
+      { "text.mid", "MIDI" },
+      { { "text.mid", "MThd? no, just some text\n" } } },
 };
 
 INSTANTIATE_TEST_SUITE_P (BadInput, RenderToolRejects, testing::ValuesIn (badInvocations),

@@ -41,10 +41,10 @@ public:
     };
 
     RecordingProcessor()
-        : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                           .withOutput ("Output", juce::AudioChannelSet::stereo()))
-    {
-    }
+        : AudioProcessor (BusesProperties()
+                              .withInput ("Input", juce::AudioChannelSet::stereo())
+                              .withOutput ("Output", juce::AudioChannelSet::stereo()))
+    {}
 
     void prepareToPlay (double sampleRate, int maximumBlockSize) override
     {
@@ -63,10 +63,8 @@ public:
             received.push_back ({ message.samplePosition, { message.data, message.data + message.numBytes } });
 
         blocks.push_back ({ buffer.getNumChannels(), buffer.getNumSamples(),
-                            position->getTimeInSamples().orFallback (-1),
-                            position->getPpqPosition().orFallback (-1.0),
-                            position->getBpm().orFallback (0.0),
-                            position->getIsPlaying(), std::move (received) });
+                            position->getTimeInSamples().orFallback (-1), position->getPpqPosition().orFallback (-1.0),
+                            position->getBpm().orFallback (0.0), position->getIsPlaying(), std::move (received) });
 
         buffer.applyGain (2.0f);
     }
@@ -99,7 +97,8 @@ struct BlockLoopCase
     int blockSize;
 };
 
-class RendererBlockLoop : public testing::TestWithParam<BlockLoopCase> {};
+class RendererBlockLoop : public testing::TestWithParam<BlockLoopCase>
+{};
 
 TEST_P (RendererBlockLoop, FeedsEverySampleOnceInBlocksWithThePlayHeadAtEachBlockStart)
 {
@@ -147,10 +146,10 @@ TEST_P (RendererBlockLoop, FeedsEverySampleOnceInBlocksWithThePlayHeadAtEachBloc
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockSizes, RendererBlockLoop,
-                          testing::Values (BlockLoopCase { 1000, 1 },      // one sample per block
-                                           BlockLoopCase { 1000, 7 },      // last block shorter
-                                           BlockLoopCase { 1000, 500 },    // exact multiple
-                                           BlockLoopCase { 300, 512 }));   // shorter than one block
+                          testing::Values (BlockLoopCase { 1000, 1 }, // one sample per block
+                                           BlockLoopCase { 1000, 7 }, // last block shorter
+                                           BlockLoopCase { 1000, 500 }, // exact multiple
+                                           BlockLoopCase { 300, 512 })); // shorter than one block
 //==============================================================================
 // Each in-range message as (block index, offset in that block); messages are told apart by
 // their controller number, which is their index in the timeline.
@@ -168,7 +167,8 @@ struct MidiPlacementCase
 
 void PrintTo (const MidiPlacementCase& testCase, std::ostream* os) { *os << "blocks of " << testCase.blockSize; }
 
-class RendererMidiPlacement : public testing::TestWithParam<MidiPlacementCase> {};
+class RendererMidiPlacement : public testing::TestWithParam<MidiPlacementCase>
+{};
 
 TEST_P (RendererMidiPlacement, DeliversEachMessageOnceInItsBlockAtItsOffsetAndNothingPastTheEnd)
 {
@@ -201,13 +201,19 @@ TEST_P (RendererMidiPlacement, DeliversEachMessageOnceInItsBlockAtItsOffsetAndNo
         EXPECT_EQ (processor.blocks[b].midi, expectedPerBlock[b]) << "block " << b;
 }
 
-INSTANTIATE_TEST_SUITE_P (BlockSizes, RendererMidiPlacement,
+INSTANTIATE_TEST_SUITE_P (
+    BlockSizes, RendererMidiPlacement,
     testing::Values (
-        MidiPlacementCase { 100,  { { 0, 0 }, { 0, 0 }, { 0, 99 }, { 1, 0 }, { 1, 1 }, { 5, 11 }, { 5, 12 }, { 9, 99 } } },
-        MidiPlacementCase { 512,  { { 0, 0 }, { 0, 0 }, { 0, 99 }, { 0, 100 }, { 0, 101 }, { 0, 511 }, { 1, 0 }, { 1, 487 } } },
-        MidiPlacementCase { 7,    { { 0, 0 }, { 0, 0 }, { 14, 1 }, { 14, 2 }, { 14, 3 }, { 73, 0 }, { 73, 1 }, { 142, 5 } } },
-        MidiPlacementCase { 1,    { { 0, 0 }, { 0, 0 }, { 99, 0 }, { 100, 0 }, { 101, 0 }, { 511, 0 }, { 512, 0 }, { 999, 0 } } },
-        MidiPlacementCase { 4096, { { 0, 0 }, { 0, 0 }, { 0, 99 }, { 0, 100 }, { 0, 101 }, { 0, 511 }, { 0, 512 }, { 0, 999 } } }),
+        MidiPlacementCase { 100,
+                            { { 0, 0 }, { 0, 0 }, { 0, 99 }, { 1, 0 }, { 1, 1 }, { 5, 11 }, { 5, 12 }, { 9, 99 } } },
+        MidiPlacementCase {
+            512, { { 0, 0 }, { 0, 0 }, { 0, 99 }, { 0, 100 }, { 0, 101 }, { 0, 511 }, { 1, 0 }, { 1, 487 } } },
+        MidiPlacementCase { 7,
+                            { { 0, 0 }, { 0, 0 }, { 14, 1 }, { 14, 2 }, { 14, 3 }, { 73, 0 }, { 73, 1 }, { 142, 5 } } },
+        MidiPlacementCase {
+            1, { { 0, 0 }, { 0, 0 }, { 99, 0 }, { 100, 0 }, { 101, 0 }, { 511, 0 }, { 512, 0 }, { 999, 0 } } },
+        MidiPlacementCase {
+            4096, { { 0, 0 }, { 0, 0 }, { 0, 99 }, { 0, 100 }, { 0, 101 }, { 0, 511 }, { 0, 512 }, { 0, 999 } } }),
     [] (const auto& testCase) { return "Blocks" + std::to_string (testCase.param.blockSize); });
 
 //==============================================================================
@@ -220,7 +226,7 @@ TEST (RendererMidiFile, MessagesReachTheBlocksAtTheirTimesUnderTheFilesTempoMap)
 
     juce::MidiMessageSequence tempoTrack;
     tempoTrack.addEvent (juce::MidiMessage::textMetaEvent (3, "tempo map"), 0.0);
-    tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);    // 120 BPM
+    tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0); // 120 BPM
     tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent (1000000), 960.0); // 60 BPM
 
     const juce::uint8 sysExData[] = { 0x7d, 0x01, 0x02 };
@@ -232,13 +238,13 @@ TEST (RendererMidiFile, MessagesReachTheBlocksAtTheirTimesUnderTheFilesTempoMap)
     };
 
     const TimedMessage messages[] = {
-        { 0.0,    juce::MidiMessage::programChange (1, 5) },
-        { 100.0,  juce::MidiMessage::createSysExMessage (sysExData, (int) sizeof (sysExData)) },   // left out
-        { 480.0,  juce::MidiMessage::controllerEvent (1, 7, 100) },
-        { 960.0,  juce::MidiMessage::controllerEvent (1, 1, 64) },
+        { 0.0, juce::MidiMessage::programChange (1, 5) },
+        { 100.0, juce::MidiMessage::createSysExMessage (sysExData, (int) sizeof (sysExData)) }, // left out
+        { 480.0, juce::MidiMessage::controllerEvent (1, 7, 100) },
+        { 960.0, juce::MidiMessage::controllerEvent (1, 1, 64) },
         { 1000.0, juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) },
         { 1440.0, juce::MidiMessage::controllerEvent (1, 1, 65) },
-        { 2000.0, juce::MidiMessage::controllerEvent (1, 1, 66) },   // 76000: after the end
+        { 2000.0, juce::MidiMessage::controllerEvent (1, 1, 66) }, // 76000: after the end
     };
 
     juce::MidiMessageSequence eventTrack;
@@ -275,18 +281,19 @@ TEST (RendererMidiFile, MessagesReachTheBlocksAtTheirTimesUnderTheFilesTempoMap)
     };
 
     const Arrival expected[] = {
-        { 0,  0,   juce::MidiMessage::programChange (1, 5) },              // sample 0
-        { 23, 224, juce::MidiMessage::controllerEvent (1, 7, 100) },       // 12000
-        { 46, 448, juce::MidiMessage::controllerEvent (1, 1, 64) },        // 24000, at the tempo change
+        { 0, 0, juce::MidiMessage::programChange (1, 5) }, // sample 0
+        { 23, 224, juce::MidiMessage::controllerEvent (1, 7, 100) }, // 12000
+        { 46, 448, juce::MidiMessage::controllerEvent (1, 1, 64) }, // 24000, at the tempo change
         { 50, 400, juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) }, // 24000 + 40 ticks * 50
-        { 93, 384, juce::MidiMessage::controllerEvent (1, 1, 65) },        // 24000 + 480 ticks * 50
+        { 93, 384, juce::MidiMessage::controllerEvent (1, 1, 65) }, // 24000 + 480 ticks * 50
     };
 
     std::vector<std::vector<ReceivedMessage>> expectedPerBlock (processor.blocks.size());
     for (const auto& [block, offset, message] : expected)
     {
         ASSERT_LT (block, expectedPerBlock.size());
-        expectedPerBlock[block].push_back ({ offset, { message.getRawData(), message.getRawData() + message.getRawDataSize() } });
+        expectedPerBlock[block].push_back (
+            { offset, { message.getRawData(), message.getRawData() + message.getRawDataSize() } });
     }
 
     ASSERT_EQ (processor.blocks.size(), (size_t) (numSamples + blockSize - 1) / blockSize);
@@ -302,15 +309,14 @@ struct CountingStreams
 {
     juce::int64 read = 0, written = 0;
     int largestRead = 0;
-    juce::int64 mostHeldBack = 0;   // read but not yet written
+    juce::int64 mostHeldBack = 0; // read but not yet written
     juce::int64 firstWrongSample = -1;
 
     crv::RenderStreams streams()
     {
         crv::RenderStreams result;
 
-        result.readInput = [this] (juce::AudioBuffer<float>& block, int numSamples)
-        {
+        result.readInput = [this] (juce::AudioBuffer<float>& block, int numSamples) {
             for (int i = 0; i < numSamples; ++i)
             {
                 block.setSample (0, i, (float) (read + i + 1));
@@ -323,8 +329,7 @@ struct CountingStreams
             return juce::Result::ok();
         };
 
-        result.writeOutput = [this] (const juce::AudioBuffer<float>& block, int numSamples)
-        {
+        result.writeOutput = [this] (const juce::AudioBuffer<float>& block, int numSamples) {
             for (int i = 0; i < numSamples && firstWrongSample < 0; ++i)
                 if (block.getSample (0, i) != 2.0f * (float) (written + i + 1)
                     || block.getSample (1, i) != -2.0f * (float) (written + i + 1))
@@ -338,20 +343,21 @@ struct CountingStreams
     }
 };
 
-class RendererStreaming : public testing::TestWithParam<int> {};
+class RendererStreaming : public testing::TestWithParam<int>
+{};
 
 // Input is read a stretch at a time and each stretch written before much more is read: what
 // the renderer holds stays the same whether the input is a second or a minute long.
 TEST_P (RendererStreaming, ReadsAndWritesInStretchesThatDoNotGrowWithTheLength)
 {
     const int numSamples = GetParam();
-    constexpr int bound = 65536;   // far below the longer input
+    constexpr int bound = 65536; // far below the longer input
 
     RecordingProcessor processor;
     CountingStreams counting;
     crv::RenderedLength rendered;
-    const auto result = crv::renderStream (processor, numSamples, counting.streams(), { 48000.0, 100, 120.0 }, {},
-                                           {}, nullptr, rendered);
+    const auto result = crv::renderStream (processor, numSamples, counting.streams(), { 48000.0, 100, 120.0 }, {}, {},
+                                           nullptr, rendered);
 
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
     EXPECT_EQ (counting.read, numSamples);
@@ -376,18 +382,18 @@ TEST (RendererStreaming, AFailedReadOrWriteEndsTheRenderWithItsMessage)
 
         // The second stretch fails.
         if (failRead)
-            streams.readInput = [&calls, read = streams.readInput] (juce::AudioBuffer<float>& block, int numSamples)
-            {
+            streams.readInput = [&calls, read = streams.readInput] (juce::AudioBuffer<float>& block, int numSamples) {
                 return ++calls == 2 ? juce::Result::fail ("disk gone") : read (block, numSamples);
             };
         else
-            streams.writeOutput = [&calls, write = streams.writeOutput] (const juce::AudioBuffer<float>& block, int numSamples)
-            {
+            streams.writeOutput = [&calls, write = streams.writeOutput] (const juce::AudioBuffer<float>& block,
+                                                                         int numSamples) {
                 return ++calls == 2 ? juce::Result::fail ("disk gone") : write (block, numSamples);
             };
 
         crv::RenderedLength rendered;
-        const auto result = crv::renderStream (processor, 48000, streams, { 48000.0, 512, 120.0 }, {}, {}, nullptr, rendered);
+        const auto result = crv::renderStream (processor, 48000, streams, { 48000.0, 512, 120.0 }, {}, {}, nullptr,
+                                               rendered);
 
         SCOPED_TRACE (failRead ? "read" : "write");
         EXPECT_EQ (result.getErrorMessage(), "disk gone");
@@ -402,8 +408,7 @@ TEST (RendererStreaming, AFailedReadOrWriteEndsTheRenderWithItsMessage)
 class DelayingProcessor : public RecordingProcessor
 {
 public:
-    DelayingProcessor (int delaySamples, float offsetToAdd)
-        : delayed (2, delaySamples + 1), offset (offsetToAdd)
+    DelayingProcessor (int delaySamples, float offsetToAdd) : delayed (2, delaySamples + 1), offset (offsetToAdd)
     {
         delayed.clear();
     }
@@ -441,7 +446,8 @@ struct TailCase
 
 void PrintTo (const TailCase& testCase, std::ostream* os) { *os << testCase.name; }
 
-class RendererTail : public testing::TestWithParam<TailCase> {};
+class RendererTail : public testing::TestWithParam<TailCase>
+{};
 
 TEST_P (RendererTail, GoesOnAfterTheInputAsLongAsAskedOrUntilTheOutputFallsSilent)
 {
@@ -454,15 +460,13 @@ TEST_P (RendererTail, GoesOnAfterTheInputAsLongAsAskedOrUntilTheOutputFallsSilen
     int written = 0;
     crv::RenderStreams streams;
 
-    streams.readInput = [] (juce::AudioBuffer<float>& block, int numSamples)
-    {
+    streams.readInput = [] (juce::AudioBuffer<float>& block, int numSamples) {
         for (int ch = 0; ch < 2; ++ch)
             juce::FloatVectorOperations::fill (block.getWritePointer (ch), 0.5f, numSamples);
         return juce::Result::ok();
     };
 
-    streams.writeOutput = [&output, &written] (const juce::AudioBuffer<float>& block, int numSamples)
-    {
+    streams.writeOutput = [&output, &written] (const juce::AudioBuffer<float>& block, int numSamples) {
         for (int ch = 0; ch < 2; ++ch)
             output.copyFrom (ch, written, block, ch, 0, numSamples);
         written += numSamples;
@@ -488,19 +492,19 @@ TEST_P (RendererTail, GoesOnAfterTheInputAsLongAsAskedOrUntilTheOutputFallsSilen
     }
 }
 
-constexpr int samplesOfSilence = 9600;   // 200 ms at 48 kHz
+constexpr int samplesOfSilence = 9600; // 200 ms at 48 kHz
 constexpr crv::TailLength untilSilent { true, 0.0 };
 
-INSTANTIATE_TEST_SUITE_P (Tails, RendererTail,
-    testing::Values (
-        TailCase { "None",                 { false, 0.0 },  0,     0.0f, 0 },
-        TailCase { "NoneWhileStillSounding", { false, 0.0 }, 3000, 0.0f, 0 },
-        TailCase { "FixedSeconds",         { false, 0.25 }, 3000,  0.0f, 12000 },
-        TailCase { "FixedLongerThanAStretch", { false, 1.5 }, 3000, 0.0f, 72000 },
-        TailCase { "UntilSilentAtOnce",    untilSilent,     0,     0.0f, samplesOfSilence },
-        TailCase { "UntilSilentAfterEcho", untilSilent,     8000,  0.0f, 8000 + samplesOfSilence },
-        // Silence of 200 ms after the input ends is the end, even with an echo still to come.
-        TailCase { "UntilSilentBeforeALateEcho", untilSilent, 30000, 0.0f, samplesOfSilence },
-        TailCase { "UntilSilentNeverSilent", untilSilent,   0,     1.0e-3f, 60 * 48000, true }),
+INSTANTIATE_TEST_SUITE_P (
+    Tails, RendererTail,
+    testing::Values (TailCase { "None", { false, 0.0 }, 0, 0.0f, 0 },
+                     TailCase { "NoneWhileStillSounding", { false, 0.0 }, 3000, 0.0f, 0 },
+                     TailCase { "FixedSeconds", { false, 0.25 }, 3000, 0.0f, 12000 },
+                     TailCase { "FixedLongerThanAStretch", { false, 1.5 }, 3000, 0.0f, 72000 },
+                     TailCase { "UntilSilentAtOnce", untilSilent, 0, 0.0f, samplesOfSilence },
+                     TailCase { "UntilSilentAfterEcho", untilSilent, 8000, 0.0f, 8000 + samplesOfSilence },
+                     // Silence of 200 ms after the input ends is the end, even with an echo still to come.
+                     TailCase { "UntilSilentBeforeALateEcho", untilSilent, 30000, 0.0f, samplesOfSilence },
+                     TailCase { "UntilSilentNeverSilent", untilSilent, 0, 1.0e-3f, 60 * 48000, true }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 } // namespace

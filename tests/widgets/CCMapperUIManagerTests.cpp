@@ -26,7 +26,8 @@ TEST_F (MapperFixture, MapFilesRoundTripAndForeignFilesLeaveTheMap)
     garbage.getFile().replaceWithText ("not xml at all");
     EXPECT_FALSE (manager.loadMapFrom (foreign.getFile()));
     EXPECT_FALSE (manager.loadMapFrom (garbage.getFile()));
-    EXPECT_FALSE (manager.loadMapFrom (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such-map.svcc")));
+    EXPECT_FALSE (manager.loadMapFrom (
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such-map.svcc")));
     EXPECT_EQ (mapper.getMap().getNumChildren(), 2);
 
     mapper.processMidi (controllers ({ { 12, 0 } }));
@@ -40,7 +41,7 @@ TEST_F (MapperFixture, UIManagerServesOneRequestPerCallbackAssignFirst)
     control.parameterID = "Gainer_2_Gain";
 
     mapper.processMidi (controllers ({ { 44, 1 } }));
-    control.handleControllerMenuResult (0);   // dismissed: no request
+    control.handleControllerMenuResult (0); // dismissed: no request
     EXPECT_FALSE (control.assignRequested || control.clearRequested);
 
     control.assignRequested = control.clearRequested = true;
@@ -59,13 +60,20 @@ TEST_F (MapperFixture, MapsSavedWithoutTheExtensionGetIt)
     const auto folder = juce::File::createTempFile ("maps");
     ASSERT_TRUE (folder.createDirectory());
 
-    struct Case { const char* typed; const char* written; };
+    struct Case
+    {
+        const char* typed;
+        const char* written;
+    };
     for (auto c : { Case { "live", "live.svcc" }, Case { "live.svcc", "live.svcc" }, Case { "set.v2", "set.v2.svcc" } })
     {
         ASSERT_TRUE (manager.saveMapTo (folder.getChildFile (c.typed))) << c.typed;
         EXPECT_TRUE (folder.getChildFile (c.written).existsAsFile()) << c.typed;
     }
     EXPECT_FALSE (folder.getChildFile ("live").exists());
-    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*." + crv::CCMapperUIManager::getMapFileExtension()).size(), 2);
+    EXPECT_EQ (
+        folder.findChildFiles (juce::File::findFiles, false, "*." + crv::CCMapperUIManager::getMapFileExtension())
+            .size(),
+        2);
     folder.deleteRecursively();
 }

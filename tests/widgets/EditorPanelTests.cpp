@@ -33,12 +33,13 @@ struct MatrixViewTest : ::testing::Test
     crv::ModulationMatrix& matrix = processor.getMatrix();
     crv::CCMapperUIManager ccManager { processor.getMidiMap() };
     std::unique_ptr<crv::ModMatrixComponent> view;
-    std::unique_ptr<crv::ControlAttachments> attachments;   // declared last: detaches before the view goes
+    std::unique_ptr<crv::ControlAttachments> attachments; // declared last: detaches before the view goes
 
     void SetUp() override
     {
         attachments = std::make_unique<crv::ControlAttachments> (processor.getParameterState());
-        view = std::make_unique<crv::ModMatrixComponent> (*attachments, matrix, ccManager, processor.getParameterState());
+        view = std::make_unique<crv::ModMatrixComponent> (*attachments, matrix, ccManager,
+                                                          processor.getParameterState());
         view->setLookAndFeel (&look);
         view->setSize (840, 600);
     }
@@ -53,7 +54,8 @@ TEST_F (MatrixViewTest, EverySlotHasASliderBoundToItsParameter)
     ASSERT_EQ (matrix.getNumTargets(), numTargets);
     EXPECT_TRUE (view->isOpaque());
 
-    const juce::StringArray headers { "LFO 1", "LFO 2", "LFO 3", "LFO 4", "MACRO 1", "MACRO 2", "MACRO 3", "GLOBAL SCALE" };
+    const juce::StringArray headers { "LFO 1",   "LFO 2",   "LFO 3",   "LFO 4",
+                                      "MACRO 1", "MACRO 2", "MACRO 3", "GLOBAL SCALE" };
     ASSERT_EQ (view->columnHeaders.size(), (size_t) headers.size());
     for (int i = 0; i < headers.size(); ++i)
         EXPECT_EQ (view->columnHeaders[(size_t) i]->getText(), headers[i]);
@@ -62,7 +64,8 @@ TEST_F (MatrixViewTest, EverySlotHasASliderBoundToItsParameter)
     ASSERT_EQ (view->depthSliders.size(), (size_t) numTargets);
     for (int t = 0; t < numTargets; ++t)
     {
-        EXPECT_EQ (view->rowLabels[(size_t) t]->getText(), crv::ModMatrixComponent::displayName (matrix.getTargetID (t)));
+        EXPECT_EQ (view->rowLabels[(size_t) t]->getText(),
+                   crv::ModMatrixComponent::displayName (matrix.getTargetID (t)));
         ASSERT_EQ (view->depthSliders[(size_t) t].size(), (size_t) numSources + 1);
 
         for (int c = 0; c <= numSources; ++c)
@@ -74,7 +77,8 @@ TEST_F (MatrixViewTest, EverySlotHasASliderBoundToItsParameter)
             EXPECT_EQ (s.parameterID, id);
             EXPECT_EQ (s.bipolar, ! isScale) << id;
             EXPECT_EQ (s.getSliderStyle(), juce::Slider::LinearHorizontal);
-            EXPECT_EQ (s.findColour (juce::Slider::thumbColourId), isScale ? crv::CrvColours::lime : crv::CrvColours::text);
+            EXPECT_EQ (s.findColour (juce::Slider::thumbColourId),
+                       isScale ? crv::CrvColours::lime : crv::CrvColours::text);
             EXPECT_DOUBLE_EQ (s.getMinimum(), isScale ? 0.0 : -100.0) << id;
             EXPECT_NEAR (s.getValue(), getParameter (processor, id), 0.01) << id;
             EXPECT_TRUE (s.isVisible());
@@ -88,7 +92,11 @@ TEST_F (MatrixViewTest, EverySlotHasASliderBoundToItsParameter)
 
 TEST_F (MatrixViewTest, NamesAreShownUpperCaseWithSpaces)
 {
-    struct Case { const char* name; const char* shown; };
+    struct Case
+    {
+        const char* name;
+        const char* shown;
+    };
     for (auto c : { Case { "LFO_1", "LFO 1" }, Case { "Delay_2_Time", "DELAY 2 TIME" }, Case { "Dry_Wet", "DRY WET" },
                     Case { "Macro3", "MACRO3" }, Case { "", "" } })
         EXPECT_EQ (crv::ModMatrixComponent::displayName (c.name), c.shown) << c.name;
@@ -112,7 +120,12 @@ TEST_F (MatrixViewTest, LearnRequestsOfTheSlidersReachTheControllerMap)
 TEST_F (MatrixViewTest, CellsDivideTheAreaInsideTheMargin)
 {
     // 840 x 600 less 5 all round: rows 590 / 33 = 17 high, columns 830 / 9 = 92 wide.
-    struct Case { const char* what; juce::Component* component; juce::Rectangle<int> bounds; };
+    struct Case
+    {
+        const char* what;
+        juce::Component* component;
+        juce::Rectangle<int> bounds;
+    };
     const Case cases[] = {
         { "reset button", view->resetButton.get(), { 5, 5, 40, 16 } },
         { "first header", view->columnHeaders.front().get(), { 97, 5, 92, 17 } },
@@ -133,7 +146,12 @@ TEST_F (MatrixViewTest, HoverFollowsTheGridAndKeepsTheLastRowAndColumnOutsideIt)
 {
     const auto cell = [this] (int column, int row) { return view->getCellBounds (column, row).getCentre(); };
 
-    struct Step { const char* what; juce::Point<int> position; int column, row; };
+    struct Step
+    {
+        const char* what;
+        juce::Point<int> position;
+        int column, row;
+    };
     const Step steps[] = {
         { "a depth cell", cell (3, 2), 3, 2 },
         { "the label column", cell (0, 5), 3, 5 },
@@ -155,8 +173,14 @@ TEST_F (MatrixViewTest, HoverFollowsTheGridAndKeepsTheLastRowAndColumnOutsideIt)
 
 TEST_F (MatrixViewTest, ResetReturnsDepthsToZeroAndScalesToFull)
 {
-    struct Setting { int target, column; float value; };
-    const Setting settings[] = { { 0, 0, 50.0f }, { 5, 6, -75.0f }, { 31, numSources, 20.0f }, { 10, numSources, 0.0f } };
+    struct Setting
+    {
+        int target, column;
+        float value;
+    };
+    const Setting settings[] = {
+        { 0, 0, 50.0f }, { 5, 6, -75.0f }, { 31, numSources, 20.0f }, { 10, numSources, 0.0f }
+    };
     for (auto s : settings)
     {
         setParameter (processor, matrix.getSlotID (s.target, s.column), s.value);
@@ -189,7 +213,8 @@ TEST_F (MatrixViewTest, TargetColourMarksTheGroupsRowsAndTheirDepthThumbs)
             EXPECT_EQ (view->rowLabels[(size_t) t]->findColour (juce::Label::textColourId), crv::CrvColours::text);
 
         for (int c = 0; c < numSources; ++c)
-            EXPECT_EQ (slider (t, c).findColour (juce::Slider::thumbColourId), inGroup ? colour : crv::CrvColours::text);
+            EXPECT_EQ (slider (t, c).findColour (juce::Slider::thumbColourId),
+                       inGroup ? colour : crv::CrvColours::text);
         EXPECT_EQ (slider (t, numSources).findColour (juce::Slider::thumbColourId), crv::CrvColours::lime);
     }
 
@@ -198,7 +223,12 @@ TEST_F (MatrixViewTest, TargetColourMarksTheGroupsRowsAndTheirDepthThumbs)
 
 TEST_F (MatrixViewTest, SourceColourMarksTheGroupsHeadersButNeverTheScale)
 {
-    struct Case { const char* group; juce::Colour colour; std::vector<int> headers; };
+    struct Case
+    {
+        const char* group;
+        juce::Colour colour;
+        std::vector<int> headers;
+    };
     const Case cases[] = {
         { "LFO_2", crv::CrvColours::teal, { 1 } },
         { "Macro", crv::CrvColours::purple, { 4, 5, 6 } },
@@ -210,8 +240,10 @@ TEST_F (MatrixViewTest, SourceColourMarksTheGroupsHeadersButNeverTheScale)
     {
         view->setSourceColour (c.group, c.colour);
         for (int h : c.headers)
-            EXPECT_EQ (view->columnHeaders[(size_t) h]->findColour (juce::Label::textColourId), c.colour) << c.group << " " << h;
-        EXPECT_EQ (view->columnHeaders.back()->findColour (juce::Label::textColourId), crv::CrvColours::lime) << c.group;
+            EXPECT_EQ (view->columnHeaders[(size_t) h]->findColour (juce::Label::textColourId), c.colour)
+                << c.group << " " << h;
+        EXPECT_EQ (view->columnHeaders.back()->findColour (juce::Label::textColourId), crv::CrvColours::lime)
+            << c.group;
     }
 
     EXPECT_EQ (view->columnHeaders[0]->findColour (juce::Label::textColourId), crv::CrvColours::text);
@@ -224,18 +256,17 @@ TEST_F (MatrixViewTest, RendersStripesHoverBandsAndSliders)
     const auto image = render (*view, "mod-matrix");
 
     // Above the sliders every cell shows the grid's own background.
-    const auto gap = [&] (int column, int row)
-    {
+    const auto gap = [&] (int column, int row) {
         const auto cell = view->getCellBounds (column, row);
         return image.getPixelAt (cell.getCentreX(), cell.getY() + 1).getBrightness();
     };
 
-    EXPECT_GT (gap (5, 3), gap (5, 4) + 0.01f);   // a striped row against a plain one
-    EXPECT_GT (gap (5, 2), gap (5, 4) + 0.1f);    // the hovered row
-    EXPECT_GT (gap (3, 6), gap (5, 6) + 0.1f);    // the hovered column
+    EXPECT_GT (gap (5, 3), gap (5, 4) + 0.01f); // a striped row against a plain one
+    EXPECT_GT (gap (5, 2), gap (5, 4) + 0.1f); // the hovered row
+    EXPECT_GT (gap (3, 6), gap (5, 6) + 0.1f); // the hovered column
 
     EXPECT_EQ (image.getPixelAt (0, 300), crv::CrvColours::outline);
-    EXPECT_LT (image.getPixelAt (3, 300).getBrightness(), 0.02f);   // the black margin
+    EXPECT_LT (image.getPixelAt (3, 300).getBrightness(), 0.02f); // the black margin
 
     // The scale sliders are full, in lime; a depth at 0 shows its centre line in the row's colour.
     const auto full = slider (8, numSources).getBounds().getCentre();
@@ -267,8 +298,8 @@ TEST (PresetSelectorTest, ListsThePresetsFolderAndHidesWithoutStoppingItsThread)
 
     const auto image = render (selector, "preset-selector");
     EXPECT_EQ (image.getPixelAt (0, 100), crv::CrvColours::outline);
-    EXPECT_EQ (image.getPixelAt (40, 10), crv::CrvColours::background);   // the title bar
-    EXPECT_LT (image.getPixelAt (100, 150).getBrightness(), 0.05f);       // the tree
+    EXPECT_EQ (image.getPixelAt (40, 10), crv::CrvColours::background); // the title bar
+    EXPECT_LT (image.getPixelAt (100, 150).getBrightness(), 0.05f); // the tree
 
     selector.setVisible (true);
     click (*selector.closeButton);

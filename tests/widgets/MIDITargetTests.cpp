@@ -13,9 +13,14 @@ struct ChangeCounter : juce::ChangeListener
 
 TEST (MIDITarget, AMenuChoiceSetsItsRequestAndTellsTheListenersDismissingDoesNothing)
 {
-    struct Case { int result; bool assign, clear; };
-    const Case cases[] = { { 1, true, false }, { 2, false, true },
-                           { 0, false, false }, { 3, false, false }, { -1, false, false } };
+    struct Case
+    {
+        int result;
+        bool assign, clear;
+    };
+    const Case cases[] = {
+        { 1, true, false }, { 2, false, true }, { 0, false, false }, { 3, false, false }, { -1, false, false }
+    };
 
     for (auto& c : cases)
     {
@@ -24,7 +29,7 @@ TEST (MIDITarget, AMenuChoiceSetsItsRequestAndTellsTheListenersDismissingDoesNot
         control.addChangeListener (&listener);
 
         control.handleControllerMenuResult (c.result);
-        control.dispatchPendingMessages();   // the change message, delivered now instead of queued
+        control.dispatchPendingMessages(); // the change message, delivered now instead of queued
 
         EXPECT_EQ (control.assignRequested, c.assign) << c.result;
         EXPECT_EQ (control.clearRequested, c.clear) << c.result;

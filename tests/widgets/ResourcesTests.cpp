@@ -20,32 +20,32 @@ const juce::Colour gold { 0xffccb51f };
 
 struct Picture
 {
-    const char* name;        // BinaryData resource name
-    int width, height;       // declared size and viewBox
-    float minWidthShare;     // part of the declared width the drawing must span, 0..1
+    const char* name; // BinaryData resource name
+    int width, height; // declared size and viewBox
+    float minWidthShare; // part of the declared width the drawing must span, 0..1
     float minHeightShare;
-    juce::Colour ink;        // the colour most of the opaque pixels have
-    bool hasGoldMarks;       // sample points drawn in the accent colour
+    juce::Colour ink; // the colour most of the opaque pixels have
+    bool hasGoldMarks; // sample points drawn in the accent colour
 };
 
 const Picture pictures[] = {
-    { "filter_lpf_svg",         500, 150, 0.9f, 0.7f, white, false },
-    { "filter_hpf_svg",         500, 150, 0.9f, 0.7f, white, false },
-    { "filter_bpf_svg",         500, 150, 0.9f, 0.7f, white, false },
-    { "filter_notch_svg",       500, 150, 0.9f, 0.7f, white, false },
-    { "lfo_sine_svg",           500, 150, 0.9f, 0.7f, white, false },
-    { "lfo_tri_svg",            500, 150, 0.9f, 0.7f, white, false },
-    { "lfo_saw_up_svg",         500, 150, 0.9f, 0.7f, white, false },
-    { "lfo_saw_down_svg",       500, 150, 0.9f, 0.7f, white, false },
-    { "lfo_square_svg",         500, 150, 0.9f, 0.7f, white, false },
-    { "lfo_rnd_svg",            500, 150, 0.9f, 0.7f, white, true },
-    { "lfo_smooth_rnd_svg",     500, 150, 0.9f, 0.7f, white, true },
-    { "ActiveOn_button_svg",    200, 200, 0.7f, 0.7f, cyan,  false },
-    { "ActiveOff_button_svg",   200, 200, 0.7f, 0.7f, grey,  false },
-    { "Serial_button_svg",      200, 200, 0.9f, 0.3f, cyan,  false },
-    { "Parallel_button_svg",    200, 200, 0.9f, 0.7f, cyan,  false },
-    { "Crv_Logo_light_svg",     400, 400, 0.8f, 0.8f, grey,  false },
-    { "Crv_Typo_Light_svg",     400,  80, 0.9f, 0.35f, grey, false },
+    { "filter_lpf_svg", 500, 150, 0.9f, 0.7f, white, false },
+    { "filter_hpf_svg", 500, 150, 0.9f, 0.7f, white, false },
+    { "filter_bpf_svg", 500, 150, 0.9f, 0.7f, white, false },
+    { "filter_notch_svg", 500, 150, 0.9f, 0.7f, white, false },
+    { "lfo_sine_svg", 500, 150, 0.9f, 0.7f, white, false },
+    { "lfo_tri_svg", 500, 150, 0.9f, 0.7f, white, false },
+    { "lfo_saw_up_svg", 500, 150, 0.9f, 0.7f, white, false },
+    { "lfo_saw_down_svg", 500, 150, 0.9f, 0.7f, white, false },
+    { "lfo_square_svg", 500, 150, 0.9f, 0.7f, white, false },
+    { "lfo_rnd_svg", 500, 150, 0.9f, 0.7f, white, true },
+    { "lfo_smooth_rnd_svg", 500, 150, 0.9f, 0.7f, white, true },
+    { "ActiveOn_button_svg", 200, 200, 0.7f, 0.7f, cyan, false },
+    { "ActiveOff_button_svg", 200, 200, 0.7f, 0.7f, grey, false },
+    { "Serial_button_svg", 200, 200, 0.9f, 0.3f, cyan, false },
+    { "Parallel_button_svg", 200, 200, 0.9f, 0.7f, cyan, false },
+    { "Crv_Logo_light_svg", 400, 400, 0.8f, 0.8f, grey, false },
+    { "Crv_Typo_Light_svg", 400, 80, 0.9f, 0.35f, grey, false },
     { "Sarovin_Logo_Light_svg", 350, 108, 0.9f, 0.45f, grey, false },
 };
 
@@ -58,10 +58,7 @@ juce::MemoryBlock resource (const char* name)
     return data != nullptr ? juce::MemoryBlock (data, (size_t) size) : juce::MemoryBlock();
 }
 
-std::unique_ptr<juce::XmlElement> parse (const char* name)
-{
-    return juce::parseXML (resource (name).toString());
-}
+std::unique_ptr<juce::XmlElement> parse (const char* name) { return juce::parseXML (resource (name).toString()); }
 
 juce::Image render (const Picture& picture)
 {
@@ -97,7 +94,8 @@ bool hasElement (const juce::XmlElement& e, const juce::String& tag)
     return false;
 }
 
-class PictureTest : public testing::TestWithParam<Picture> {};
+class PictureTest : public testing::TestWithParam<Picture>
+{};
 
 } // namespace
 
@@ -116,7 +114,7 @@ TEST_P (PictureTest, ParsesAndFillsItsDeclaredArea)
     EXPECT_EQ (xml->getIntAttribute ("height"), picture.height);
     EXPECT_EQ (xml->getStringAttribute ("viewBox"),
                "0 0 " + juce::String (picture.width) + " " + juce::String (picture.height));
-    EXPECT_FALSE (hasElement (*xml, "text"));   // lettering is drawn, never left to a font
+    EXPECT_FALSE (hasElement (*xml, "text")); // lettering is drawn, never left to a font
     EXPECT_FALSE (hasElement (*xml, "style"));
 
     const auto drawable = juce::Drawable::createFromSVG (*xml);
@@ -163,15 +161,13 @@ struct CurvePoint
 };
 
 const CurvePoint curvePoints[] = {
-    { "lfo_sine_svg", 0.25f, true },       { "lfo_sine_svg", 0.75f, false },
-    { "lfo_tri_svg", 0.08f, false },       { "lfo_tri_svg", 0.5f, true },       { "lfo_tri_svg", 0.92f, false },
-    { "lfo_saw_up_svg", 0.1f, false },     { "lfo_saw_up_svg", 0.9f, true },
-    { "lfo_saw_down_svg", 0.1f, true },    { "lfo_saw_down_svg", 0.9f, false },
-    { "lfo_square_svg", 0.25f, true },     { "lfo_square_svg", 0.75f, false },
-    { "filter_lpf_svg", 0.1f, true },      { "filter_lpf_svg", 0.95f, false },
-    { "filter_hpf_svg", 0.05f, false },    { "filter_hpf_svg", 0.9f, true },
-    { "filter_bpf_svg", 0.05f, false },    { "filter_bpf_svg", 0.5f, true },    { "filter_bpf_svg", 0.95f, false },
-    { "filter_notch_svg", 0.1f, true },    { "filter_notch_svg", 0.5f, false }, { "filter_notch_svg", 0.9f, true },
+    { "lfo_sine_svg", 0.25f, true },    { "lfo_sine_svg", 0.75f, false },    { "lfo_tri_svg", 0.08f, false },
+    { "lfo_tri_svg", 0.5f, true },      { "lfo_tri_svg", 0.92f, false },     { "lfo_saw_up_svg", 0.1f, false },
+    { "lfo_saw_up_svg", 0.9f, true },   { "lfo_saw_down_svg", 0.1f, true },  { "lfo_saw_down_svg", 0.9f, false },
+    { "lfo_square_svg", 0.25f, true },  { "lfo_square_svg", 0.75f, false },  { "filter_lpf_svg", 0.1f, true },
+    { "filter_lpf_svg", 0.95f, false }, { "filter_hpf_svg", 0.05f, false },  { "filter_hpf_svg", 0.9f, true },
+    { "filter_bpf_svg", 0.05f, false }, { "filter_bpf_svg", 0.5f, true },    { "filter_bpf_svg", 0.95f, false },
+    { "filter_notch_svg", 0.1f, true }, { "filter_notch_svg", 0.5f, false }, { "filter_notch_svg", 0.9f, true },
 };
 
 } // namespace
@@ -200,7 +196,7 @@ TEST (ResourcesTests, TypefaceLoadsFromTheEmbeddedFont)
     EXPECT_EQ (size, BinaryData::RobotoMedium_ttfSize);
 
     const auto typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoMedium_ttf,
-                                                                    (size_t) BinaryData::RobotoMedium_ttfSize);
+                                                                   (size_t) BinaryData::RobotoMedium_ttfSize);
     ASSERT_NE (typeface, nullptr);
     EXPECT_EQ (typeface->getName(), "Roboto");
     EXPECT_TRUE (typeface->getStyle().containsIgnoreCase ("Medium")) << typeface->getStyle();

@@ -47,9 +47,10 @@ TEST_F (WidgetTest, KnobArcSpansFromTheStartToTheValue)
 {
     const auto colour = crv::CrvColours::orange;
     auto atMin = knob (0.0f), atMax = knob (1.0f), atHalf = knob (0.5f);
-    const auto minImage = render (*atMin, "knob-min"), maxImage = render (*atMax, "knob-max"), halfImage = render (*atHalf, "knob-half");
+    const auto minImage = render (*atMin, "knob-min"), maxImage = render (*atMax, "knob-max"),
+               halfImage = render (*atHalf, "knob-half");
 
-    const float ring = 0.8f * 48.0f;   // between the cap (0.7 r) and the edge of the body (0.9 r)
+    const float ring = 0.8f * 48.0f; // between the cap (0.7 r) and the edge of the body (0.9 r)
     for (float angle : { 1.3f * pi, 2.0f * pi, 2.7f * pi })
     {
         const auto p = onCircle (*atMax, ring, angle);
@@ -104,12 +105,12 @@ TEST_F (WidgetTest, ModulationRimCoversItsShareTowardsTheMaximum)
     k->modulationAmount = 0.5f;
     const auto image = render (*k, "knob-modulation-rim");
 
-    const float rim = 49.0f;   // the knob is drawn 2 pixels inside the rim
+    const float rim = 49.0f; // the knob is drawn 2 pixels inside the rim
     const auto quarter = onCircle (*k, rim, 1.6f * pi), threeQuarters = onCircle (*k, rim, 2.4f * pi);
     EXPECT_GT (likeness (image.getPixelAt (quarter.x, quarter.y), crv::CrvColours::lime), 0.8f);
     EXPECT_LT (likeness (image.getPixelAt (threeQuarters.x, threeQuarters.y), crv::CrvColours::lime), 0.6f);
 
-    k->setValue (1.0f, juce::dontSendNotification);   // at the top: nothing left to show
+    k->setValue (1.0f, juce::dontSendNotification); // at the top: nothing left to show
     const auto full = render (*k, "knob-modulation-rim-at-max");
     for (float angle : { 1.4f * pi, 2.0f * pi, 2.6f * pi })
     {
@@ -129,8 +130,7 @@ TEST_F (WidgetTest, ToggledAndPressedButtonsLookAlike)
     }
     toggled->setToggleState (true, juce::dontSendNotification);
 
-    const auto rendered = [&] (juce::TextButton& button, bool down, const char* name)
-    {
+    const auto rendered = [&] (juce::TextButton& button, bool down, const char* name) {
         juce::Image image (juce::Image::ARGB, 60, 20, true);
         juce::Graphics g (image);
         look.drawButtonBackground (g, button, button.findColour (juce::TextButton::buttonColourId), false, down);
@@ -160,7 +160,11 @@ TEST_F (WidgetTest, DisplaysPickTheRoundedPictureAndStayEmptyOutsideTheTable)
     display.setLookAndFeel (&look);
     display.setBounds (0, 0, 60, 60);
 
-    struct Case { float value; int index; };
+    struct Case
+    {
+        float value;
+        int index;
+    };
     for (auto c : { Case { 2.4f, 2 }, Case { 2.5f, 2 }, Case { 2.6f, 3 }, Case { 6.0f, 6 } })
     {
         display.initialise (c.value, crv::CrvColours::yellow);
@@ -196,13 +200,13 @@ TEST_F (WidgetTest, OscilloscopeClampsItsTraceAndDrawsNothingWhenOff)
 
     float samples[256];
     for (int i = 0; i < 256; ++i)
-        samples[i] = 3.0f * std::sin ((float) i * 0.1f);   // far beyond the +-1 range
+        samples[i] = 3.0f * std::sin ((float) i * 0.1f); // far beyond the +-1 range
     scope.updateTrace (samples, 256);
 
     const auto bounds = scope.getTracePath().getBounds();
     EXPECT_GE (bounds.getY(), 0.0f);
     EXPECT_LE (bounds.getBottom(), 100.0f);
-    EXPECT_NEAR (bounds.getRight(), 196.0f, 0.5f);   // the newest sample at the right
+    EXPECT_NEAR (bounds.getRight(), 196.0f, 0.5f); // the newest sample at the right
     render (scope, "oscilloscope");
 
     scope.setScopeEnabled (false);

@@ -62,11 +62,29 @@ void stage (benchmark::State& state, int moduleIndex, std::function<void (Sarovi
     reportPerFrame (state);
 }
 
-void pitchShifter (benchmark::State& state) { stage (state, 0, [] (auto& p) { setParameter (p, "Pitch_Shifter_1_Pitch", 7.0f); }); }
-void delay (benchmark::State& state) { stage (state, 1, [] (auto& p) { setParameter (p, "Delay_1_Mix", 50.0f); setParameter (p, "Delay_1_Feed", 50.0f); }); }
-void gainer (benchmark::State& state) { stage (state, 2, [] (auto&) {}); }
-void panner (benchmark::State& state) { stage (state, 3, [] (auto&) {}); }
-void filter (benchmark::State& state) { stage (state, -1, [] (auto& p) { setParameter (p, "Filter_Res", 60.0f); }); }
+void pitchShifter (benchmark::State& state)
+{
+    stage (state, 0, [] (auto& p) { setParameter (p, "Pitch_Shifter_1_Pitch", 7.0f); });
+}
+void delay (benchmark::State& state)
+{
+    stage (state, 1, [] (auto& p) {
+        setParameter (p, "Delay_1_Mix", 50.0f);
+        setParameter (p, "Delay_1_Feed", 50.0f);
+    });
+}
+void gainer (benchmark::State& state)
+{
+    stage (state, 2, [] (auto&) {});
+}
+void panner (benchmark::State& state)
+{
+    stage (state, 3, [] (auto&) {});
+}
+void filter (benchmark::State& state)
+{
+    stage (state, -1, [] (auto& p) { setParameter (p, "Filter_Res", 60.0f); });
+}
 
 void dcBlocker (benchmark::State& state)
 {

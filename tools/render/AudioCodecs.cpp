@@ -19,8 +19,8 @@
 namespace crv::audioCodecs
 {
 
-std::unique_ptr<juce::AudioFormat> createFlacFormat()      { return std::make_unique<juce::FlacAudioFormat>(); }
+std::unique_ptr<juce::AudioFormat> createFlacFormat() { return std::make_unique<juce::FlacAudioFormat>(); }
 std::unique_ptr<juce::AudioFormat> createOggVorbisFormat() { return std::make_unique<juce::OggVorbisAudioFormat>(); }
-std::unique_ptr<juce::AudioFormat> createMp3Format()       { return std::make_unique<juce::MP3AudioFormat>(); }
+std::unique_ptr<juce::AudioFormat> createMp3Format() { return std::make_unique<juce::MP3AudioFormat>(); }
 
 } // namespace crv::audioCodecs

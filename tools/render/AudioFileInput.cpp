@@ -58,8 +58,7 @@ juce::Result openAudioInput (const juce::File& file, std::unique_ptr<juce::Audio
     if (reader == nullptr)
         return juce::Result::fail ("cannot read " + path + " as WAV, AIFF, FLAC, Ogg Vorbis or MP3 audio");
 
-    const auto fail = [&reader] (const juce::String& message)
-    {
+    const auto fail = [&reader] (const juce::String& message) {
         reader.reset();
         return juce::Result::fail (message);
     };

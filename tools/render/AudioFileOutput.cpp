@@ -8,7 +8,7 @@ namespace crv
 namespace
 {
 constexpr int numChannels = 2;
-constexpr int flacCompressionLevel = 5;   // FLAC's own default: 0 fastest .. 8 smallest
+constexpr int flacCompressionLevel = 5; // FLAC's own default: 0 fastest .. 8 smallest
 
 // The file stream handed to a writer, which owns and deletes it. Writers finish a file (headers,
 // FLAC's stream info) as they are destroyed, after which the stream could no longer be asked
@@ -18,8 +18,7 @@ class FailureNotingStream : public juce::OutputStream
 public:
     FailureNotingStream (std::unique_ptr<juce::FileOutputStream> fileStream, bool& failedFlag)
         : file (std::move (fileStream)), failed (failedFlag)
-    {
-    }
+    {}
 
     ~FailureNotingStream() override
     {
@@ -34,7 +33,7 @@ public:
     }
 
     bool setPosition (juce::int64 position) override { return noteResult (file->setPosition (position)); }
-    juce::int64 getPosition() override               { return file->getPosition(); }
+    juce::int64 getPosition() override { return file->getPosition(); }
     bool write (const void* data, size_t numBytes) override { return noteResult (file->write (data, numBytes)); }
 
 private:
@@ -53,10 +52,7 @@ private:
 };
 } // namespace
 
-juce::String OutputFormat::getFileExtension() const
-{
-    return type == Type::flac ? ".flac" : ".wav";
-}
+juce::String OutputFormat::getFileExtension() const { return type == Type::flac ? ".flac" : ".wav"; }
 
 juce::String OutputFormat::describe() const
 {
@@ -74,16 +70,15 @@ juce::Result checkOutputLocation (const juce::File& file)
         return juce::Result::fail ("output " + path + " is a folder; give a file name");
 
     if (! file.getParentDirectory().isDirectory())
-        return juce::Result::fail ("cannot write " + path + ": folder "
-                                   + file.getParentDirectory().getFullPathName() + " does not exist");
+        return juce::Result::fail ("cannot write " + path + ": folder " + file.getParentDirectory().getFullPathName()
+                                   + " does not exist");
 
     return juce::Result::ok();
 }
 
 AudioFileOutput::AudioFileOutput (const juce::File& targetFile)
     : target (targetFile), temporary (targetFile, juce::TemporaryFile::useHiddenFile)
-{
-}
+{}
 
 juce::Result AudioFileOutput::cannotWrite() const
 {
@@ -108,7 +103,7 @@ juce::Result AudioFileOutput::open (double sampleRate, const OutputFormat& forma
     if (writer == nullptr)
         return cannotWrite();
 
-    stream.release();   // now owned by the writer
+    stream.release(); // now owned by the writer
     return juce::Result::ok();
 }
 

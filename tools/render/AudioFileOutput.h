@@ -13,10 +13,10 @@ struct OutputFormat
     enum class Type { wav, flac };
 
     Type type = Type::wav;
-    int bitsPerSample = 32;   // WAV: 16, 24 or 32 (float); FLAC: 16 or 24
+    int bitsPerSample = 32; // WAV: 16, 24 or 32 (float); FLAC: 16 or 24
 
-    juce::String getFileExtension() const;   // ".wav" or ".flac"
-    juce::String describe() const;           // e.g. "24-bit FLAC", "32-bit float WAV"
+    juce::String getFileExtension() const; // ".wav" or ".flac"
+    juce::String describe() const; // e.g. "24-bit FLAC", "32-bit float WAV"
 };
 
 /** Checks before any work is done that the output can be created: its folder exists and
@@ -48,9 +48,9 @@ private:
 
     juce::File target;
     juce::TemporaryFile temporary;
-    bool streamFailed = false;                         // set by the file stream, which the writer owns
-    std::unique_ptr<juce::AudioFormatWriter> writer;   // last: finishes its file before the flag and
-                                                       // the temporary file go
+    bool streamFailed = false; // set by the file stream, which the writer owns
+    std::unique_ptr<juce::AudioFormatWriter> writer; // last: finishes its file before the flag and
+        // the temporary file go
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioFileOutput)
 };

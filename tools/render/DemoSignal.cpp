@@ -12,32 +12,40 @@ struct DemoNote
     double startBeat;
     double lengthBeats;
     int midiNote;
-    float pan;     // -1 left .. 1 right
+    float pan; // -1 left .. 1 right
     float level;
 };
 
-constexpr double secondsPerBeat = 0.5;   // the phrase is written at 120 BPM
+constexpr double secondsPerBeat = 0.5; // the phrase is written at 120 BPM
 constexpr double phraseSeconds = 4.0;
-constexpr float peakLevel = 0.5f;        // -6 dBFS, headroom for the effect
+constexpr float peakLevel = 0.5f; // -6 dBFS, headroom for the effect
 
 constexpr DemoNote phrase[] = {
     // melody
-    { 0.0,  1.0, 69, -0.4f, 0.8f }, { 0.5,  1.0, 72,  0.4f, 0.6f }, { 1.0, 1.0, 76, -0.2f, 0.7f },
-    { 1.5,  1.0, 74,  0.3f, 0.6f }, { 2.0,  1.0, 72, -0.3f, 0.7f }, { 2.5, 0.5, 71,  0.4f, 0.5f },
-    { 3.0,  1.0, 69, -0.1f, 0.7f }, { 3.75, 0.5, 67,  0.5f, 0.5f }, { 4.0, 2.0, 69,  0.0f, 0.9f },
+    { 0.0, 1.0, 69, -0.4f, 0.8f },
+    { 0.5, 1.0, 72, 0.4f, 0.6f },
+    { 1.0, 1.0, 76, -0.2f, 0.7f },
+    { 1.5, 1.0, 74, 0.3f, 0.6f },
+    { 2.0, 1.0, 72, -0.3f, 0.7f },
+    { 2.5, 0.5, 71, 0.4f, 0.5f },
+    { 3.0, 1.0, 69, -0.1f, 0.7f },
+    { 3.75, 0.5, 67, 0.5f, 0.5f },
+    { 4.0, 2.0, 69, 0.0f, 0.9f },
     // bass
-    { 0.0,  2.0, 45,  0.0f, 0.9f }, { 2.0,  1.0, 41,  0.0f, 0.8f }, { 3.0, 1.0, 43,  0.0f, 0.8f },
-    { 4.0,  2.0, 45,  0.0f, 0.9f },
+    { 0.0, 2.0, 45, 0.0f, 0.9f },
+    { 2.0, 1.0, 41, 0.0f, 0.8f },
+    { 3.0, 1.0, 43, 0.0f, 0.8f },
+    { 4.0, 2.0, 45, 0.0f, 0.9f },
 };
 
 // One plucked note: a few harmonics, the higher ones dying away faster, over a decaying noise click.
 void addPluck (juce::AudioBuffer<float>& out, double sampleRate, const DemoNote& note, juce::Random& noise)
 {
     constexpr int numHarmonics = 6;
-    constexpr double baseDecay = 3.0, decayPerHarmonic = 2.0;   // 1/s
+    constexpr double baseDecay = 3.0, decayPerHarmonic = 2.0; // 1/s
     constexpr double clickSeconds = 0.01, clickDecaySeconds = 0.0015;
     constexpr double clickLevel = 0.5;
-    constexpr double fadeOutSeconds = 0.02;                     // avoids a click where the note is cut
+    constexpr double fadeOutSeconds = 0.02; // avoids a click where the note is cut
 
     const int start = (int) std::lround (note.startBeat * secondsPerBeat * sampleRate);
     const int length = juce::jmin ((int) std::lround (note.lengthBeats * secondsPerBeat * sampleRate),
@@ -59,7 +67,7 @@ void addPluck (juce::AudioBuffer<float>& out, double sampleRate, const DemoNote&
 
         for (int k = 1; k <= numHarmonics && fundamental * k < 0.45 * sampleRate; ++k)
             sample += std::exp (-t * (baseDecay + decayPerHarmonic * k)) / k
-                    * std::sin (juce::MathConstants<double>::twoPi * fundamental * k * t);
+                      * std::sin (juce::MathConstants<double>::twoPi * fundamental * k * t);
 
         if (t < clickSeconds)
             sample += clickLevel * std::exp (-t / clickDecaySeconds) * (noise.nextDouble() * 2.0 - 1.0);
@@ -77,7 +85,7 @@ juce::AudioBuffer<float> makeDemoPhrase (double sampleRate)
     juce::AudioBuffer<float> phraseAudio (2, (int) std::lround (phraseSeconds * sampleRate));
     phraseAudio.clear();
 
-    juce::Random noise { 1234 };     // fixed seed: the same clicks every time
+    juce::Random noise { 1234 }; // fixed seed: the same clicks every time
 
     for (const auto& note : phrase)
         addPluck (phraseAudio, sampleRate, note, noise);

@@ -51,14 +51,13 @@ RenderOutcome renderJob (juce::AudioProcessor& processor, const RenderJob& job, 
     juce::int64 position = 0;
     RenderStreams streams;
 
-    streams.readInput = [&] (juce::AudioBuffer<float>& block, int numSamples)
-    {
+    streams.readInput = [&] (juce::AudioBuffer<float>& block, int numSamples) {
         if (reader == nullptr)
         {
             for (int ch = 0; ch < block.getNumChannels(); ++ch)
                 block.copyFrom (ch, 0, demo, ch, (int) position, numSamples);
         }
-        else if (! reader->read (&block, 0, numSamples, position, true, true)   // mono fills both channels
+        else if (! reader->read (&block, 0, numSamples, position, true, true) // mono fills both channels
                  && ! hasEstimatedLength (*reader))
         {
             return juce::Result::fail ("cannot read the audio data of " + job.input.getFullPathName());
@@ -68,8 +67,7 @@ RenderOutcome renderJob (juce::AudioProcessor& processor, const RenderJob& job, 
         return juce::Result::ok();
     };
 
-    streams.writeOutput = [&output] (const juce::AudioBuffer<float>& block, int numSamples)
-    {
+    streams.writeOutput = [&output] (const juce::AudioBuffer<float>& block, int numSamples) {
         return output.write (block, numSamples);
     };
 
@@ -80,7 +78,8 @@ RenderOutcome renderJob (juce::AudioProcessor& processor, const RenderJob& job, 
     const auto midi = job.midi != nullptr ? placeAtSamplePositions (*job.midi, outcome.sampleRate, midiEnd)
                                           : juce::MidiBuffer();
 
-    outcome.status = renderStream (processor, inputSamples, streams, settings, job.tail, midi, onProgress, outcome.length);
+    outcome.status = renderStream (processor, inputSamples, streams, settings, job.tail, midi, onProgress,
+                                   outcome.length);
 
     // The input is closed before the output may take its place.
     reader.reset();

@@ -9,12 +9,12 @@ namespace crv
 /** One render from file to file: what goes in, how it is rendered and what comes out. */
 struct RenderJob
 {
-    juce::File input;                                 // none: the built-in demo phrase
+    juce::File input; // none: the built-in demo phrase
     double demoSampleRate = 44100.0;
     OutputFormat format;
-    RenderSettings settings;                          // its sample rate is taken from the input
+    RenderSettings settings; // its sample rate is taken from the input
     TailLength tail;
-    const juce::MidiMessageSequence* midi = nullptr;  // timed in seconds; messages after the input's end are left out
+    const juce::MidiMessageSequence* midi = nullptr; // timed in seconds; messages after the input's end are left out
 };
 
 struct RenderOutcome
@@ -23,7 +23,7 @@ struct RenderOutcome
     double sampleRate = 0.0;
     RenderedLength length;
 
-    double getAudioSeconds() const;   // input and tail
+    double getAudioSeconds() const; // input and tail
     double getTailSeconds() const;
 };
 

@@ -37,7 +37,7 @@ juce::Result readMidiFile (const juce::File& file, juce::MidiMessageSequence& re
     // addEvent keeps the sequence in time order, after any message of the same time.
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
         for (const auto* event : *midiFile.getTrack (t))
-            if (event->message.getChannel() > 0)   // 0 for meta events and system messages
+            if (event->message.getChannel() > 0) // 0 for meta events and system messages
                 result.addEvent (event->message);
 
     return juce::Result::ok();

@@ -10,10 +10,8 @@ namespace
 constexpr int beatsPerBar = 4;
 }
 
-OfflinePlayHead::OfflinePlayHead (double sampleRateToUse, double tempo)
-    : sampleRate (sampleRateToUse), tempoBpm (tempo)
-{
-}
+OfflinePlayHead::OfflinePlayHead (double sampleRateToUse, double tempo) : sampleRate (sampleRateToUse), tempoBpm (tempo)
+{}
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> OfflinePlayHead::getPosition() const
 {

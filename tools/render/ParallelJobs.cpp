@@ -10,8 +10,7 @@
 namespace crv
 {
 
-void runParallelJobs (int numJobs, int numWorkers,
-                      const std::function<std::function<void()> (int index)>& startJob,
+void runParallelJobs (int numJobs, int numWorkers, const std::function<std::function<void()> (int index)>& startJob,
                       const std::function<void (int index)>& finishJob)
 {
     if (numWorkers <= 1)
@@ -38,15 +37,14 @@ void runParallelJobs (int numJobs, int numWorkers,
         while (nextJob < numJobs && (int) running.size() < numWorkers)
         {
             const int index = nextJob++;
-            running.emplace (index, std::thread ([work = startJob (index), index, &mutex, &ended, &jobEnded]
-            {
-                if (work != nullptr)
-                    work();
+            running.emplace (index, std::thread ([work = startJob (index), index, &mutex, &ended, &jobEnded] {
+                                 if (work != nullptr)
+                                     work();
 
-                const std::lock_guard<std::mutex> lock (mutex);
-                ended.push_back (index);
-                jobEnded.notify_one();
-            }));
+                                 const std::lock_guard<std::mutex> lock (mutex);
+                                 ended.push_back (index);
+                                 jobEnded.notify_one();
+                             }));
         }
 
         int index = 0;

@@ -11,8 +11,7 @@ namespace crv
     they end. Whatever must stay on the calling thread (making and destroying plug-in instances,
     printing) belongs in those two. With a single worker the work, too, runs on the calling
     thread. Returns once every job is finished. */
-void runParallelJobs (int numJobs, int numWorkers,
-                      const std::function<std::function<void()> (int index)>& startJob,
+void runParallelJobs (int numJobs, int numWorkers, const std::function<std::function<void()> (int index)>& startJob,
                       const std::function<void (int index)>& finishJob);
 
 } // namespace crv

@@ -23,7 +23,7 @@ juce::String rangeText (const juce::RangedAudioParameter& parameter)
     const auto unit = parameter.getLabel();
 
     return formatNumber (range.start) + " to " + formatNumber (range.end)
-         + (unit.isNotEmpty() ? " " + unit : juce::String());
+           + (unit.isNotEmpty() ? " " + unit : juce::String());
 }
 
 juce::Result applySetting (juce::AudioProcessor& processor, const juce::String& setting)
@@ -79,11 +79,10 @@ juce::String describeParameters (juce::AudioProcessor& processor)
     }
 
     constexpr int gap = 2;
-    const auto row = [&] (const juce::String& id, const juce::String& name,
-                          const juce::String& range, const juce::String& defaultValue)
-    {
+    const auto row = [&] (const juce::String& id, const juce::String& name, const juce::String& range,
+                          const juce::String& defaultValue) {
         return id.paddedRight (' ', idWidth + gap) + name.paddedRight (' ', nameWidth + gap)
-             + range.paddedRight (' ', rangeWidth + gap) + defaultValue + "\n";
+               + range.paddedRight (' ', rangeWidth + gap) + defaultValue + "\n";
     };
 
     auto text = row ("ID", "Name", "Range", "Default");

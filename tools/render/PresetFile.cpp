@@ -8,7 +8,7 @@ namespace crv
 
 namespace
 {
-const juce::String parameterTag = "PARAM";   // one per parameter in the state tree
+const juce::String parameterTag = "PARAM"; // one per parameter in the state tree
 } // namespace
 
 juce::Result loadPresetFile (const juce::File& file, juce::AudioProcessorValueTreeState& parameters)

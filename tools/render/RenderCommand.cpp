@@ -25,14 +25,12 @@ int reportFailure (std::ostream& err, const juce::String& message, int exitStatu
     return exitStatus;
 }
 
-double secondsSince (double startMs)
-{
-    return (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
-}
+double secondsSince (double startMs) { return (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0; }
 
 // A processor as the options set it up: the preset first, so that --set adjusts what it loaded.
 // On failure, the message and the exit status it calls for.
-std::unique_ptr<SarovinAudioProcessor> makeProcessor (const RenderOptions& options, juce::String& problem, int& exitStatus)
+std::unique_ptr<SarovinAudioProcessor> makeProcessor (const RenderOptions& options, juce::String& problem,
+                                                      int& exitStatus)
 {
     auto processor = std::make_unique<SarovinAudioProcessor>();
 
@@ -83,12 +81,10 @@ int renderOne (const RenderOptions& options, SarovinAudioProcessor& processor, c
         if (showProgress)
             progressBar.emplace (err);
 
-        outcome = renderJob (processor, makeJob (options, input, midi), output,
-                             [&progressBar] (double fractionDone)
-                             {
-                                 if (progressBar.has_value())
-                                     progressBar->update (fractionDone);
-                             });
+        outcome = renderJob (processor, makeJob (options, input, midi), output, [&progressBar] (double fractionDone) {
+            if (progressBar.has_value())
+                progressBar->update (fractionDone);
+        });
     }
 
     if (outcome.status.failed())
@@ -104,7 +100,7 @@ int renderOne (const RenderOptions& options, SarovinAudioProcessor& processor, c
 struct BatchFile
 {
     juce::File input, output;
-    juce::String problem;   // found before rendering
+    juce::String problem; // found before rendering
     std::unique_ptr<SarovinAudioProcessor> processor;
     std::unique_ptr<AudioFileOutput> writer;
     RenderOutcome outcome;
@@ -121,10 +117,11 @@ void checkOutputsApart (std::vector<BatchFile>& files)
         {
             if (file.output == files[j].input)
                 file.problem = "cannot render " + file.input.getFullPathName() + ": its output "
-                             + file.output.getFullPathName() + " is an input of this run";
+                               + file.output.getFullPathName() + " is an input of this run";
             else if (j < i && file.output == files[j].output)
                 file.problem = "cannot render " + file.input.getFullPathName() + ": its output "
-                             + file.output.getFullPathName() + " is already that of " + files[j].input.getFullPathName();
+                               + file.output.getFullPathName() + " is already that of "
+                               + files[j].input.getFullPathName();
         }
     }
 }
@@ -138,7 +135,8 @@ bool holdsProgramChanges (const juce::MidiMessageSequence& midi)
     return false;
 }
 
-int renderSeveral (const RenderOptions& options, const juce::MidiMessageSequence& midi, std::ostream& out, std::ostream& err)
+int renderSeveral (const RenderOptions& options, const juce::MidiMessageSequence& midi, std::ostream& out,
+                   std::ostream& err)
 {
     std::vector<BatchFile> files ((size_t) options.inputs.size());
     for (size_t i = 0; i < files.size(); ++i)
@@ -151,7 +149,7 @@ int renderSeveral (const RenderOptions& options, const juce::MidiMessageSequence
 
     // The processor recalls a program change at once only on the message thread, this one.
     const int numWorkers = holdsProgramChanges (midi) ? 1
-                         : options.jobs > 0           ? options.jobs
+                           : options.jobs > 0         ? options.jobs
                                                       : juce::SystemStats::getNumCpus();
     const auto numFiles = (int) files.size();
     const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -159,8 +157,7 @@ int renderSeveral (const RenderOptions& options, const juce::MidiMessageSequence
     double audioSeconds = 0.0;
 
     // Processors and output files are made and dropped here, on the message thread; workers render.
-    const auto startFile = [&] (int index) -> std::function<void()>
-    {
+    const auto startFile = [&] (int index) -> std::function<void()> {
         auto& file = files[(size_t) index];
 
         if (file.problem.isEmpty())
@@ -180,21 +177,20 @@ int renderSeveral (const RenderOptions& options, const juce::MidiMessageSequence
         if (file.problem.isNotEmpty())
             return nullptr;
 
-        return [&file, job = makeJob (options, file.input, midi)]
-        {
+        return [&file, job = makeJob (options, file.input, midi)] {
             try
             {
                 file.outcome = renderJob (*file.processor, job, *file.writer);
             }
             catch (const std::exception& e)
             {
-                file.outcome.status = juce::Result::fail ("cannot render " + file.input.getFullPathName() + ": " + e.what());
+                file.outcome.status = juce::Result::fail ("cannot render " + file.input.getFullPathName() + ": "
+                                                          + e.what());
             }
         };
     };
 
-    const auto finishFile = [&] (int index)
-    {
+    const auto finishFile = [&] (int index) {
         auto& file = files[(size_t) index];
         file.processor.reset();
         file.writer.reset();
@@ -212,14 +208,15 @@ int renderSeveral (const RenderOptions& options, const juce::MidiMessageSequence
         audioSeconds += file.outcome.getAudioSeconds();
         out << "[" << (index + 1) << "/" << numFiles << "] " << file.output.getFullPathName() << ": "
             << renderReport::formatDuration (file.outcome.getAudioSeconds()) << " of audio, tail "
-            << renderReport::describeTail (file.outcome, options.tail) << '\n' << std::flush;
+            << renderReport::describeTail (file.outcome, options.tail) << '\n'
+            << std::flush;
     };
 
     runParallelJobs (numFiles, numWorkers, startFile, finishFile);
 
-    out << "Rendered " << (numFailed > 0 ? juce::String (numFiles - numFailed) + " of " : juce::String())
-        << numFiles << " files" << (numFailed > 0 ? " (" + juce::String (numFailed) + " failed)" : juce::String())
-        << ": " << renderReport::describeSpeed (audioSeconds, secondsSince (started)) << '\n';
+    out << "Rendered " << (numFailed > 0 ? juce::String (numFiles - numFailed) + " of " : juce::String()) << numFiles
+        << " files" << (numFailed > 0 ? " (" + juce::String (numFailed) + " failed)" : juce::String()) << ": "
+        << renderReport::describeSpeed (audioSeconds, secondsSince (started)) << '\n';
 
     return numFailed > 0 ? exitFailure : exitSuccess;
 }
@@ -247,7 +244,8 @@ int render (const RenderOptions& options, std::ostream& out, std::ostream& err, 
             return reportFailure (err, read.getErrorMessage(), exitFailure);
 
     if (options.outputFolder != juce::File() && ! options.outputFolder.isDirectory())
-        return reportFailure (err, "output folder " + options.outputFolder.getFullPathName() + " does not exist", exitFailure);
+        return reportFailure (err, "output folder " + options.outputFolder.getFullPathName() + " does not exist",
+                              exitFailure);
 
     if (! options.rendersBatch())
         return renderOne (options, *processor, midiMessages, out, err, showProgress);

@@ -15,16 +15,15 @@ juce::String rangeText (double minimum, double maximum)
     return formatNumber (minimum) + " to " + formatNumber (maximum);
 }
 
-juce::Result readNumber (const juce::String& option, const juce::String& text,
-                         double minimum, double maximum, bool wholeNumber, double& result)
+juce::Result readNumber (const juce::String& option, const juce::String& text, double minimum, double maximum,
+                         bool wholeNumber, double& result)
 {
     const auto value = parseNumber (text);
 
-    if (! value.has_value() || *value < minimum || *value > maximum
-        || (wholeNumber && std::floor (*value) != *value))
+    if (! value.has_value() || *value < minimum || *value > maximum || (wholeNumber && std::floor (*value) != *value))
     {
-        return juce::Result::fail (option + " takes " + (wholeNumber ? "a whole number" : "a number")
-                                   + " from " + rangeText (minimum, maximum) + ", not \"" + text + "\"");
+        return juce::Result::fail (option + " takes " + (wholeNumber ? "a whole number" : "a number") + " from "
+                                   + rangeText (minimum, maximum) + ", not \"" + text + "\"");
     }
 
     result = *value;
@@ -64,7 +63,7 @@ juce::Result assignFiles (const juce::StringArray& positional, int numInputOptio
             return juce::Result::fail ("empty file name");
 
     const bool severalInputs = options.outputFolder != juce::File() || numInputOptions > 1
-                            || numInputOptions + positional.size() > 2;
+                               || numInputOptions + positional.size() > 2;
 
     if (severalInputs)
     {
@@ -126,7 +125,8 @@ juce::Result resolveOutputFormat (const juce::String& formatName, const juce::St
 
     for (const auto* unwritable : { ".aif", ".aiff", ".ogg", ".mp3" })
         if (extension == unwritable)
-            return juce::Result::fail ("cannot write " + fileName + ": the output is a WAV or FLAC file (see --format)");
+            return juce::Result::fail ("cannot write " + fileName
+                                       + ": the output is a WAV or FLAC file (see --format)");
 
     const bool isFlac = format.type == OutputFormat::Type::flac;
 
@@ -175,14 +175,12 @@ juce::Result parseRenderOptions (const juce::StringArray& arguments, RenderOptio
             argument = argument.upToFirstOccurrenceOf ("=", false, false);
         }
 
-        const auto is = [&argument] (const char* shortName, const char* longName)
-        {
+        const auto is = [&argument] (const char* shortName, const char* longName) {
             return argument == shortName || argument == longName;
         };
 
         juce::String value;
-        const auto takeValue = [&] (const char* valueName)
-        {
+        const auto takeValue = [&] (const char* valueName) {
             if (attachedValue.has_value())
             {
                 value = *attachedValue;
@@ -197,8 +195,7 @@ juce::Result parseRenderOptions (const juce::StringArray& arguments, RenderOptio
         };
 
         // For options given once at most.
-        const auto takeOnce = [&] (const char* valueName, bool alreadyGiven)
-        {
+        const auto takeOnce = [&] (const char* valueName, bool alreadyGiven) {
             auto result = takeValue (valueName);
 
             if (result.wasOk() && alreadyGiven)
@@ -231,10 +228,10 @@ juce::Result parseRenderOptions (const juce::StringArray& arguments, RenderOptio
         else if (is ("-o", "--output") || is ("-p", "--preset") || is ("-m", "--midi") || is ("-d", "--output-dir"))
         {
             const bool isFolder = is ("-d", "--output-dir");
-            auto& target = is ("-o", "--output") ? options.output
-                         : is ("-p", "--preset") ? options.preset
-                         : is ("-m", "--midi")   ? options.midi
-                                                 : options.outputFolder;
+            auto& target = is ("-o", "--output")   ? options.output
+                           : is ("-p", "--preset") ? options.preset
+                           : is ("-m", "--midi")   ? options.midi
+                                                   : options.outputFolder;
 
             result = takeOnce (isFolder ? "folder name" : "file name", target != juce::File());
             if (result.wasOk())
@@ -276,15 +273,15 @@ juce::Result parseRenderOptions (const juce::StringArray& arguments, RenderOptio
         {
             result = takeValue ("tempo in BPM");
             if (result.wasOk())
-                result = readNumber ("--tempo", value, RenderOptions::minTempo, RenderOptions::maxTempo,
-                                     false, options.tempoBpm);
+                result = readNumber ("--tempo", value, RenderOptions::minTempo, RenderOptions::maxTempo, false,
+                                     options.tempoBpm);
         }
         else if (is ("-r", "--sample-rate"))
         {
             result = takeValue ("sample rate in Hz");
             if (result.wasOk())
-                result = readNumber ("--sample-rate", value, RenderOptions::minSampleRate,
-                                     RenderOptions::maxSampleRate, false, options.demoSampleRate);
+                result = readNumber ("--sample-rate", value, RenderOptions::minSampleRate, RenderOptions::maxSampleRate,
+                                     false, options.demoSampleRate);
             options.sampleRateGiven = true;
         }
         else
@@ -309,7 +306,7 @@ juce::File defaultOutputFile (const RenderOptions& options, const juce::File& in
 {
     const auto extension = options.outputFormat.getFileExtension();
     const auto folder = options.outputFolder != juce::File() ? options.outputFolder
-                      : input != juce::File()                ? input.getParentDirectory()
+                        : input != juce::File()              ? input.getParentDirectory()
                                                              : juce::File::getCurrentWorkingDirectory();
 
     if (input == juce::File())
@@ -363,23 +360,27 @@ juce::String renderUsage()
            "                          it at their times under the file's own tempo map; events after\n"
            "                          the end of the input are dropped\n"
            "  -b, --block-size N      samples per processing block, "
-               + rangeText (RenderOptions::minBlockSize, RenderOptions::maxBlockSize) + " (default 512)\n"
-           "  -t, --tempo BPM         host tempo reported to the effect, "
-               + rangeText (RenderOptions::minTempo, RenderOptions::maxTempo) + " (default 120)\n"
-           "  -r, --sample-rate HZ    sample rate of the demo, "
-               + rangeText (RenderOptions::minSampleRate, RenderOptions::maxSampleRate) + " (default 44100);\n"
-           "                          a file is processed at its own rate\n"
-           "  -j, --jobs N            how many inputs to render at the same time, 1 to "
-               + juce::String (RenderOptions::maxJobs) + "\n"
-           "                          (default: one per processor core)\n"
-           "  -l, --list-parameters   print each parameter's ID, name, range and default, then exit\n"
-           "  -h, --help              print this help, then exit\n"
-           "\n"
-           "With one input, a progress bar is drawn on stderr when it is a terminal; then the tail's\n"
-           "length, the speed (e.g. \"3:00 of audio in 1.4 s, 128x real time\") and, last, the output\n"
-           "file's absolute path are printed. With several, each file's line gives its output's path.\n"
-           "Exit status: 0 on success, 1 when reading, checking or writing fails (with several\n"
-           "inputs: when any of them failed), 2 for bad options.\n";
+           + rangeText (RenderOptions::minBlockSize, RenderOptions::maxBlockSize)
+           + " (default 512)\n"
+             "  -t, --tempo BPM         host tempo reported to the effect, "
+           + rangeText (RenderOptions::minTempo, RenderOptions::maxTempo)
+           + " (default 120)\n"
+             "  -r, --sample-rate HZ    sample rate of the demo, "
+           + rangeText (RenderOptions::minSampleRate, RenderOptions::maxSampleRate)
+           + " (default 44100);\n"
+             "                          a file is processed at its own rate\n"
+             "  -j, --jobs N            how many inputs to render at the same time, 1 to "
+           + juce::String (RenderOptions::maxJobs)
+           + "\n"
+             "                          (default: one per processor core)\n"
+             "  -l, --list-parameters   print each parameter's ID, name, range and default, then exit\n"
+             "  -h, --help              print this help, then exit\n"
+             "\n"
+             "With one input, a progress bar is drawn on stderr when it is a terminal; then the tail's\n"
+             "length, the speed (e.g. \"3:00 of audio in 1.4 s, 128x real time\") and, last, the output\n"
+             "file's absolute path are printed. With several, each file's line gives its output's path.\n"
+             "Exit status: 0 on success, 1 when reading, checking or writing fails (with several\n"
+             "inputs: when any of them failed), 2 for bad options.\n";
 }
 
 } // namespace crv

@@ -13,24 +13,24 @@ namespace crv
 struct RenderOptions
 {
     static constexpr int minBlockSize = 1, maxBlockSize = 65536;
-    static constexpr double minTempo = 1.0, maxTempo = 999.0;                  // BPM
-    static constexpr double minSampleRate = 8000.0, maxSampleRate = 384000.0;  // Hz, demo only
+    static constexpr double minTempo = 1.0, maxTempo = 999.0; // BPM
+    static constexpr double minSampleRate = 8000.0, maxSampleRate = 384000.0; // Hz, demo only
     static constexpr double maxTailSeconds = 3600.0;
     static constexpr int maxJobs = 256;
 
-    juce::Array<juce::File> inputs;         // none: render the built-in demo phrase
-    juce::File output;                      // none: the default beside the input, or in the current folder
-    juce::File outputFolder;                // none: each output beside its input (the demo's in the current folder)
-    juce::File preset;                      // none: the plug-in's fresh state
-    juce::File midi;                        // none: no MIDI reaches the plug-in
-    OutputFormat outputFormat;              // from --format and --bits, else from the output's extension
-    TailLength tail { true, 0.0 };          // --tail auto
+    juce::Array<juce::File> inputs; // none: render the built-in demo phrase
+    juce::File output; // none: the default beside the input, or in the current folder
+    juce::File outputFolder; // none: each output beside its input (the demo's in the current folder)
+    juce::File preset; // none: the plug-in's fresh state
+    juce::File midi; // none: no MIDI reaches the plug-in
+    OutputFormat outputFormat; // from --format and --bits, else from the output's extension
+    TailLength tail { true, 0.0 }; // --tail auto
     int blockSize = 512;
     double tempoBpm = 120.0;
     double demoSampleRate = 44100.0;
     bool sampleRateGiven = false;
-    int jobs = 0;                           // renders at once for several inputs; 0: one per processor core
-    juce::StringArray parameterSettings;    // "ID=value" in command-line order, over the preset; a later one wins
+    int jobs = 0; // renders at once for several inputs; 0: one per processor core
+    juce::StringArray parameterSettings; // "ID=value" in command-line order, over the preset; a later one wins
     bool listParameters = false;
     bool showHelp = false;
 

@@ -9,10 +9,7 @@ namespace crv::renderReport
 
 namespace
 {
-juce::String twoDigits (juce::int64 value)
-{
-    return juce::String (value).paddedLeft ('0', 2);
-}
+juce::String twoDigits (juce::int64 value) { return juce::String (value).paddedLeft ('0', 2); }
 
 // At most two decimals for short figures, one from a second up: "0.35", "1.4", "12.3".
 juce::String formatSeconds (double seconds)
@@ -40,8 +37,7 @@ juce::String describeSpeed (double audioSeconds, double wallSeconds)
     const auto factorText = factor >= 10.0 ? juce::String (std::llround (factor))
                                            : formatNumber (std::round (factor * 10.0) / 10.0);
 
-    return formatDuration (audioSeconds) + " of audio in " + formatSeconds (wall) + " s, "
-         + factorText + "x real time";
+    return formatDuration (audioSeconds) + " of audio in " + formatSeconds (wall) + " s, " + factorText + "x real time";
 }
 
 juce::String describeTail (const RenderOutcome& outcome, const TailLength& tail)
@@ -57,7 +53,7 @@ juce::String describeTail (const RenderOutcome& outcome, const TailLength& tail)
         return text + " (cut at the limit; the output was still above " + silence + ")";
 
     return text + " (until the output stayed below " + silence + " for "
-         + formatNumber (TailLength::silenceSeconds * 1000.0) + " ms)";
+           + formatNumber (TailLength::silenceSeconds * 1000.0) + " ms)";
 }
 
 } // namespace crv::renderReport

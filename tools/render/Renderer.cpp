@@ -10,7 +10,7 @@ namespace crv
 namespace
 {
 constexpr int numChannels = 2;
-constexpr int samplesPerStretch = 8192;   // read, processed and written at a time (rounded to whole blocks)
+constexpr int samplesPerStretch = 8192; // read, processed and written at a time (rounded to whole blocks)
 
 // Counts how long the output has stayed silent since the input ended.
 class SilenceWatch
@@ -19,8 +19,7 @@ public:
     explicit SilenceWatch (double sampleRate)
         : threshold (juce::Decibels::decibelsToGain ((float) TailLength::silenceDecibels)),
           samplesNeeded (juce::jmax ((juce::int64) 1, std::llround (TailLength::silenceSeconds * sampleRate)))
-    {
-    }
+    {}
 
     // The number of samples of block[first, end) up to and including the one at which the
     // output has been silent long enough, or -1 if it has not yet.
@@ -48,14 +47,9 @@ private:
 };
 } // namespace
 
-juce::Result renderStream (juce::AudioProcessor& processor,
-                           juce::int64 inputSamples,
-                           const RenderStreams& streams,
-                           const RenderSettings& settings,
-                           const TailLength& tail,
-                           const juce::MidiBuffer& midi,
-                           const std::function<void (double)>& onProgress,
-                           RenderedLength& rendered)
+juce::Result renderStream (juce::AudioProcessor& processor, juce::int64 inputSamples, const RenderStreams& streams,
+                           const RenderSettings& settings, const TailLength& tail, const juce::MidiBuffer& midi,
+                           const std::function<void (double)>& onProgress, RenderedLength& rendered)
 {
     const auto maxTailSamples = std::llround ((tail.untilSilent ? TailLength::maxUntilSilentSeconds : tail.seconds)
                                               * settings.sampleRate);
@@ -103,7 +97,8 @@ juce::Result renderStream (juce::AudioProcessor& processor,
 
             // Messages are walked once, in order, so long renders with many events stay linear.
             blockMidi.clear();
-            for (; nextMessage != midi.cend() && (*nextMessage).samplePosition < firstSample + blockLength; ++nextMessage)
+            for (; nextMessage != midi.cend() && (*nextMessage).samplePosition < firstSample + blockLength;
+                 ++nextMessage)
             {
                 const auto message = *nextMessage;
                 if (message.samplePosition >= firstSample)
@@ -143,27 +138,22 @@ juce::Result renderStream (juce::AudioProcessor& processor,
     return result;
 }
 
-void renderInPlace (juce::AudioProcessor& processor,
-                    juce::AudioBuffer<float>& audio,
-                    const RenderSettings& settings,
-                    const juce::MidiBuffer& midi,
-                    const std::function<void (double)>& onProgress)
+void renderInPlace (juce::AudioProcessor& processor, juce::AudioBuffer<float>& audio, const RenderSettings& settings,
+                    const juce::MidiBuffer& midi, const std::function<void (double)>& onProgress)
 {
     jassert (audio.getNumChannels() == numChannels);
 
     juce::int64 readPosition = 0, writePosition = 0;
     RenderStreams streams;
 
-    streams.readInput = [&] (juce::AudioBuffer<float>& block, int numSamples)
-    {
+    streams.readInput = [&] (juce::AudioBuffer<float>& block, int numSamples) {
         for (int ch = 0; ch < numChannels; ++ch)
             block.copyFrom (ch, 0, audio, ch, (int) readPosition, numSamples);
         readPosition += numSamples;
         return juce::Result::ok();
     };
 
-    streams.writeOutput = [&] (const juce::AudioBuffer<float>& block, int numSamples)
-    {
+    streams.writeOutput = [&] (const juce::AudioBuffer<float>& block, int numSamples) {
         for (int ch = 0; ch < numChannels; ++ch)
             audio.copyFrom (ch, (int) writePosition, block, ch, 0, numSamples);
         writePosition += numSamples;

@@ -10,19 +10,19 @@ namespace crv
 /** How long a render goes on after the input ends, the effect fed silence meanwhile. */
 struct TailLength
 {
-    static constexpr double silenceDecibels = -90.0;   // dBFS: below this the output counts as silent
-    static constexpr double silenceSeconds = 0.2;      // how long it must stay so before the render stops
+    static constexpr double silenceDecibels = -90.0; // dBFS: below this the output counts as silent
+    static constexpr double silenceSeconds = 0.2; // how long it must stay so before the render stops
     static constexpr double maxUntilSilentSeconds = 60.0;
 
-    bool untilSilent = false;   // true: until the output stays silent (see above), at most 60 s
-    double seconds = 0.0;       // otherwise exactly this long; 0: the output is as long as the input
+    bool untilSilent = false; // true: until the output stays silent (see above), at most 60 s
+    double seconds = 0.0; // otherwise exactly this long; 0: the output is as long as the input
 };
 
 struct RenderSettings
 {
     double sampleRate = 44100.0;
-    int blockSize = 512;          // samples; the last block of a render may be shorter
-    double tempoBpm = 120.0;      // reported through the play head
+    int blockSize = 512; // samples; the last block of a render may be shorter
+    double tempoBpm = 120.0; // reported through the play head
 };
 
 /** Where a render takes its input from and where its output goes, a stretch at a time: stereo
@@ -40,7 +40,7 @@ struct RenderedLength
 {
     juce::int64 inputSamples = 0;
     juce::int64 tailSamples = 0;
-    bool tailCutAtLimit = false;   // untilSilent gave up at its limit with the output still sounding
+    bool tailCutAtLimit = false; // untilSilent gave up at its limit with the output still sounding
 };
 
 /** Runs a processor over a stream of stereo audio the way an offline host does: prepares it,
@@ -51,20 +51,12 @@ struct RenderedLength
     block's MIDI buffer gets those that fall inside the block, at their offset within it.
     onProgress, if set, is called as the render goes with the fraction done (0..1] of the input
     and any fixed tail. */
-juce::Result renderStream (juce::AudioProcessor& processor,
-                           juce::int64 inputSamples,
-                           const RenderStreams& streams,
-                           const RenderSettings& settings,
-                           const TailLength& tail,
-                           const juce::MidiBuffer& midi,
-                           const std::function<void (double)>& onProgress,
-                           RenderedLength& rendered);
+juce::Result renderStream (juce::AudioProcessor& processor, juce::int64 inputSamples, const RenderStreams& streams,
+                           const RenderSettings& settings, const TailLength& tail, const juce::MidiBuffer& midi,
+                           const std::function<void (double)>& onProgress, RenderedLength& rendered);
 
 /** Runs a processor over a whole stereo buffer in place, with no tail, as renderStream does. */
-void renderInPlace (juce::AudioProcessor& processor,
-                    juce::AudioBuffer<float>& audio,
-                    const RenderSettings& settings,
-                    const juce::MidiBuffer& midi = {},
-                    const std::function<void (double)>& onProgress = nullptr);
+void renderInPlace (juce::AudioProcessor& processor, juce::AudioBuffer<float>& audio, const RenderSettings& settings,
+                    const juce::MidiBuffer& midi = {}, const std::function<void (double)>& onProgress = nullptr);
 
 } // namespace crv

@@ -9,18 +9,12 @@ namespace crv
 
 namespace
 {
-constexpr int barWidth = 40;   // characters between the brackets
+constexpr int barWidth = 40; // characters between the brackets
 }
 
-TerminalProgressBar::TerminalProgressBar (std::ostream& terminalToDrawOn)
-    : terminal (terminalToDrawOn)
-{
-}
+TerminalProgressBar::TerminalProgressBar (std::ostream& terminalToDrawOn) : terminal (terminalToDrawOn) {}
 
-TerminalProgressBar::~TerminalProgressBar()
-{
-    finish();
-}
+TerminalProgressBar::~TerminalProgressBar() { finish(); }
 
 void TerminalProgressBar::update (double fractionDone)
 {
@@ -43,8 +37,11 @@ void TerminalProgressBar::draw (int percent)
 {
     const auto filled = (size_t) (percent * barWidth / 100);
 
-    terminal << "\rRendering [" << std::string (filled, '#') << std::string ((size_t) barWidth - filled, '.')
-             << "] " << (percent < 10 ? "  " : percent < 100 ? " " : "") << percent << '%' << std::flush;
+    terminal << "\rRendering [" << std::string (filled, '#') << std::string ((size_t) barWidth - filled, '.') << "] "
+             << (percent < 10    ? "  "
+                 : percent < 100 ? " "
+                                 : "")
+             << percent << '%' << std::flush;
 
     shownPercent = percent;
 }
