@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     // The listing is read when a preset is saved into the MIDI folder: a fresh save re-lists it.
     processor.getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("b-valid"));
-    fuzzing::expect (processor.getPresets().getMidiPresetFiles().size() == 2, "both MIDI presets are listed");
+    // An empty input leaves no file (writing nothing deletes it).
+    fuzzing::expect (processor.getPresets().getMidiPresetFiles().size() == (fuzzed.existsAsFile() ? 2 : 1),
+                     "the MIDI presets are listed");
 
     const auto before = fuzzing::stateOf (processor);
     const bool loads = crv::presets::loadPreset (fuzzed, processor.getParameterState()).wasOk();
