@@ -7,3 +7,7 @@ set_source_files_properties(${sarovinJuceModuleSources} PROPERTIES COMPILE_OPTIO
 
 # A folder given both as -I and -isystem is searched as a system folder.
 target_include_directories(Sarovin SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
+
+# The LV2 headers that JUCE brings are system headers too (JUCE marks its VST3 ones so itself).
+set(sarovinLv2Sdk "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/LV2_SDK")
+target_include_directories(Sarovin SYSTEM PUBLIC "${sarovinLv2Sdk}" "${sarovinLv2Sdk}/lv2")

@@ -29,6 +29,10 @@ AEffectDispatcherProc wrapperDispatcher = nullptr;
 // effGetTailSize: the clean-room header gives it a stand-in number of its own, which JUCE's wrapper
 // and JUCE's hosting answer; hosts send 52.
 constexpr int getTailSizeOpcode = 52;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+constexpr int standInTailSizeOpcode = effGetTailSize;
+#pragma GCC diagnostic pop
 
 // JUCE's wrapper hands the host each parameter name cut to 32 characters, which leaves many
 // matrix parameters with the same name in the host's lists; these are the names shortened so
@@ -69,7 +73,7 @@ t_fstPtrInt dispatch (AEffect* effect, int opcode, int index, t_fstPtrInt value,
         return ptr != nullptr ? canDoAnswer (static_cast<const char*> (ptr)) : 0;
 
     // No tail length: hosts read 0 as "no tail information".
-    if (opcode == getTailSizeOpcode || opcode == effGetTailSize)
+    if (opcode == getTailSizeOpcode || opcode == standInTailSizeOpcode)
         return 0;
 
     if (opcode == effGetParamName && ptr != nullptr && index >= 0 && (size_t) index < hostNames.size())

@@ -41,13 +41,17 @@ TEST_P (PluginHostTest, DescribesTheEffectWithItsFigures)
     EXPECT_EQ (description->name, "Sarovin");
     EXPECT_EQ (description->manufacturerName, "Corvalis_Omber");
     if (GetParam().expectedVersion != nullptr)
+    {
         EXPECT_EQ (description->version, GetParam().expectedVersion);
+    }
     EXPECT_FALSE (description->isInstrument);
     EXPECT_EQ (description->numInputChannels, 2);
     EXPECT_EQ (description->numOutputChannels, 2);
 
     if (GetParam().is ("VST"))
+    {
         EXPECT_EQ (description->deprecatedUid, (int) juce::ByteOrder::bigEndianInt ("Srvn"));
+    }
 }
 
 TEST_P (PluginHostTest, ExposesEveryParameterInCreationOrderAndProcessesAudio)
@@ -239,7 +243,9 @@ TEST_P (PluginHostTest, EveryParameterNameIsDistinctAsTheHostReadsIt)
     {
         const auto name = instance->getParameters()[i]->getName (1024);
         if (GetParam().is ("VST"))
+        {
             EXPECT_LE (name.length(), 32);
+        }
         EXPECT_TRUE (names.insert (name).second) << "twice: " << name;
     }
     EXPECT_EQ (names.size(), 330u);

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P (
                                       { "Matrix_Macro_2_to_Delay_1_Time", -50.0f } },
                                     0.5f * 0.6f + 0.5f * 0.8f,
                                     false }),
-    [] (const auto& info) { return "case" + std::to_string (info.index); });
+    [] (const auto& testCase) { return "case" + std::to_string (testCase.index); });
 
 TEST (ModulationMatrix, RangeIsPublishedForTheEditorAfterEachBlock)
 {

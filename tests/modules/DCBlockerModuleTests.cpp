@@ -12,7 +12,9 @@ TEST (DCBlockerModule, ConstantInputDecaysWithThePole)
     {
         const float y = dc.processSample (1.0f, 0);
         if (n % 250 == 0)
+        {
             EXPECT_NEAR (y, std::pow (r, n), 1.0e-6) << n;
+        }
     }
 }
 

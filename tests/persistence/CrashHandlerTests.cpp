@@ -17,6 +17,13 @@ constexpr int ownHandlerExitCode = 42;
 
 void ownHandler (int) { _exit (ownHandlerExitCode); }
 
+// A real segmentation fault; the address comes through a volatile, so the compiler cannot see it.
+void writeToAnInvalidAddress()
+{
+    volatile std::uintptr_t address = 16;
+    *reinterpret_cast<volatile int*> (address) = 1;
+}
+
 struct Handlers
 {
     std::array<struct sigaction, std::size (crashSignals)> actions {};
@@ -85,7 +92,7 @@ TEST (CrashHandler, ACrashIsLoggedThenHandedToTheHandlerThatWasThere)
         void (*crash)();
     };
     const Case cases[] {
-        { "segmentation fault", SIGSEGV, [] { *reinterpret_cast<volatile int*> (std::uintptr_t { 16 }) = 1; } },
+        { "segmentation fault", SIGSEGV, [] { writeToAnInvalidAddress(); } },
         { "abort", SIGABRT, [] { std::abort(); } },
         { "raised bus error", SIGBUS, [] { raise (SIGBUS); } },
     };
@@ -128,7 +135,7 @@ TEST (CrashHandler, WithoutAHandlerBeforeItTheCrashEndsTheProcessByItsSignal)
         setrlimit (RLIMIT_CORE, &noCoreFile);
         signal (SIGSEGV, SIG_DFL);
         crv::CrashHandlerScope scope;
-        *reinterpret_cast<volatile int*> (std::uintptr_t { 16 }) = 1;
+        writeToAnInvalidAddress();
         _exit (0);
     }
 

@@ -517,7 +517,9 @@ TEST (ProcessorAnnouncement, TellsOnlyTheLv2WrappersListenersTheCurrentValues)
             EXPECT_EQ (value, processor.getParameters()[index]->getValue()) << c.what << ", parameter " << index;
 
         if (c.heard)
+        {
             EXPECT_EQ (listener.values.count (delayTime->getParameterIndex()), 1u) << c.what;
+        }
     }
 }
 

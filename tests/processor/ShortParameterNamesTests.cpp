@@ -16,7 +16,9 @@ TEST (ShortParameterNames, EveryNameStaysUniqueInThirtyTwoCharacters)
         const auto shortened = crv::shortParameterName (full, 32);
         EXPECT_LE (shortened.length(), 32) << full;
         if (full.length() <= 32)
+        {
             EXPECT_EQ (shortened, full);
+        }
         EXPECT_TRUE (seen.insert (shortened).second) << full << " shares its short name " << shortened;
     }
     EXPECT_EQ (seen.size(), 330u);

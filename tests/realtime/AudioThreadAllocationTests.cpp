@@ -97,7 +97,9 @@ TEST_P (AudioThreadAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
 
     EXPECT_EQ (allocations, 0);
     if (c.midi)
+    {
         EXPECT_TRUE (processor.getPresets().isProgramChangePending()); // handed over to the message thread
+    }
     processor.setPlayHead (nullptr);
 }
 
@@ -120,4 +122,4 @@ INSTANTIATE_TEST_SUITE_P (
                        Configuration { "all chains, every target modulated", true, true, false, 256 },
                        Configuration { "MIDI controllers and program changes", true, false, true, 64 },
                        Configuration { "everything at once, odd blocks", true, true, true, 97 }),
-    [] (const auto& info) { return "configuration" + std::to_string (info.index); });
+    [] (const auto& testCase) { return "configuration" + std::to_string (testCase.index); });
