@@ -1,5 +1,7 @@
 #include "CrvKnob.h"
 
+#include <cmath>
+
 #include "CrvColours.h"
 #include "CrvLook.h"
 
@@ -94,6 +96,12 @@ void CrvKnob::paint (juce::Graphics& g)
         paintBipolarBar (g, p);
     else
         Slider::paint (g);
+}
+
+juce::String CrvKnob::getTextFromValue (double value)
+{
+    const double smallestShown = 0.5 * std::pow (10.0, -getNumDecimalPlacesToDisplay());
+    return juce::Slider::getTextFromValue (std::abs (value) < smallestShown ? 0.0 : value);
 }
 
 } // namespace crv

@@ -17,6 +17,9 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    /** The slider's number and unit, with a value that rounds to zero shown as a plain zero
+        (never "-0.00 dB"). */
+    juce::String getTextFromValue (double value) override;
 
     bool bipolar = false;
     float modulationAmount = 0.0f; // 0..1; 0 hides the rim

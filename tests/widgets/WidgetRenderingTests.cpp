@@ -5,6 +5,7 @@
 #include "helpers/ImageChecks.h"
 #include "widgets/ControlFactories.h"
 #include "widgets/CrvColours.h"
+#include "widgets/CrvKnob.h"
 #include "widgets/CrvLook.h"
 #include "widgets/FilterModeDisplay.h"
 #include "widgets/LFODisplay.h"
@@ -234,4 +235,20 @@ TEST_F (WidgetTest, FontsComeFromTheEmbeddedTypefaceAtTheCanvasSize)
     int width = 0, height = 0;
     look.getIdealPopupMenuItemSize ("", true, 0, width, height);
     EXPECT_EQ (height, 10);
+}
+
+TEST (KnobText, AValueThatRoundsToZeroReadsAsAPlainZero)
+{
+    crv::CrvKnob knob;
+    knob.setRange (-70.0, 12.0, 0.01);
+    knob.setTextValueSuffix (" dB");
+
+    struct Case
+    {
+        double value;
+        const char* text;
+    };
+    for (auto c : { Case { -1.6e-6, "0.00 dB" }, Case { -0.0, "0.00 dB" }, Case { -0.004, "0.00 dB" },
+                    Case { -0.01, "-0.01 dB" }, Case { 3.0, "3.00 dB" } })
+        EXPECT_EQ (knob.getTextFromValue (c.value), c.text) << c.value;
 }
