@@ -84,6 +84,7 @@ ChainSection::ChainSection (int index, juce::Colour colour, const ParameterIDs& 
     power = makeImageButton (*powerOn, *powerOff);
     addAndMakeVisible (*power);
     binder.attachSwitch (*power, ids.bypass);
+    power->setTooltip ("Chain " + juce::String (index + 1) + " on or off");
 
     if (ids.serialMode.isNotEmpty())
     {
@@ -92,6 +93,7 @@ ChainSection::ChainSection (int index, juce::Colour colour, const ParameterIDs& 
         mode = makeImageButton (*parallel, *serial);
         addAndMakeVisible (*mode);
         binder.attachSwitch (*mode, ids.serialMode);
+        mode->setTooltip ("Chain " + juce::String (index + 1) + " in series after the chain above, or in parallel");
     }
 
     addAndMakeVisible (pitchSection);
@@ -101,6 +103,7 @@ ChainSection::ChainSection (int index, juce::Colour colour, const ParameterIDs& 
     headerButton = std::make_unique<juce::TextButton>();
     addAndMakeVisible (*headerButton);
     headerButton->setAlpha (0.0f);
+    headerButton->setTooltip ("Chain " + juce::String (index + 1) + ": click to copy or paste its settings");
     headerButton->onClick = [this] {
         if (onHeaderClicked != nullptr)
             onHeaderClicked();

@@ -10,15 +10,14 @@ ControlBinder::ControlBinder (const Shared& s) : shared (s), attachments (s.para
 void ControlBinder::attach (CrvKnob& knob, const juce::String& id)
 {
     attachments.attachSlider (knob, id);
-    knob.parameterID = id;
-    knob.addChangeListener (&shared.midiLearn);
+    knob.parameter = shared.parameters.getParameter (id);
+    name (knob, id);
 }
 
 void ControlBinder::attach (CrvButton& button, const juce::String& id)
 {
     attachments.attachButton (button, id);
-    button.parameterID = id;
-    button.addChangeListener (&shared.midiLearn);
+    name (button, id);
 }
 
 void ControlBinder::attach (CrvComboBox& box, const juce::String& id)
@@ -26,8 +25,15 @@ void ControlBinder::attach (CrvComboBox& box, const juce::String& id)
     box.addItemList (editorCommands::syncDivisionNames(), 1);
     box.setWantsKeyboardFocus (false);
     attachments.attachComboBox (box, id);
-    box.parameterID = id;
-    box.addChangeListener (&shared.midiLearn);
+    name (box, id);
+}
+
+void ControlBinder::name (MIDITarget& target, const juce::String& id)
+{
+    target.parameterID = id;
+    if (auto* parameter = shared.parameters.getParameter (id))
+        target.parameterName = parameter->getName (maximumNameLength);
+    shared.midiLearn.track (target);
 }
 
 void ControlBinder::attachSwitch (juce::Button& button, const juce::String& id)

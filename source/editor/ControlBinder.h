@@ -37,6 +37,11 @@ public:
     juce::AudioProcessorValueTreeState& getParameters() const noexcept { return shared.parameters; }
 
 private:
+    static constexpr int maximumNameLength = 64;
+
+    /** Gives the control its parameter's ID and name, and has MIDI learn serve and mark it. */
+    void name (MIDITarget& target, const juce::String& parameterID);
+
     Shared shared;
     ControlAttachments attachments;
 

@@ -67,6 +67,7 @@ LfoSection::LfoSection (int lfoIndex, const ParameterIDs& parameterIDs, const Co
     addAndMakeVisible (*wave);
     wave->setAlpha (0.0f);
     binder.attach (*wave, ids.wave);
+    wave->hint = "Drag up or down to change the wave";
 }
 
 LfoSection::~LfoSection() { binder.getParameters().removeParameterListener (ids.wave, &display); }

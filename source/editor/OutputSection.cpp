@@ -44,6 +44,7 @@ OutputSection::OutputSection (const ParameterIDs& parameterIDs, const ControlBin
     addAndMakeVisible (*filterModeKnob);
     filterModeKnob->setAlpha (0.0f);
     binder.attach (*filterModeKnob, ids.filterMode);
+    filterModeKnob->hint = "Drag up or down to change the filter";
 
     const auto knob = [&] (std::unique_ptr<CrvKnob>& holder, const juce::String& id, const char* unit, bool bipolar) {
         holder = makeKnobWithTextBox (purple, unit);
@@ -75,6 +76,7 @@ OutputSection::OutputSection (const ParameterIDs& parameterIDs, const ControlBin
     addAndMakeVisible (*gainKnob);
     gainKnob->setAlpha (0.0f);
     binder.attach (*gainKnob, ids.outputGain);
+    gainKnob->hint = "Drag up or down to change the output gain";
 }
 
 OutputSection::~OutputSection() { binder.getParameters().removeParameterListener (ids.filterMode, &filterDisplay); }

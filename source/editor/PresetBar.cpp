@@ -39,6 +39,7 @@ PresetBar::PresetBar()
             onBrowse();
     });
     browseButton->setAlpha (0.0f);
+    browseButton->setTooltip ("Click to browse the presets");
     button (saveButton, "S", [this] {
         if (onSave != nullptr)
             onSave();
@@ -51,6 +52,9 @@ PresetBar::PresetBar()
         if (onStep != nullptr)
             onStep (true);
     });
+    saveButton->setTooltip ("Save the settings as a preset");
+    previousButton->setTooltip ("Previous preset");
+    nextButton->setTooltip ("Next preset");
 }
 
 void PresetBar::resized()

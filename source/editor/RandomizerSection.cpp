@@ -62,6 +62,13 @@ RandomizerSection::RandomizerSection (ParameterRandomizer& parameterRandomizer, 
     amountKnob->setComponentEffect (&shadow);
     amountKnob->setValue (amount, juce::dontSendNotification);
     amountKnob->onValueChange = [this, amountChanged = std::move (amountChanged)] { amountChanged (getAmount()); };
+    amountKnob->parameterName = "Randomizer Amount";
+    amountKnob->textFromValueFunction = [] (double v) { return juce::String (juce::roundToInt (v * 100.0)) + " %"; };
+
+    fxButton->setTooltip ("Randomize the effect modules by the amount");
+    lfoButton->setTooltip ("Randomize the LFOs by the amount");
+    matrixButton->setTooltip ("Randomize the modulation depths by the amount");
+    allButton->setTooltip ("Randomize everything by the amount");
 }
 
 float RandomizerSection::getAmount() const { return (float) amountKnob->getValue(); }

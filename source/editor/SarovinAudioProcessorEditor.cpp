@@ -167,12 +167,15 @@ SarovinAudioProcessorEditor::SarovinAudioProcessorEditor (SarovinAudioProcessor&
     showAtScale (p.getUIScale());
 
     juce::Logger::writeToLog ("Plugin editor launched");
+    ccMapperUIManager.showMappings();
     startTimer (refreshIntervalMs);
+    scopeTimer.startTimerHz (scopeRefreshHz);
 }
 
 SarovinAudioProcessorEditor::~SarovinAudioProcessorEditor()
 {
     stopTimer();
+    scopeTimer.stopTimer();
     juce::Logger::writeToLog ("Plugin editor closed");
 
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &look)
@@ -237,6 +240,13 @@ void SarovinAudioProcessorEditor::timerCallback()
     bottomBar.refresh (modulationRanges);
     output.refresh (modulationRanges);
     presetBar.refresh (processor.getPresets().getInfo().getName());
+    ccMapperUIManager.showMappings();
+}
+
+void SarovinAudioProcessorEditor::refreshScope()
+{
+    if (! scope->isVisible() || ! scope->isScopeEnabled())
+        return;
 
     float samples[ScopeBuffer::size];
     processor.getScopeBuffer().copyNewestFirst (samples);

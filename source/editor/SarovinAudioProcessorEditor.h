@@ -27,6 +27,8 @@ class SarovinAudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     static constexpr int baseWidth = 840;
     static constexpr int baseHeight = 660;
+    static constexpr int tooltipDelayMs = 700;
+    static constexpr int scopeRefreshHz = 30;
 
     explicit SarovinAudioProcessorEditor (SarovinAudioProcessor&);
     ~SarovinAudioProcessorEditor() override;
@@ -34,6 +36,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
+    /** Redraws the oscilloscope from the newest output (its own timer, at scopeRefreshHz). */
+    void refreshScope();
 
     void selectionChanged() override;
     void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
@@ -83,6 +87,8 @@ private:
 public:
     /** Holds every section on the 840 x 660 canvas; its transform is the UI scale. */
     juce::Component content;
+    /** Shows the tooltip of the control under the mouse, on the canvas (at the UI scale). */
+    juce::TooltipWindow tooltips { &content, tooltipDelayMs };
 
     crv::CCMapperUIManager ccMapperUIManager;
     bool isAbletonLive;
@@ -109,6 +115,16 @@ public:
 
 private:
     std::unique_ptr<juce::FileChooser> presetChooser;
+    struct ScopeTimer : juce::Timer
+    {
+        explicit ScopeTimer (SarovinAudioProcessorEditor& e) : editor (e) {}
+        void timerCallback() override { editor.refreshScope(); }
+        SarovinAudioProcessorEditor& editor;
+    };
 
+public:
+    ScopeTimer scopeTimer { *this };
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SarovinAudioProcessorEditor)
 };

@@ -34,6 +34,9 @@ TopBar::TopBar() : typographyLogo (BinaryData::Crv_Typo_Light_svg, BinaryData::C
         if (onMatrix != nullptr)
             onMatrix();
     };
+
+    configButton->setTooltip ("Undo, UI scale, scope, MIDI map, defaults and presets folder");
+    matrixButton->setTooltip ("Switch between the controls and the modulation matrix");
 }
 
 void TopBar::resized()

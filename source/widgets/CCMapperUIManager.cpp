@@ -17,11 +17,36 @@ void CCMapperUIManager::changeListenerCallback (juce::ChangeBroadcaster* source)
     {
         target->assignRequested = false;
         mapper.assignLastController (target->parameterID);
+        showMappings();
     }
     else if (target->clearRequested)
     {
         target->clearRequested = false;
         mapper.clearMapping (target->parameterID);
+        showMappings();
+    }
+}
+
+void CCMapperUIManager::track (MIDITarget& target)
+{
+    target.addChangeListener (this);
+    targets.emplace_back (&target);
+}
+
+void CCMapperUIManager::showMappings()
+{
+    const auto& map = mapper.getMap();
+
+    for (auto& reference : targets)
+    {
+        if (auto* target = reference.get())
+        {
+            if (target->parameterID.isEmpty())
+                continue;
+
+            const auto mapping = map.getChildWithName (target->parameterID);
+            target->showMappedController (mapping.isValid() ? (int) mapping[CCMapper::ccProperty] : -1);
+        }
     }
 }
 

@@ -7,7 +7,8 @@ namespace crv
 {
 
 /** The editor's side of MIDI learn: serves the assign and clear requests of the learnable
-    controls, and loads, saves and clears the map through MIDI-map files ("svcc"). */
+    controls, shows on each the controller that drives it, and loads, saves and clears the map
+    through MIDI-map files ("svcc"). */
 class CCMapperUIManager : public juce::ChangeListener
 {
 public:
@@ -16,6 +17,12 @@ public:
 
     /** One request per call, assignment first. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** Serves the control's requests and shows its controller from now on. */
+    void track (MIDITarget& target);
+    /** Shows on every tracked control the controller the map gives its parameter (the editor's
+        timer calls it, so a map loaded or restored by the host shows too). */
+    void showMappings();
 
     /** Asks for a map file ("LOAD MIDI MAP", *.svcc) and loads it; nothing is reported. */
     void loadMapFromFile();
@@ -35,6 +42,7 @@ public:
 
 private:
     CCMapper& mapper;
+    std::vector<juce::WeakReference<MIDITarget>> targets;
     std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CCMapperUIManager)

@@ -20,7 +20,7 @@ std::unique_ptr<CrvKnob> makeKnob (juce::Colour colour)
 std::unique_ptr<CrvKnob> makeKnobWithTextBox (juce::Colour colour, const juce::String& unit)
 {
     auto knob = makeKnob (colour);
-    knob->setTextBoxStyle (juce::Slider::TextBoxBelow, true, 60, 12);
+    knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 60, 12);
     knob->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
     knob->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
     knob->setColour (juce::Slider::textBoxTextColourId, colour);
@@ -76,6 +76,7 @@ std::unique_ptr<juce::DrawableButton> makeImageButton (const juce::Drawable& off
     button->setImages (&offPicture, nullptr, &onPicture, nullptr, &onPicture, nullptr, &onPicture);
     button->setClickingTogglesState (true);
     button->setWantsKeyboardFocus (false);
+    button->setEdgeIndent (0); // the picture fills the button
     return button;
 }
 

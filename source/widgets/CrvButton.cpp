@@ -14,4 +14,11 @@ void CrvButton::mouseDown (const juce::MouseEvent& event)
     TextButton::mouseDown (event);
 }
 
+void CrvButton::paintOverChildren (juce::Graphics& g) { paintControllerMark (g, getLocalBounds().toFloat()); }
+
+juce::String CrvButton::getTooltip()
+{
+    return parameterName.isEmpty() ? TextButton::getTooltip() : describe (getToggleState() ? "On" : "Off");
+}
+
 } // namespace crv

@@ -15,8 +15,13 @@ public:
     ~CrvButton() override = default;
 
     void mouseDown (const juce::MouseEvent&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    /** The parameter's name and the shown value, and the controller that drives it. */
+    juce::String getTooltip() override;
 
 private:
+    void controllerMarkChanged() override { repaint(); }
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CrvButton)
 };
 

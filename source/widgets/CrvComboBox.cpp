@@ -14,4 +14,20 @@ void CrvComboBox::mouseDown (const juce::MouseEvent& event)
     ComboBox::mouseDown (event);
 }
 
+void CrvComboBox::lookAndFeelChanged()
+{
+    ComboBox::lookAndFeelChanged();
+
+    for (auto* child : getChildren())
+        if (auto* text = dynamic_cast<juce::Label*> (child))
+            text->setInterceptsMouseClicks (false, false);
+}
+
+void CrvComboBox::paintOverChildren (juce::Graphics& g) { paintControllerMark (g, getLocalBounds().toFloat()); }
+
+juce::String CrvComboBox::getTooltip()
+{
+    return parameterName.isEmpty() ? ComboBox::getTooltip() : describe (getText());
+}
+
 } // namespace crv

@@ -4,6 +4,7 @@
 
 #include "CrvColours.h"
 #include "CrvLook.h"
+#include "core/NumberText.h"
 
 namespace crv
 {
@@ -96,12 +97,36 @@ void CrvKnob::paint (juce::Graphics& g)
         paintBipolarBar (g, p);
     else
         Slider::paint (g);
+
+    paintControllerMark (g, getLocalBounds().withTrimmedBottom (textBoxHeightBelow()).toFloat());
 }
 
 juce::String CrvKnob::getTextFromValue (double value)
 {
     const double smallestShown = 0.5 * std::pow (10.0, -getNumDecimalPlacesToDisplay());
     return juce::Slider::getTextFromValue (std::abs (value) < smallestShown ? 0.0 : value);
+}
+
+double CrvKnob::getValueFromText (const juce::String& text)
+{
+    auto number = text.trim();
+    const auto unit = getTextValueSuffix().trim();
+    if (unit.isNotEmpty() && number.endsWithIgnoreCase (unit))
+        number = number.dropLastCharacters (unit.length());
+
+    const auto value = parseNumber (number);
+    if (! value.has_value() || *value < getMinimum() || *value > getMaximum())
+        return getValue();
+
+    return *value;
+}
+
+juce::String CrvKnob::getTooltip()
+{
+    if (parameterName.isEmpty())
+        return Slider::getTooltip();
+
+    return describe (parameter != nullptr ? parameter->getCurrentValueAsText() : getTextFromValue (getValue()));
 }
 
 } // namespace crv

@@ -218,7 +218,33 @@ void CrvLook::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
         box, (float) getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).getWidth()));
 }
 
-void CrvLook::drawLabel (juce::Graphics& g, juce::Label& label) { LookAndFeel_V2::drawLabel (g, label); }
+void CrvLook::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    if (! label.isBeingEdited())
+    {
+        const auto* parent = label.getParentComponent();
+        const bool showsValue = dynamic_cast<const juce::Slider*> (parent) != nullptr
+                                || dynamic_cast<const juce::ComboBox*> (parent) != nullptr;
+        const float alpha = label.isEnabled() || showsValue ? 1.0f : 0.5f;
+        const auto font = getLabelFont (label);
+        const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+        g.setFont (font);
+        g.drawFittedText (label.getText(), textArea, label.getJustificationType(),
+                          juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())),
+                          label.getMinimumHorizontalScale());
+        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    }
+    else if (label.isEnabled())
+    {
+        g.setColour (label.findColour (juce::Label::outlineColourId));
+    }
+
+    g.drawRect (label.getLocalBounds());
+}
 
 //==============================================================================
 void CrvLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour, bool,
@@ -379,6 +405,20 @@ juce::Label* CrvLook::createSliderTextBox (juce::Slider& slider)
     label->setColour (juce::TextEditor::outlineColourId, slider.findColour (juce::Slider::textBoxOutlineColourId));
     label->setColour (juce::TextEditor::highlightColourId, slider.findColour (juce::Slider::textBoxHighlightColourId));
     return label;
+}
+
+void CrvLook::SliderLabelComp::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (isEditable() && isEnabled() && ! event.mods.isPopupMenu())
+        showEditor();
+}
+
+juce::String CrvLook::SliderLabelComp::getTooltip()
+{
+    if (auto* slider = dynamic_cast<juce::Slider*> (getParentComponent()))
+        return slider->getTooltip();
+
+    return Label::getTooltip();
 }
 
 void CrvLook::SliderLabelComp::paint (juce::Graphics& g)

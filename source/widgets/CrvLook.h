@@ -40,6 +40,8 @@ public:
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
+    /** The value texts of sliders and combo boxes keep their full colour when disabled (a
+        bypassed chain stays readable); other labels fade to half. */
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
@@ -69,12 +71,17 @@ public:
 
     float getScale() const noexcept { return *scale; }
 
-    /** The text box of sliders: a dark panel; the mouse wheel over it does nothing. */
+    /** The text box of sliders: a dark panel; the mouse wheel over it does nothing. An editable
+        box starts typing on a double-click (a single click does nothing), and hovering it shows
+        its slider's tooltip. */
     class SliderLabelComp : public juce::Label
     {
     public:
         void paint (juce::Graphics&) override;
         void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
+        void mouseUp (const juce::MouseEvent&) override {}
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        juce::String getTooltip() override;
     };
 
 private:

@@ -1,5 +1,7 @@
 #include "MIDITarget.h"
 
+#include "CrvColours.h"
+
 namespace crv
 {
 
@@ -37,6 +39,40 @@ void MIDITarget::handleControllerMenuResult (int result)
         return;
 
     sendChangeMessage();
+}
+
+juce::String MIDITarget::describe (const juce::String& valueText) const
+{
+    auto text = parameterName.replaceCharacter ('_', ' ');
+    if (valueText.isNotEmpty())
+        text << ": " << valueText;
+    if (mappedController >= 0)
+        text << "\nCC " << mappedController;
+    if (hint.isNotEmpty())
+        text << "\n" << hint;
+    return text;
+}
+
+void MIDITarget::showMappedController (int controller)
+{
+    if (controller == mappedController)
+        return;
+
+    mappedController = controller;
+    controllerMarkChanged();
+}
+
+void MIDITarget::paintControllerMark (juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    if (mappedController < 0)
+        return;
+
+    constexpr float diameter = 5.0f;
+    const juce::Rectangle<float> dot (area.getRight() - diameter, area.getY(), diameter, diameter);
+    g.setColour (CrvColours::lime);
+    g.fillEllipse (dot);
+    g.setColour (CrvColours::window);
+    g.drawEllipse (dot, 0.5f);
 }
 
 } // namespace crv

@@ -68,7 +68,10 @@ ModMatrixComponent::ModMatrixComponent (ControlAttachments& controlAttachments, 
             const auto slotID = matrix.getSlotID (t, column);
             attachments.attachSlider (*slider, slotID);
             slider->parameterID = slotID;
-            slider->addChangeListener (&ccManager);
+            slider->parameter = parameters.getParameter (slotID);
+            if (slider->parameter != nullptr)
+                slider->parameterName = slider->parameter->getName (64);
+            ccManager.track (*slider);
 
             row.push_back (std::move (slider));
         }

@@ -8,6 +8,7 @@ namespace crv
 namespace
 {
 constexpr int refreshMs = 30;
+constexpr float pictureInset = 1.5f; // inside the inner disc
 
 void fillDisc (juce::Graphics& g, juce::Rectangle<int> bounds, int reduction)
 {
@@ -73,8 +74,9 @@ void ParameterGraphicalDisplay::paint (juce::Graphics& g)
     g.setColour (CrvColours::background.withMultipliedBrightness (0.3f));
     fillDisc (g, bounds, h / 6);
 
+    // The pictures are wide strips: drawn across the inner disc, they span nearly its width.
     if (juce::isPositiveAndBelow (currentIndex, (int) pictures.size()))
-        pictures[(size_t) currentIndex]->drawWithin (g, bounds.reduced (h / 4).reduced (2).toFloat(),
+        pictures[(size_t) currentIndex]->drawWithin (g, bounds.reduced (h / 6).toFloat().reduced (pictureInset),
                                                      juce::RectanglePlacement::centred, 1.0f);
 
     g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.15f), 0.0f, 0.0f,

@@ -329,3 +329,135 @@ TEST_F (EditorTest, ReopeningLeavesNoListenerBehind)
         probe->~LeftBehindListenerProbe();
     }
 }
+
+namespace
+{
+/** What the tooltip window shows with the mouse over the middle of the control: the tooltip of
+    the component the mouse is over there. */
+juce::String tipOver (juce::Component& editor, juce::Component& control)
+{
+    const auto point = editor.getLocalPoint (&control, control.getLocalBounds().getCentre());
+    auto* under = editor.getComponentAt (point);
+    auto* client = dynamic_cast<juce::TooltipClient*> (under);
+    return client != nullptr ? client->getTooltip() : juce::String();
+}
+} // namespace
+
+TEST_F (EditorTest, EveryControlSaysWhatItIsOnHover)
+{
+    editor->setVisible (true); // the mouse finds only what is shown
+    // Every control the mouse can reach names its parameter and value; the hidden ones say how
+    // to use them.
+    forEachDescendant (editor->content, [&] (juce::Component& c) {
+        auto* target = dynamic_cast<crv::MIDITarget*> (&c);
+        if (target == nullptr || target->parameterID.isEmpty() || ! c.isShowing())
+            return;
+
+        const auto tip = tipOver (*editor, c);
+        const auto name = processor.getParameterState().getParameter (target->parameterID)->getName (64);
+        EXPECT_TRUE (tip.startsWith (name.replaceCharacter ('_', ' ') + ": ")) << target->parameterID << ": " << tip;
+    });
+
+    setParameter (processor, "Delay_1_Sync", 0.0f);
+    setParameter (processor, "Delay_1_Time", 120.0f);
+    setParameter (processor, "Gainer_1_Gain", -6.0f);
+    tick();
+    auto& chain = editor->chains[0];
+    EXPECT_EQ (tipOver (*editor, *chain.time), "Delay 1 Time: 120 Ms");
+    EXPECT_EQ (tipOver (*editor, *chain.wide), "Delay 1 Ping Pong: Off");
+    EXPECT_EQ (tipOver (*editor, *chain.level), "Gainer 1 Gain: -6.00 dB");
+
+    struct Hidden
+    {
+        juce::Component* control;
+        const char* says;
+    };
+    for (auto h : { Hidden { &editor->output.filterDisplay, "Filter Mode: LPF\nDrag" },
+                    Hidden { &editor->lfos[1].display, "LFO 2 Wave: SINE\nDrag" },
+                    Hidden { editor->output.gainLabel.get(), "Amplitude: +0.00 dB\nDrag" },
+                    Hidden { &chain.header, "copy or paste" },
+                    Hidden { editor->presetBar.nameLabel.get(), "browse the presets" },
+                    Hidden { chain.power.get(), "Chain 1 on or off" } })
+        EXPECT_TRUE (tipOver (*editor, *h.control).contains (h.says))
+            << h.says << " / " << tipOver (*editor, *h.control);
+
+    // The window that shows them sits on the canvas, so it takes the UI scale.
+    EXPECT_EQ (editor->tooltips.getParentComponent(), &editor->content);
+}
+
+TEST_F (EditorTest, AControllerMappedToAControlShowsOnIt)
+{
+    editor->setVisible (true);
+    setParameter (processor, "Delay_1_Sync", 0.0f);
+    tick();
+    auto& knob = *editor->chains[0].time;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 64), 0);
+    processor.getMidiMap().processMidi (midi);
+
+    knob.handleControllerMenuResult (1); // "ASSIGN TO LAST CC"
+    knob.dispatchPendingMessages();
+    EXPECT_EQ (knob.getMappedController(), 74);
+    EXPECT_TRUE (tipOver (*editor, knob).contains ("\nCC 74")) << tipOver (*editor, knob);
+
+    // A map that changes behind the editor's back (a loaded map file, a restored project) shows
+    // within a tick.
+    processor.getMidiMap().clearMap();
+    tick();
+    EXPECT_EQ (knob.getMappedController(), -1);
+    EXPECT_FALSE (tipOver (*editor, knob).contains ("CC"));
+}
+
+TEST_F (EditorTest, AKnobsValueBoxTakesATypedValueOnADoubleClick)
+{
+    setParameter (processor, "Delay_1_Sync", 0.0f);
+    tick();
+    auto& knob = *editor->chains[0].time; // Delay_1_Time, 1 to 1000 Ms
+    juce::Label* box = nullptr;
+    for (auto* child : knob.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+    ASSERT_NE (box, nullptr);
+    juce::Component& boxAsComponent = *box; // where a label's mouse handlers are public
+
+    const auto at = box->getLocalBounds().getCentre().toFloat();
+    const auto mouse = [&] (int clicks) {
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at, {},
+                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, box, box,
+                                  juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), clicks, false);
+        return e;
+    };
+
+    boxAsComponent.mouseUp (mouse (1));
+    EXPECT_FALSE (box->isBeingEdited()) << "a single click only selects";
+
+    struct Case
+    {
+        const char* typed;
+        bool escape;
+        float expected;
+    };
+    for (auto c : { Case { "250", false, 250.0f }, Case { "300 Ms", false, 300.0f }, Case { " 42ms ", false, 42.0f },
+                    Case { "abc", false, 42.0f }, Case { "5000", false, 42.0f }, Case { "1e2", false, 100.0f },
+                    Case { "", false, 100.0f }, Case { "700", true, 100.0f } })
+    {
+        boxAsComponent.mouseDoubleClick (mouse (2));
+        ASSERT_TRUE (box->isBeingEdited()) << c.typed;
+        box->getCurrentTextEditor()->setText (c.typed, false);
+        box->hideEditor (c.escape); // Escape discards, Return keeps
+        EXPECT_FLOAT_EQ (getParameter (processor, "Delay_1_Time"), c.expected) << c.typed;
+        EXPECT_TRUE (box->getText().endsWith (" Ms")) << c.typed;
+    }
+
+    // A bypassed chain takes no typing.
+    setParameter (processor, "Chain_Bypass_0", 1.0f);
+    tick();
+    boxAsComponent.mouseDoubleClick (mouse (2));
+    EXPECT_FALSE (box->isBeingEdited());
+}
+
+TEST_F (EditorTest, TheOscilloscopeRedrawsAtThirtyFramesASecondOrMore)
+{
+    EXPECT_TRUE (editor->scopeTimer.isTimerRunning());
+    EXPECT_LE (editor->scopeTimer.getTimerInterval(), 1000 / 30);
+}

@@ -77,11 +77,21 @@ bool isOpaque (juce::Colour c) { return c.getAlpha() > 250; }
 float inkLevel (const juce::Image& image, float xShare, juce::Colour ink)
 {
     const int x = juce::roundToInt (xShare * (float) (image.getWidth() - 1));
+    const auto inked = [&] (int y) {
+        const auto c = image.getPixelAt (x, y);
+        return isOpaque (c) && c.withAlpha (1.0f) == ink;
+    };
+
+    // The middle of the topmost stroke that crosses the column.
     for (int y = 0; y < image.getHeight(); ++y)
     {
-        const auto c = image.getPixelAt (x, y);
-        if (isOpaque (c) && c.withAlpha (1.0f) == ink)
-            return 1.0f - (float) y / (float) image.getHeight();
+        if (inked (y))
+        {
+            int end = y;
+            while (end + 1 < image.getHeight() && inked (end + 1))
+                ++end;
+            return 1.0f - 0.5f * (float) (y + end) / (float) image.getHeight();
+        }
     }
     return 0.0f;
 }

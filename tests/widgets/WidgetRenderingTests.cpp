@@ -2,6 +2,7 @@
 // see at a few telling pixels. The images are kept in the build tree (widget-images/) for a
 // reviewer to look at.
 
+#include "BinaryData.h"
 #include "helpers/ImageChecks.h"
 #include "widgets/ControlFactories.h"
 #include "widgets/CrvColours.h"
@@ -12,6 +13,8 @@
 #include "widgets/OscilloscopeComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace testing_helpers;
 
@@ -251,4 +254,118 @@ TEST (KnobText, AValueThatRoundsToZeroReadsAsAPlainZero)
     for (auto c : { Case { -1.6e-6, "0.00 dB" }, Case { -0.0, "0.00 dB" }, Case { -0.004, "0.00 dB" },
                     Case { -0.01, "-0.01 dB" }, Case { 3.0, "3.00 dB" } })
         EXPECT_EQ (knob.getTextFromValue (c.value), c.text) << c.value;
+}
+
+namespace
+{
+/** The smallest rectangle holding every pixel that shows the colour clearly. */
+juce::Rectangle<int> extentOf (const juce::Image& image, juce::Colour colour)
+{
+    juce::Rectangle<int> extent;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (likeness (image.getPixelAt (x, y), colour) > 0.8f)
+                extent = extent.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                          : extent.getUnion (juce::Rectangle<int> (x, y, 1, 1));
+    return extent;
+}
+
+/** The WCAG contrast ratio of two opaque colours (1 to 21). */
+float contrast (juce::Colour a, juce::Colour b)
+{
+    const auto luminance = [] (juce::Colour c) {
+        const auto linear = [] (juce::uint8 v) {
+            const float s = (float) v / 255.0f;
+            return s <= 0.03928f ? s / 12.92f : std::pow ((s + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * linear (c.getRed()) + 0.7152f * linear (c.getGreen()) + 0.0722f * linear (c.getBlue());
+    };
+    const float la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05f) / (juce::jmin (la, lb) + 0.05f);
+}
+} // namespace
+
+TEST_F (WidgetTest, PicturesFillTheirControls)
+{
+    // The chain switches: 12 x 12 buttons whose picture (a symbol three quarters of its square) must
+    // fill them.
+    const auto on = juce::Drawable::createFromImageData (BinaryData::ActiveOn_button_svg,
+                                                         BinaryData::ActiveOn_button_svgSize);
+    auto power = crv::makeImageButton (*on, *on);
+    power->setLookAndFeel (&look);
+    power->setBounds (0, 0, 12, 12);
+    const auto powerExtent = extentOf (render (*power, "power-button"), juce::Colour (0xff42d2dd));
+    EXPECT_GE (powerExtent.getWidth(), 9);
+    EXPECT_GE (powerExtent.getHeight(), 9);
+
+    // The wave and filter pictures run across the inner disc of their 50-pixel displays (34
+    // pixels wide; they drew 22 pixels wide in a 22-pixel square).
+    crv::LFODisplay wave;
+    wave.initialise (0.0f, crv::CrvColours::yellow);
+    crv::FilterModeDisplay filter;
+    filter.initialise (0.0f, crv::CrvColours::purple);
+    for (auto [display, colour, name] : { std::tuple<crv::ParameterGraphicalDisplay*, juce::Colour, const char*> {
+                                              &wave, crv::CrvColours::yellow, "lfo-display-sine" },
+                                          { &filter, crv::CrvColours::purple, "filter-display-lpf" } })
+    {
+        display->setBounds (0, 0, 50, 50);
+        const auto extent = extentOf (render (*display, name), colour);
+        EXPECT_GE (extent.getWidth(), 26) << name; // three quarters of the disc, at full colour
+        EXPECT_GE (extent.getHeight(), 5) << name;
+    }
+}
+
+TEST_F (WidgetTest, ABypassedKnobsValueStaysReadable)
+{
+    // The chains' colours; the arc and pointer of a disabled knob fade, its value text does not.
+    for (auto colour : { crv::CrvColours::accent, crv::CrvColours::orange, crv::CrvColours::green })
+    {
+        auto k = crv::makeKnobWithTextBox (colour, "dB");
+        k->setLookAndFeel (&look);
+        k->setRange (-70.0, 0.0, 0.01);
+        k->setBounds (0, 0, 60, 62);
+        k->setValue (-6.0, juce::dontSendNotification);
+        k->setEnabled (false);
+        const auto image = render (*k, "knob-bypassed-" + colour.toDisplayString (false));
+
+        const auto box = juce::Rectangle<int> (0, 50, 60, 12);
+        const auto background = image.getPixelAt (box.getX() + 1, box.getY() + 1);
+        float best = 1.0f;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                best = juce::jmax (best, contrast (image.getPixelAt (x, y), background));
+        EXPECT_GE (best, 3.0f) << colour.toDisplayString (false);
+    }
+}
+
+TEST_F (WidgetTest, AMappedControllerMarksTheKnobAndNamesItInTheTooltip)
+{
+    auto k = knob (0.5f);
+    k->parameterName = "Delay_1_Time";
+    const auto corner = juce::Point<int> (97, 2); // beyond the round knob
+    EXPECT_LT (likeness (render (*k, "knob-unmapped").getPixelAt (corner.x, corner.y), crv::CrvColours::lime), 0.6f);
+    EXPECT_FALSE (k->getTooltip().contains ("CC"));
+
+    k->showMappedController (74);
+    EXPECT_GT (likeness (render (*k, "knob-mapped").getPixelAt (corner.x, corner.y), crv::CrvColours::lime), 0.85f);
+    EXPECT_TRUE (k->getTooltip().startsWith ("Delay 1 Time: ")) << k->getTooltip();
+    EXPECT_TRUE (k->getTooltip().endsWith ("\nCC 74")) << k->getTooltip();
+}
+
+TEST (KnobText, TypedTextIsReadAsANumberInTheKnobsUnit)
+{
+    crv::CrvKnob knob;
+    knob.setRange (1.0, 1000.0, 0.01);
+    knob.setTextValueSuffix (" Ms");
+    knob.setValue (120.0, juce::dontSendNotification);
+
+    struct Case
+    {
+        const char* typed;
+        double value;
+    };
+    for (auto c : { Case { "250", 250.0 }, Case { "250 Ms", 250.0 }, Case { "250ms", 250.0 }, Case { "+7.5", 7.5 },
+                    Case { "1000", 1000.0 }, Case { "1e3", 1000.0 }, Case { "1001", 120.0 }, Case { "0.5", 120.0 },
+                    Case { "12 Hz", 120.0 }, Case { "abc", 120.0 }, Case { "", 120.0 }, Case { "nan", 120.0 } })
+        EXPECT_DOUBLE_EQ (knob.getValueFromText (c.typed), c.value) << c.typed;
 }

@@ -1,6 +1,6 @@
 #include "ParameterSettings.h"
 
-#include "NumberText.h"
+#include "core/NumberText.h"
 
 namespace crv
 {

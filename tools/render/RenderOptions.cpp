@@ -1,6 +1,6 @@
 #include "RenderOptions.h"
 
-#include "NumberText.h"
+#include "core/NumberText.h"
 
 #include <cmath>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "RenderReport.h"
 
-#include "NumberText.h"
+#include "core/NumberText.h"
 
 #include <cmath>
 
