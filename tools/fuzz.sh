@@ -2,16 +2,23 @@
 # Runs the fuzz targets of a fuzzing build (build-asan/, made by "tools/setup.sh test") and keeps
 # what they find in the repository:
 #   tools/fuzz.sh SECONDS [TARGET...]
+#   tools/fuzz.sh --runs INPUTS [TARGET...]
 # Each target (all of them when none is named: StateChunk PresetFile MidiMapFile MidiStream ProgramChangeRecall
-# RendererInput) runs for SECONDS from its corpus; new inputs go to tests/fuzz/corpus/TARGET, which
+# RendererInput) runs for SECONDS, or until it has tried INPUTS inputs, from its corpus; new inputs go to tests/fuzz/corpus/TARGET, which
 # is then merged down to the inputs that add coverage. A crash or broken expectation leaves its
 # input in tests/fuzz/findings/TARGET/ to be fixed and kept. The last lines of each run (coverage,
 # features, executions) are printed.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
-seconds="${1:?usage: tools/fuzz.sh SECONDS [TARGET...]}"
-shift
+usage="usage: tools/fuzz.sh SECONDS|--runs INPUTS [TARGET...]"
+if [[ "${1:-}" == "--runs" ]]; then
+    limit=(-runs="${2:?$usage}")
+    shift 2
+else
+    limit=(-max_total_time="${1:?$usage}")
+    shift
+fi
 targets=("$@")
 (( ${#targets[@]} > 0 )) || targets=(StateChunk PresetFile MidiMapFile MidiStream RendererInput ProgramChangeRecall)
 
@@ -22,9 +29,9 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$findings"
     log="$(mktemp)"
 
-    echo "== $target: $seconds s"
+    echo "== $target: ${limit[*]}"
     status=0
-    ASAN_OPTIONS=detect_leaks=1 "$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
+    ASAN_OPTIONS=detect_leaks=1 "$fuzzer" "${limit[@]}" -max_len=8192 -timeout=30 \
         -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1 || status=$?
     # Where coverage started, where it ended, and the run at which it last grew: a plateau shows
     # as a last growth long before the end.
