@@ -1,0 +1,267 @@
+// Sarovin's LV2 plug-in against a chain of Debian's own LV2 plug-ins doing the same kind of work
+// (swh-lv2: amPitchshift, comb_l and svf, one of each per channel), both through the same
+// in-memory lilv host in one run: 20 s of stereo noise at 48 kHz in blocks of 256 samples, the
+// median of several runs, printed in nanoseconds per stereo frame.
+//   sarovin-lv2-benchmark [SAROVIN_BUNDLE_FOLDER] [RUNS]
+
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int seconds = 20;
+constexpr int frames = (int) sampleRate * seconds;
+
+const char* const sarovinUri = "http://corvalis-omber.com/plugins/sarovin";
+const char* const peerUris[] = { "http://plugin.org.uk/swh-plugins/amPitchshift",
+                                 "http://plugin.org.uk/swh-plugins/comb_l", "http://plugin.org.uk/swh-plugins/svf" };
+
+struct UriMap
+{
+    std::vector<std::string> uris;
+    LV2_URID_Map map { this, [] (LV2_URID_Map_Handle h, const char* uri) -> LV2_URID {
+                          auto& all = static_cast<UriMap*> (h)->uris;
+                          const auto found = std::find (all.begin(), all.end(), uri);
+                          if (found != all.end())
+                              return (LV2_URID) (found - all.begin() + 1);
+                          all.emplace_back (uri);
+                          return (LV2_URID) all.size();
+                      } };
+
+    LV2_URID operator() (const char* uri) { return map.map (map.handle, uri); }
+};
+
+/** One plug-in instance with every port connected: audio to the caller's buffers (inputs and
+    outputs in port order), controls at their defaults (or the values given by symbol), event
+    ports to an empty input sequence and an output buffer. */
+class Plugin
+{
+public:
+    Plugin (LilvWorld* world, const char* uri, UriMap& urid, const LV2_Feature* const* features,
+            const std::map<std::string, float>& settings)
+        : urids (urid)
+    {
+        auto* uriNode = lilv_new_uri (world, uri);
+        const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uriNode);
+        lilv_node_free (uriNode);
+        if (plugin == nullptr)
+        {
+            std::fprintf (stderr, "LV2 plug-in not found: %s (is its bundle on LV2_PATH?)\n", uri);
+            std::exit (1);
+        }
+
+        instance = lilv_plugin_instantiate (plugin, sampleRate, features);
+        if (instance == nullptr)
+        {
+            std::fprintf (stderr, "LV2 plug-in could not be instantiated: %s\n", uri);
+            std::exit (1);
+        }
+
+        auto* audioClass = lilv_new_uri (world, LV2_CORE__AudioPort);
+        auto* controlClass = lilv_new_uri (world, LV2_CORE__ControlPort);
+        auto* inputClass = lilv_new_uri (world, LV2_CORE__InputPort);
+        auto* atomClass = lilv_new_uri (world, LV2_ATOM__AtomPort);
+
+        const auto ports = lilv_plugin_get_num_ports (plugin);
+        controls.resize (ports, 0.0f);
+        for (uint32_t p = 0; p < ports; ++p)
+        {
+            const auto* port = lilv_plugin_get_port_by_index (plugin, p);
+            const bool input = lilv_port_is_a (plugin, port, inputClass);
+
+            if (lilv_port_is_a (plugin, port, audioClass))
+            {
+                (input ? audioInputs : audioOutputs).push_back (p);
+            }
+            else if (lilv_port_is_a (plugin, port, controlClass))
+            {
+                LilvNode* defaultValue = nullptr;
+                lilv_port_get_range (plugin, port, &defaultValue, nullptr, nullptr);
+                if (defaultValue != nullptr)
+                    controls[p] = lilv_node_as_float (defaultValue);
+                lilv_node_free (defaultValue);
+
+                const auto symbol = lilv_node_as_string (lilv_port_get_symbol (plugin, port));
+                if (const auto setting = settings.find (symbol); setting != settings.end())
+                    controls[p] = setting->second;
+                lilv_instance_connect_port (instance, p, &controls[p]);
+            }
+            else if (lilv_port_is_a (plugin, port, atomClass))
+            {
+                if (input)
+                {
+                    lilv_instance_connect_port (instance, p, &eventInput);
+                }
+                else
+                {
+                    eventOutputs.push_back (std::make_unique<EventBuffer>());
+                    lilv_instance_connect_port (instance, p, eventOutputs.back()->bytes);
+                }
+            }
+            else
+            {
+                lilv_instance_connect_port (instance, p, nullptr);
+            }
+        }
+
+        for (auto* node : { audioClass, controlClass, inputClass, atomClass })
+            lilv_node_free (node);
+
+        eventInput = { { sizeof (LV2_Atom_Sequence_Body), urids (LV2_ATOM__Sequence) }, { 0, 0 } };
+        lilv_instance_activate (instance);
+    }
+
+    ~Plugin()
+    {
+        lilv_instance_deactivate (instance);
+        lilv_instance_free (instance);
+    }
+
+    Plugin (const Plugin&) = delete;
+    Plugin& operator= (const Plugin&) = delete;
+
+    void connect (const std::vector<float*>& inputs, const std::vector<float*>& outputs)
+    {
+        for (size_t i = 0; i < audioInputs.size(); ++i)
+            lilv_instance_connect_port (instance, audioInputs[i], inputs[std::min (i, inputs.size() - 1)]);
+        for (size_t i = 0; i < audioOutputs.size(); ++i)
+            lilv_instance_connect_port (instance, audioOutputs[i], outputs[std::min (i, outputs.size() - 1)]);
+    }
+
+    void run (int samples)
+    {
+        for (auto& output : eventOutputs)
+            output->header = { sizeof (EventBuffer) - sizeof (LV2_Atom), urids (LV2_ATOM__Chunk) };
+        lilv_instance_run (instance, (uint32_t) samples);
+    }
+
+private:
+    union EventBuffer
+    {
+        LV2_Atom header;
+        char bytes[8192];
+    };
+
+    UriMap& urids;
+    LilvInstance* instance = nullptr;
+    std::vector<uint32_t> audioInputs, audioOutputs;
+    std::vector<float> controls;
+    LV2_Atom_Sequence eventInput {};
+    std::vector<std::unique_ptr<EventBuffer>> eventOutputs;
+};
+
+using Clock = std::chrono::steady_clock;
+
+/** Runs the input through the blocks of process and returns nanoseconds per stereo frame. */
+template <typename Process>
+double timePerFrame (Process&& process)
+{
+    const auto start = Clock::now();
+    for (int offset = 0; offset < frames; offset += blockSize)
+        process (offset, std::min (blockSize, frames - offset));
+    return (double) std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - start).count() / frames;
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    // lilv takes absolute folders only.
+    const auto bundles =
+        std::filesystem::absolute (argc > 1 ? argv[1] : "build/Sarovin_artefacts/Release/LV2").string();
+    const int runs = argc > 2 ? std::max (1, std::atoi (argv[2])) : 5;
+    setenv ("LV2_PATH", (bundles + ":/usr/lib/lv2").c_str(), 1);
+
+    // The world goes after the plug-ins, which unload their libraries through it.
+    const std::unique_ptr<LilvWorld, decltype (&lilv_world_free)> worldOwner (lilv_world_new(), lilv_world_free);
+    auto* world = worldOwner.get();
+    lilv_world_load_all (world);
+
+    UriMap urid;
+    int32_t maxBlock = blockSize, minBlock = 1;
+    const LV2_Options_Option options[] {
+        { LV2_OPTIONS_INSTANCE, 0, urid (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urid (LV2_ATOM__Int),
+          &maxBlock },
+        { LV2_OPTIONS_INSTANCE, 0, urid (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), urid (LV2_ATOM__Int),
+          &minBlock },
+        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+    };
+    const LV2_Feature mapFeature { LV2_URID__map, &urid.map };
+    const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
+    const LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature* const features[] { &mapFeature, &optionsFeature, &boundedFeature, nullptr };
+
+    std::vector<float> left (frames), right (frames);
+    std::mt19937 random (1);
+    std::uniform_real_distribution<float> noise (-0.25f, 0.25f);
+    for (int i = 0; i < frames; ++i)
+    {
+        left[(size_t) i] = noise (random);
+        right[(size_t) i] = noise (random);
+    }
+
+    std::vector<float> outLeft (blockSize), outRight (blockSize), between[2][2];
+    for (auto& channel : between)
+        for (auto& buffer : channel)
+            buffer.resize (blockSize);
+
+    Plugin sarovin (world, sarovinUri, urid, features, {});
+
+    // Per channel: pitch shifter, comb delay, then the filter as a low-pass (its default is off).
+    std::vector<std::unique_ptr<Plugin>> peers[2];
+    for (auto& channel : peers)
+        for (auto* uri : peerUris)
+            channel.push_back (std::make_unique<Plugin> (world, uri, urid, features,
+                                                         std::map<std::string, float> { { "filt_type", 1.0f } }));
+
+    std::vector<double> sarovinTimes, peerTimes;
+    for (int run = 0; run < runs; ++run)
+    {
+        sarovinTimes.push_back (timePerFrame ([&] (int offset, int samples) {
+            sarovin.connect ({ &left[(size_t) offset], &right[(size_t) offset] }, { outLeft.data(), outRight.data() });
+            sarovin.run (samples);
+        }));
+
+        peerTimes.push_back (timePerFrame ([&] (int offset, int samples) {
+            const float* inputs[2] = { &left[(size_t) offset], &right[(size_t) offset] };
+            for (int c = 0; c < 2; ++c)
+            {
+                auto& chain = peers[c];
+                chain[0]->connect ({ const_cast<float*> (inputs[c]) }, { between[c][0].data() });
+                chain[1]->connect ({ between[c][0].data() }, { between[c][1].data() });
+                chain[2]->connect ({ between[c][1].data() }, { c == 0 ? outLeft.data() : outRight.data() });
+                for (auto& plugin : chain)
+                    plugin->run (samples);
+            }
+        }));
+    }
+
+    const double ours = median (sarovinTimes), theirs = median (peerTimes);
+    std::printf ("LV2 in lilv, %d s of stereo noise at %.0f Hz in blocks of %d, median of %d runs:\n", seconds,
+                 sampleRate, blockSize, runs);
+    std::printf ("  Sarovin, default settings                 %7.1f ns per stereo frame\n", ours);
+    std::printf ("  swh-lv2 amPitchshift + comb_l + svf (x2)  %7.1f ns per stereo frame\n", theirs);
+    std::printf ("  Sarovin / peer chain                      %7.2f (goal: at most 0.5)\n", ours / theirs);
+    return 0;
+}
