@@ -260,8 +260,12 @@ int main (int argc, char** argv)
     const double ours = median (sarovinTimes), theirs = median (peerTimes);
     std::printf ("LV2 in lilv, %d s of stereo noise at %.0f Hz in blocks of %d, median of %d runs:\n", seconds,
                  sampleRate, blockSize, runs);
-    std::printf ("  Sarovin, default settings                 %7.1f ns per stereo frame\n", ours);
-    std::printf ("  swh-lv2 amPitchshift + comb_l + svf (x2)  %7.1f ns per stereo frame\n", theirs);
+    const auto realTime = [] (double nsPerFrame) { return 1.0e9 / (nsPerFrame * sampleRate); };
+    std::printf ("  Sarovin, default settings                 %7.1f ns per stereo frame, %6.0fx real time\n", ours,
+                 realTime (ours));
+    std::printf ("  swh-lv2 amPitchshift + comb_l + svf (x2)  %7.1f ns per stereo frame, %6.0fx real time\n", theirs,
+                 realTime (theirs));
     std::printf ("  Sarovin / peer chain                      %7.2f (goal: at most 0.5)\n", ours / theirs);
+
     return 0;
 }
