@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -111,9 +112,34 @@ Picture capture (HWND window)
     return picture;
 }
 
-/** How far two pictures of the same size differ. A pixel counts as different when one of its
-    colour channels is further apart than the tolerance; the pictures are also cut into square
-    tiles, so that one label drawn differently stands out from anti-aliasing spread over them all. */
+/** Whether each colour channel of the pixel lies within the tolerance of the range that the
+    pixel's 3 x 3 neighbourhood spans in the other picture. An edge whose anti-aliasing differs a
+    little, or a stroke rounded to the next pixel, still fits; a stroke missing, moved further, or
+    spread thinner (its brightest pixel dimmer by more than the tolerance) does not. */
+bool withinNeighbourhood (const Picture& picture, const Picture& other, int x, int y, int tolerance)
+{
+    const auto* p = picture.pixel (x, y);
+    for (int c = 0; c < 3; ++c)
+    {
+        int low = 255, high = 0;
+        for (int ny = std::max (0, y - 1); ny <= std::min (other.height - 1, y + 1); ++ny)
+        {
+            for (int nx = std::max (0, x - 1); nx <= std::min (other.width - 1, x + 1); ++nx)
+            {
+                low = std::min (low, (int) other.pixel (nx, ny)[c]);
+                high = std::max (high, (int) other.pixel (nx, ny)[c]);
+            }
+        }
+        if (p[c] < low - tolerance || p[c] > high + tolerance)
+            return false;
+    }
+    return true;
+}
+
+/** How far two pictures of the same size differ: a pixel differs when it does not fit its
+    neighbourhood in the other picture, either way round (a label missing from either side). The
+    pictures are also cut into square tiles, so that one label drawn differently stands out from
+    differences spread thinly over them all. */
 struct Difference
 {
     double share = 0.0; // of all pixels
@@ -135,14 +161,9 @@ Difference compare (const Picture& picture, const Picture& reference, int channe
     {
         for (int x = 0; x < picture.width; ++x)
         {
-            const auto* a = picture.pixel (x, y);
-            const auto* b = reference.pixel (x, y);
-            int largest = 0;
-            for (int c = 0; c < 3; ++c)
-                largest = std::max (largest, std::abs ((int) a[c] - (int) b[c]));
-
-            auto* out = d.marked.bgra.data() + (d.marked.pixel (x, y) - d.marked.bgra.data());
-            if (largest > channelTolerance)
+            auto* out = d.marked.bgra.data() + (reference.pixel (x, y) - reference.bgra.data());
+            if (! withinNeighbourhood (picture, reference, x, y, channelTolerance)
+                || ! withinNeighbourhood (reference, picture, x, y, channelTolerance))
             {
                 ++different;
                 ++tileCounts[(size_t) ((y / tileSize) * tilesAcross + x / tileSize)];
@@ -150,8 +171,7 @@ Difference compare (const Picture& picture, const Picture& reference, int channe
             }
             else
             {
-                const auto grey = (std::uint8_t) (128 + ((int) b[0] + (int) b[1] + (int) b[2]) / 12);
-                out[0] = out[1] = out[2] = grey;
+                out[0] = out[1] = out[2] = (std::uint8_t) (128 + ((int) out[0] + (int) out[1] + (int) out[2]) / 12);
             }
         }
     }
@@ -473,15 +493,40 @@ struct EditorCase
     }
 };
 
-// Wine draws the embedded typeface's glyphs through FreeType, from outlines that differ from the
-// Linux build's in their last fraction of a pixel, so glyph edges differ in anti-aliasing:
-// measured at most <FIGURE> of all pixels and <FIGURE> of any 24-pixel tile (a label missing
-// or moved by a pixel turns most of a tile's glyph edges red). A pixel counts as different when a
-// channel is more than 16 of 255 apart.
+// How far the Windows editor may stray from the Linux one. Both draw with JUCE's own renderer;
+// only their typefaces differ (GDI's glyph outlines and advances through wine, FreeType's on
+// Linux), which moves glyph edges by fractions of a pixel. Measured against the neighbourhood test
+// above with a channel tolerance of 16 of 255: at 100 % 0.10 % of the pixels differ, at most
+// 2.95 % of a 24-pixel tile; at 150 % 0.0006 % and 0.35 %. Faults measured beside them: one
+// four-letter label missing, 10.4 % of its tile at 100 % (18.2 % at 150 %); every text an eighth
+// smaller, 0.60 % of the pixels and 10.4 % of a tile at 100 % (0.53 % and 15.5 % at 150 %).
 constexpr int channelTolerance = 16;
-constexpr double maximumShare = 0.02;
-constexpr double maximumTileShare = 0.25;
+constexpr double maximumShare = 0.003;
+constexpr double maximumTileShare = 0.06;
 constexpr int tileSize = 24;
+
+/** A dark square with a word's worth of bright vertical strokes, one pixel wide and four apart, in
+    its lower right tile: the first stroke's left edge at x, each spread over two columns as
+    anti-aliasing spreads it. */
+Picture strokesPicture (float x)
+{
+    Picture picture { 48, 48, std::vector<std::uint8_t> (48 * 48 * 4, 0x20) };
+    for (int stroke = 0; stroke < 5; ++stroke)
+    {
+        const float left = x + 4.0f * (float) stroke;
+        const int column = (int) left;
+        const float right = left - (float) column;
+        for (int y = 26; y < 46; ++y)
+        {
+            for (auto [cx, weight] : { std::pair { column, 1.0f - right }, std::pair { column + 1, right } })
+            {
+                auto* p = picture.bgra.data() + (picture.pixel (cx, y) - picture.bgra.data());
+                p[0] = p[1] = p[2] = (std::uint8_t) (0x20 + weight * (0xe0 - 0x20));
+            }
+        }
+    }
+    return picture;
+}
 
 class EditorWindow : public ::testing::TestWithParam<EditorCase>
 {
@@ -490,7 +535,7 @@ protected:
     void openAndCheck()
     {
         const auto& c = GetParam();
-        storeUiScale (c.scale);
+        ASSERT_NO_FATAL_FAILURE (storeUiScale (c.scale));
 
         Editor editor;
         ASSERT_TRUE (editor.isOpen()) << c.format << " editor";
@@ -551,6 +596,32 @@ protected:
     }
 };
 } // namespace
+
+TEST (EditorWindowComparison, PassesAntiAliasingAndCatchesAWordMissingOrMoved)
+{
+    struct Case
+    {
+        const char* what;
+        Picture picture;
+        bool passes;
+    };
+    const auto reference = strokesPicture (26.0f);
+    Picture empty = reference;
+    std::fill (empty.bgra.begin(), empty.bgra.end(), (std::uint8_t) 0x20);
+    const Case cases[] = {
+        { "the same", reference, true },
+        { "a sixteenth of a pixel aside", strokesPicture (26.0625f), true },
+        { "a whole pixel aside", strokesPicture (27.0f), true },
+        { "two pixels aside", strokesPicture (28.0f), false },
+        { "missing", empty, false },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto d = compare (c.picture, reference, channelTolerance, tileSize);
+        EXPECT_EQ (d.worstTileShare <= maximumTileShare, c.passes) << c.what << ": " << d.worstTileShare;
+    }
+}
 
 TEST_P (EditorWindow, ShowsTheEditorAtTheStoredScale)
 {
