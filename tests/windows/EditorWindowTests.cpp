@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <utility>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -492,6 +493,8 @@ struct EditorCase
         return std::string (format) + "_" + std::to_string ((int) std::lround (100.0 * std::atof (scale)));
     }
 };
+
+void PrintTo (const EditorCase& c, std::ostream* os) { *os << c.pictureName(); }
 
 // How far the Windows editor may stray from the Linux one. Both draw with JUCE's own renderer;
 // only their typefaces differ (GDI's glyph outlines and advances through wine, FreeType's on
