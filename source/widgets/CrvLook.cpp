@@ -16,12 +16,101 @@ juce::Colour whiteAlpha (float alpha) { return juce::Colours::white.withAlpha (a
 constexpr float popupMenuFontHeight = 12.0f;
 constexpr float comboBoxFontShare = 0.7f; // of the box's height
 constexpr int labelSideBorders = 2 * 5; // a juce::Label's default left and right borders
+
+#if JUCE_WINDOWS
+/** The vertical metrics a TrueType font's tables give, in font units (0 where a table is missing). */
+struct VerticalMetrics
+{
+    int hheaAscender = 0, hheaDescender = 0; // the descender below zero
+    int winAscent = 0, winDescent = 0; // OS/2 table, both above zero
+};
+
+VerticalMetrics readVerticalMetrics (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const auto u16 = [&] (size_t at) { return at + 2 <= size ? (int) ((bytes[at] << 8) | bytes[at + 1]) : 0; };
+    const auto s16 = [&] (size_t at) { return (int) (juce::int16) u16 (at); };
+    const auto u32 = [&] (size_t at) { return (size_t) u16 (at) << 16 | (size_t) u16 (at + 2); };
+
+    VerticalMetrics m;
+    for (int i = 0, numTables = u16 (4); i < numTables; ++i)
+    {
+        const size_t entry = 12 + 16 * (size_t) i;
+        if (entry + 16 > size)
+            break;
+
+        const juce::String tag ((const char*) bytes + entry, 4);
+        const auto table = u32 (entry + 8);
+        if (tag == "hhea")
+        {
+            m.hheaAscender = s16 (table + 4);
+            m.hheaDescender = s16 (table + 6);
+        }
+        else if (tag == "OS/2")
+        {
+            m.winAscent = u16 (table + 74);
+            m.winDescent = u16 (table + 76);
+        }
+    }
+    return m;
+}
+
+/** A typeface whose glyphs and advances are scaled around the baseline, with its own ascent.
+    JUCE's FreeType typeface on Linux takes a font's height as the hhea ascender to descender
+    span; its GDI typeface on Windows takes the OS/2 usWinAscent to usWinDescent span, which for
+    Roboto is an eighth taller, and so drew every text an eighth smaller than on Linux. */
+class RescaledTypeface : public juce::Typeface
+{
+public:
+    RescaledTypeface (juce::Typeface::Ptr platformFace, float glyphScale, float ascentShare)
+        : juce::Typeface (platformFace->getName(), platformFace->getStyle()), face (platformFace), scale (glyphScale),
+          ascent (ascentShare)
+    {}
+
+    float getAscent() const override { return ascent; }
+    float getDescent() const override { return 1.0f - ascent; }
+    float getHeightToPointsFactor() const override { return face->getHeightToPointsFactor() * scale; }
+    float getStringWidth (const juce::String& text) override { return face->getStringWidth (text) * scale; }
+
+    void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override
+    {
+        face->getGlyphPositions (text, glyphs, xOffsets);
+        for (auto& x : xOffsets)
+            x *= scale;
+    }
+
+    bool getOutlineForGlyph (int glyphNumber, juce::Path& path) override
+    {
+        if (! face->getOutlineForGlyph (glyphNumber, path))
+            return false;
+
+        path.applyTransform (juce::AffineTransform::scale (scale));
+        return true;
+    }
+
+private:
+    juce::Typeface::Ptr face;
+    float scale, ascent;
+};
+#endif
+
+/** The embedded typeface, its text the same size on every system: sized as FreeType sizes it. */
+juce::Typeface::Ptr createTypeface (const void* data, size_t size)
+{
+    auto face = juce::Typeface::createSystemTypefaceFor (data, size);
+#if JUCE_WINDOWS
+    const auto m = readVerticalMetrics (data, size);
+    const int hheaHeight = m.hheaAscender - m.hheaDescender, winHeight = m.winAscent + m.winDescent;
+    if (face != nullptr && hheaHeight > 0 && winHeight > 0 && hheaHeight != winHeight)
+        return new RescaledTypeface (face, (float) winHeight / (float) hheaHeight,
+                                     (float) m.hheaAscender / (float) hheaHeight);
+#endif
+    return face;
+}
 } // namespace
 
 CrvLook::CrvLook (const float* scaleFactor)
-    : typeface (
-        juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoMedium_ttf, BinaryData::RobotoMedium_ttfSize)),
-      scale (scaleFactor)
+    : typeface (createTypeface (BinaryData::RobotoMedium_ttf, BinaryData::RobotoMedium_ttfSize)), scale (scaleFactor)
 {
     struct Entry
     {

@@ -1,20 +1,24 @@
 // The editor's size as hosts see it, through JUCE's hosting of the built VST 2 and VST3 binaries:
 // the UI scale stored in the preferences must survive the host's own scale factor, which the
 // plug-in wrappers set on the editor right after creating it, and a scale chosen from the CONFIG
-// menu must resize the host's window.
+// menu must resize the host's window. The window's pictures at each scale are kept for a
+// reviewer, and for the Windows build's editors to be compared with (SAROVIN_EDITOR_PICTURES).
 
 #include "HostDisplay.h"
 #include "HostedPlugin.h"
 #include "MessagePump.h"
+#include "helpers/ImageChecks.h"
 #include "helpers/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <map>
 #include <optional>
+#include <set>
 
 namespace
 {
@@ -140,6 +144,32 @@ private:
     Display* display;
 };
 
+/** What the X server shows in the area of the screen, read back from the root window. */
+juce::Image screenPicture (juce::Rectangle<int> area)
+{
+    juce::Image picture;
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return picture;
+
+    XSync (display, False);
+    if (XImage* shown = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                                   (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap))
+    {
+        if (shown->red_mask == 0xff0000 && shown->green_mask == 0xff00 && shown->blue_mask == 0xff)
+        {
+            picture = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                    picture.setPixelAt (x, y, juce::Colour ((juce::uint32) XGetPixel (shown, x, y) | 0xff000000));
+        }
+        XDestroyImage (shown);
+    }
+
+    XCloseDisplay (display);
+    return picture;
+}
+
 class EditorScaleInHost : public ::testing::TestWithParam<FormatCase>
 {
 protected:
@@ -250,6 +280,44 @@ TEST_P (EditorScaleInHost, HostScaleFactorMultipliesTheStoredScale)
     // physical pixels; the hosted window takes that size.
     shown.editor->setScaleFactor (2.0f);
     EXPECT_EQ (shown.settledSize ({ 2100, 1650 }).toString(), "0 0 2100 1650");
+}
+
+TEST_P (EditorScaleInHost, WindowShowsTheEditorAtTheStoredScale)
+{
+    struct Case
+    {
+        const char* scale;
+        int percent;
+        juce::Rectangle<int> size;
+    };
+    const Case cases[] = { { "1.0", 100, { 840, 660 } }, { "1.5", 150, { 1260, 990 } } };
+
+    // Kept beside the other editor pictures, or where the Windows editors' test reads them.
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("SAROVIN_EDITOR_PICTURES", "editor-images");
+
+    for (auto& c : cases)
+    {
+        auto instance = instantiateWithStoredScale (c.scale);
+        ASSERT_NE (instance, nullptr);
+
+        ShownEditor shown (*instance);
+        ASSERT_NE (shown.editor, nullptr);
+        ASSERT_EQ (shown.settledSize (c.size).toString(), c.size.toString()) << c.scale;
+        testing_helpers::pumpMessages (1500); // the editor's timers fill in its texts and displays
+
+        const auto picture = screenPicture (shown.editor->getScreenBounds());
+        ASSERT_TRUE (picture.isValid()) << "the X server's picture of the window, at " << c.scale;
+
+        // The painted editor, not an empty window: its panels, texts and knobs in many colours.
+        std::set<juce::uint32> colours;
+        for (int y = 0; y < picture.getHeight(); y += 3)
+            for (int x = 0; x < picture.getWidth(); x += 3)
+                colours.insert (picture.getPixelAt (x, y).getARGB());
+        EXPECT_GT (colours.size(), 200u) << c.scale;
+
+        testing_helpers::saveImage (picture, folder,
+                                    juce::String (GetParam().formatName) + "_" + juce::String (c.percent));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, EditorScaleInHost,

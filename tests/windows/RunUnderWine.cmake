@@ -1,9 +1,11 @@
 # Runs the Windows test program under wine, in a wine prefix of its own that is made fresh and
 # removed afterwards; its user profile is empty, so the plug-in finds no start-up preset of anyone's.
-# No display is needed: the tests open no window.
+# Only the editor tests, given PICTURES (the folder for their pictures) and REFERENCE_PICTURES (the
+# Linux build's), open windows, on the X display in DISPLAY; the others run without a display.
 #
 #   cmake -DWINE=<wine> -DWINESERVER=<wineserver> -DWINDOWS_BUILD_DIR=<folder> -DPREFIX=<folder>
-#         -DFILTER=<GoogleTest filter> [-DREFERENCE=<file>] -P RunUnderWine.cmake
+#         -DFILTER=<GoogleTest filter> [-DREFERENCE=<file>]
+#         [-DPICTURES=<folder> -DREFERENCE_PICTURES=<folder>] -P RunUnderWine.cmake
 
 cmake_minimum_required(VERSION 3.22)
 
@@ -40,11 +42,24 @@ if(REFERENCE)
     set(ENV{SAROVIN_VST_BLOCK_REFERENCE} "${reference}")
 endif()
 
+if(PICTURES)
+    if("$ENV{DISPLAY}" STREQUAL "")
+        message(FATAL_ERROR "the editor tests need an X display: run ctest under xvfb-run")
+    endif()
+    file(REMOVE_RECURSE "${PICTURES}")
+    file(MAKE_DIRECTORY "${PICTURES}")
+    to_windows_path("${PICTURES}" pictures)
+    to_windows_path("${REFERENCE_PICTURES}" reference_pictures)
+    set(ENV{SAROVIN_EDITOR_PICTURES} "${pictures}")
+    set(ENV{SAROVIN_EDITOR_REFERENCE} "${reference_pictures}")
+else()
+    unset(ENV{DISPLAY})
+endif()
+
 file(REMOVE_RECURSE "${PREFIX}")
 set(ENV{WINEPREFIX} "${PREFIX}")
 set(ENV{WINEDEBUG} "-all")
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")   # no .NET or browser engine to install
-unset(ENV{DISPLAY})
 
 execute_process(COMMAND "${WINE}" "${SAROVIN_WINDOWS_TEST_PROGRAM}" "--gtest_filter=${FILTER}"
     RESULT_VARIABLE result)
