@@ -31,11 +31,22 @@ TEST_F (RandomizerSectionTest, TheKnobSetsTheAmountTheButtonsPushBy)
     section.amountKnob->setValue (1.0, juce::sendNotificationSync);
     EXPECT_EQ (processor.getRandomAmount(), 1.0f);
 
-    const float pitch = getParameter (processor, "Pitch_Shifter_1_Pitch");
-    const float rate = getParameter (processor, "LFO_1_Rate");
+    // Each push draws afresh, and a stepped parameter can land where it was: the test looks at a
+    // few of each kind, which all stay put only when the push did nothing.
+    const juce::StringArray effectIDs { "Pitch_Shifter_1_Pitch", "Pitch_Shifter_1_Size", "Delay_1_Time", "Delay_1_Feed",
+                                        "Filter_Cut" };
+    const juce::StringArray lfoIDs { "LFO_1_Rate", "LFO_2_Rate", "LFO_3_Rate" };
+    const auto values = [&] (const juce::StringArray& ids) {
+        std::vector<float> v;
+        for (const auto& id : ids)
+            v.push_back (getParameter (processor, id));
+        return v;
+    };
+
+    const auto effects = values (effectIDs), lfos = values (lfoIDs);
     click (*section.fxButton);
-    EXPECT_NE (getParameter (processor, "Pitch_Shifter_1_Pitch"), pitch);
-    EXPECT_EQ (getParameter (processor, "LFO_1_Rate"), rate);
+    EXPECT_NE (values (effectIDs), effects);
+    EXPECT_EQ (values (lfoIDs), lfos);
     click (*section.lfoButton);
-    EXPECT_NE (getParameter (processor, "LFO_1_Rate"), rate);
+    EXPECT_NE (values (lfoIDs), lfos);
 }
