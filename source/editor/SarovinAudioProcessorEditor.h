@@ -113,18 +113,17 @@ public:
 
     crv::ControlAttachments matrixAttachments; // the matrix view's, detached before it goes
 
-private:
-    std::unique_ptr<juce::FileChooser> presetChooser;
+    /** The oscilloscope's own timer, faster than the editor's. */
     struct ScopeTimer : juce::Timer
     {
         explicit ScopeTimer (SarovinAudioProcessorEditor& e) : editor (e) {}
         void timerCallback() override { editor.refreshScope(); }
         SarovinAudioProcessorEditor& editor;
     };
-
-public:
     ScopeTimer scopeTimer { *this };
 
 private:
+    std::unique_ptr<juce::FileChooser> presetChooser;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SarovinAudioProcessorEditor)
 };
