@@ -87,6 +87,10 @@ SarovinAudioProcessor::SarovinAudioProcessor()
 
 SarovinAudioProcessor::~SarovinAudioProcessor()
 {
+    // JUCE's LV2 wrapper, unlike its VST ones, takes no message-thread lock around destruction.
+    if (wrapperType == wrapperType_LV2)
+        messageThreadHold.engage();
+
     stopTimer();
     preferences.removeListener (this);
     crv::preferences::write (preferences, *preferencesFile);

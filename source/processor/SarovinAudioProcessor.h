@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageThreadHold.h"
 #include "ParameterIDs.h"
 #include "ParameterRandomizer.h"
 #include "PresetController.h"
@@ -127,7 +128,11 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void feedScope (const juce::AudioBuffer<float>& buffer, int numSamples);
 
-    // First, so that the crash log covers the rest of the construction.
+    // Destroyed last: the LV2 wrapper destroys the processor on the host's thread while the
+    // plug-in's message thread may be in the parameter state's timer.
+    crv::MessageThreadHold messageThreadHold;
+
+    // First after it, so that the crash log covers the rest of the construction.
     crv::CrashHandlerScope crashHandlerScope;
 
     crv::ParameterIDs parameterIDs;

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -244,6 +245,40 @@ TEST_P (HostValidation, SurvivesManyCreateDestroyCycles)
     }
 
     check.expectSound ("create/destroy cycles");
+}
+
+TEST_P (HostValidation, DestroyedWhileItsMessageThreadCatchesUpWithParameters)
+{
+    // A plug-in's parameter state catches up with host changes on its own message thread, which
+    // in some formats is a thread of the plug-in's own, beside the host's. Destruction from the
+    // host's thread must wait for it rather than pull the state away underneath it. Each cycle
+    // changes every parameter and then destroys the instance a little later than the last, so
+    // that some destructions land in the middle of that work.
+    constexpr int cycles = 16;
+    OutputCheck check;
+    juce::Random random (7);
+    long phase = 0;
+
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        auto instance = prepared (48000.0, 256);
+        ASSERT_NE (instance, nullptr) << "cycle " << cycle;
+        const auto parameters = ownParameters (*instance, GetParam());
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 8; ++block)
+        {
+            setAllParameters (parameters, (float) ((cycle + block) % 2));
+            fillInput (buffer, 256, random, phase);
+            processBlock (*instance, buffer, 256, midi, check);
+            std::this_thread::sleep_for (std::chrono::milliseconds (6));
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (cycle * 3 % 25));
+    }
+
+    check.expectSound ("destroyed while catching up");
 }
 
 TEST_P (HostValidation, EverySampleRateAndBlockSize)
