@@ -187,6 +187,37 @@ float LFOModulator::tick()
     return value;
 }
 
+void LFOModulator::skip (int numSamples)
+{
+    if (isModulated)
+    {
+        Modulator::skip (numSamples);
+        return;
+    }
+
+    if (numSamples <= 0)
+        return;
+
+    // The ticks before the last, as tick() would take them: each one's starting phase is
+    // first + k * increment (k = 0..passed-1), and a cycle counts on the tick after a wrap.
+    if (const int passed = numSamples - 1; passed > 0)
+    {
+        const double first = phase;
+        if (previousPhase > first)
+            cycleCounter = (cycleCounter + 1) % tableSize;
+
+        const double lastStart = first + (double) (passed - 1) * increment;
+        const double wrapsBeforeLast = std::floor (lastStart);
+        cycleCounter = (int) ((cycleCounter + (long long) wrapsBeforeLast) % tableSize);
+        previousPhase = lastStart - wrapsBeforeLast;
+
+        const double end = lastStart + increment;
+        phase = end - std::floor (end);
+    }
+
+    tick();
+}
+
 float LFOModulator::processBlock (juce::AudioBuffer<float>& buffer)
 {
     for (int i = 0; i < buffer.getNumSamples(); ++i)

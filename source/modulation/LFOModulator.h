@@ -25,6 +25,9 @@ public:
     float processBlock (juce::AudioBuffer<float>& buffer) override;
     void startBlock() override;
     float tick() override;
+    /** Moves the phase and the cycle count over all but the last tick at once, while no target
+        modulates the rate or wave; then ticks once. */
+    void skip (int numSamples) override;
     juce::Array<juce::String> getParameterIDs() const override;
     juce::String getParameterID (int index) const override;
 

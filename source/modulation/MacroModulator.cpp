@@ -50,6 +50,14 @@ float MacroModulator::tick()
     return value;
 }
 
+void MacroModulator::skip (int numSamples)
+{
+    if (isModulated)
+        Modulator::skip (numSamples);
+    else if (numSamples > 0)
+        value = level;
+}
+
 float MacroModulator::processBlock (juce::AudioBuffer<float>&) { return tick(); }
 
 } // namespace crv

@@ -16,6 +16,7 @@ public:
     float processBlock (juce::AudioBuffer<float>& buffer) override;
     void startBlock() override;
     float tick() override;
+    void skip (int numSamples) override;
     juce::Array<juce::String> getParameterIDs() const override;
     juce::String getParameterID (int index) const override;
 

@@ -29,6 +29,8 @@ Modulator& ModulationMatrix::append (std::unique_ptr<Modulator> source)
     source->createParameters (state);
     source->connectToMatrix (this, source->getParameterIDs());
     sources.push_back (std::move (source));
+    tickingSources.reserve (sources.size());
+    idleSources.reserve (sources.size());
     return *sources.back();
 }
 
@@ -127,8 +129,20 @@ void ModulationMatrix::prepareBlock()
         active[t] = sourcesInUse > 0 && depths[row + (size_t) numSources] != 0.0f && globalScale > 0.0f;
     }
 
-    for (auto& source : sources)
-        source->startBlock();
+    tickingSources.clear();
+    idleSources.clear();
+
+    for (size_t s = 0; s < sources.size(); ++s)
+    {
+        auto& source = *sources[s];
+        source.startBlock();
+
+        bool feedsActiveTarget = false;
+        for (size_t t = 0; t < active.size() && ! feedsActiveTarget; ++t)
+            feedsActiveTarget = active[t] && depths[t * (size_t) columns() + s] != 0.0f;
+
+        (feedsActiveTarget || source.getIsModulated() ? tickingSources : idleSources).push_back (&source);
+    }
 }
 
 bool ModulationMatrix::isTargetModulated (int targetIndex) const noexcept

@@ -31,13 +31,29 @@ public:
 
     void prepareToPlay (double newSampleRate, int samplesPerBlock);
     /** Copies the depths for this block, decides which targets are active, then starts every
-        source's block. */
+        source's block and sorts the sources into those that tick this block and those that idle. */
     void prepareBlock();
     /** Per-sample advance of every source, in source order. */
     void tickSources() noexcept
     {
         for (auto& source : sources)
             source->tick();
+    }
+
+    /** Per-sample advance of the sources that this block reads: those that feed an active target,
+        and those whose own parameters are modulated. Pair it with advanceIdleSources. */
+    void tickActiveSources() noexcept
+    {
+        for (auto* source : tickingSources)
+            source->tick();
+    }
+
+    /** Brings the sources that tickActiveSources passed over to where numSamples ticks would
+        have left them; nothing reads them in between. */
+    void advanceIdleSources (int numSamples) noexcept
+    {
+        for (auto* source : idleSources)
+            source->skip (numSamples);
     }
 
     /** True when the target's scale is not 0 and its signed source depths do not cancel. */
@@ -73,6 +89,7 @@ private:
     juce::AudioProcessorValueTreeState& state;
     TempoInfo* tempo;
     std::vector<std::unique_ptr<Modulator>> sources;
+    std::vector<Modulator*> tickingSources, idleSources; // this block's split, in source order
     juce::StringArray targetIDs;
 
     // Per target, numSources depths then the scale: raw values, and this block's copies (x 0.01).

@@ -16,6 +16,13 @@ public:
     virtual float processBlock (juce::AudioBuffer<float>& buffer) = 0;
     /** Per-sample advance; sets and returns value. */
     virtual float tick() = 0;
+    /** Advances by numSamples ticks whose values nobody reads; value ends as the last tick would
+        set it. Sources that can skip the work in between override it. */
+    virtual void skip (int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            tick();
+    }
 
     float getValue() const noexcept { return value; }
 

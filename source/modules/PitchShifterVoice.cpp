@@ -8,17 +8,38 @@
 namespace crv
 {
 
-PitchShifterVoice::PitchShifterVoice() : window ((size_t) windowSize), ratioTable (97)
+namespace
 {
-    // Two raised-cosine humps: silent at the write position and half a window behind it.
-    const double fourPi = 4.0 * 3.14159265358979323846;
-    for (int i = 0; i < windowSize; ++i)
-        window[(size_t) i] = (1.0 - std::cos (i * fourPi / (windowSize - 1))) * 0.5;
+/** The tap window and the pitch ratios, the same for every voice: built once. */
+struct SharedTables
+{
+    std::vector<double> window = std::vector<double> ((size_t) PitchShifterVoice::windowSize);
+    std::vector<double> ratios = std::vector<double> (97);
 
-    const double semitoneStep = 1.0 / 12.0;
-    for (int i = 0; i < 97; ++i)
-        ratioTable[(size_t) i] = std::pow (2.0, (i - 48) * semitoneStep);
+    SharedTables()
+    {
+        // Two raised-cosine humps: silent at the write position and half a window behind it.
+        constexpr int size = PitchShifterVoice::windowSize;
+        const double fourPi = 4.0 * 3.14159265358979323846;
+        for (int i = 0; i < size; ++i)
+            window[(size_t) i] = (1.0 - std::cos (i * fourPi / (size - 1))) * 0.5;
+
+        const double semitoneStep = 1.0 / 12.0;
+        for (int i = 0; i < 97; ++i)
+            ratios[(size_t) i] = std::pow (2.0, (i - 48) * semitoneStep);
+    }
+};
+
+const SharedTables& sharedTables()
+{
+    static const SharedTables tables;
+    return tables;
 }
+} // namespace
+
+PitchShifterVoice::PitchShifterVoice()
+    : window (sharedTables().window.data()), ratioTable (sharedTables().ratios.data())
+{}
 
 void PitchShifterVoice::prepare (double sampleRate)
 {

@@ -34,8 +34,8 @@ public:
 
 private:
     std::vector<double> buffer;
-    std::vector<double> window;
-    std::vector<double> ratioTable;
+    const double* window; // windowSize entries, shared by all voices
+    const double* ratioTable; // 97 entries: -48..+48 semitones
     double tapPositions[numTaps] {};
     int writeIndex = 0;
     double readPhase = 0.0;

@@ -3,6 +3,7 @@
 #include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
 #include "core/Parameters.h"
+#include "core/TanhApprox.h"
 #include "modulation/ModulationMatrix.h"
 
 #include <cmath>
@@ -122,7 +123,7 @@ double SVFSingleOutModule::step (State& s, double x, int mode) noexcept
     const double v = s.g * hp;
     // The saturator's drive is taken back out after the tanh: with a small-signal gain above 1
     // in the band-pass integrator the filter would oscillate on its own at low cutoffs.
-    const double bp = std::tanh ((v + s.s1) * drive) * (1.0 / drive);
+    const double bp = tanhApprox ((v + s.s1) * drive) * (1.0 / drive);
     s.s1 = v + bp;
     const double lp = s.g * bp + s.s2;
     s.s2 = s.g * bp + lp;

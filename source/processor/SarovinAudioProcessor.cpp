@@ -381,19 +381,28 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const bool chain3Active = ! bypassed[2];
     const bool chain2FollowsChain1 = serial2 && chain1Active;
 
+    // The mix gains change only while the mix glides or is modulated.
+    const bool mixMoves = dryWetModulated || (dryWetRamp.remaining > 0 && dryWetRamp.step != 0.0f);
+    float dryGain = crv::cosApprox (crv::mixAngle (dryWetRamp.current * 0.01f));
+    float wetGain = crv::cosApprox (crv::mixAngle (1.0f - dryWetRamp.current * 0.01f));
+
     for (int i = 0; i < numSamples; ++i)
     {
-        matrix->tickSources();
-        dryWetRamp.advance();
+        matrix->tickActiveSources();
 
-        const float wetShare = dryWetModulated
-                                   ? ((100.0f - dryWetTarget) * matrix->getModulationAmount (dryWetTargetIndex)
-                                      + dryWetTarget)
-                                         * 0.01f
-                                   : dryWetRamp.current * 0.01f;
+        if (mixMoves)
+        {
+            dryWetRamp.advance();
 
-        const float dryGain = crv::cosApprox (crv::mixAngle (wetShare));
-        const float wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
+            const float wetShare = dryWetModulated
+                                       ? ((100.0f - dryWetTarget) * matrix->getModulationAmount (dryWetTargetIndex)
+                                          + dryWetTarget)
+                                             * 0.01f
+                                       : dryWetRamp.current * 0.01f;
+
+            dryGain = crv::cosApprox (crv::mixAngle (wetShare));
+            wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
+        }
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
@@ -446,6 +455,10 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             samples[i] = wetGain * (filter->processSample (sum, ch) * gain) + dryGain * x;
         }
     }
+
+    matrix->advanceIdleSources (numSamples);
+    if (! mixMoves)
+        dryWetRamp.advance (numSamples);
 
     dcBlocker->processBlock (buffer, midiMessages, numSamples);
 

@@ -152,3 +152,60 @@ TEST (LFOModulator, TheSlowestRatesKeepTheirCycleLength)
         }
     }
 }
+
+TEST (LFOModulator, SkippedTicksEndWhereTickingEnds)
+{
+    // An LFO that no target reads skips whole blocks at once; it must come out of them at the
+    // phase, value and cycle count that ticking would have reached.
+    const int blockSizes[] = { 1, 2, 7, 64, 333, 512, 4096 };
+
+    for (int wave : { (int) crv::LFOModulator::sine, (int) crv::LFOModulator::sawUp })
+    {
+        LfoFixture ticked (44100.0), skipped (44100.0);
+        for (auto* f : { &ticked, &skipped })
+        {
+            f->set ("_Wave", (float) wave);
+            f->set ("_High_Rate_Enable", 1.0f);
+            f->set ("_High_Rate", 997.0f);
+            f->run (0);
+        }
+
+        for (int block = 0; block < 300; ++block)
+        {
+            const int n = blockSizes[block % (int) std::size (blockSizes)];
+            float value = 0.0f;
+            for (int i = 0; i < n; ++i)
+                value = ticked.lfo.tick();
+            skipped.lfo.skip (n);
+
+            ASSERT_NEAR (skipped.lfo.getValue(), value, 1.0e-6)
+                << crv::LFOModulator::waveName (wave) << ", block " << block;
+        }
+    }
+
+    // The random shapes step once per cycle whether the cycles are ticked or skipped: 128 samples
+    // a cycle, and the same level 1024 cycles later.
+    LfoFixture f (48000.0);
+    f.set ("_Wave", (float) crv::LFOModulator::random);
+    f.set ("_High_Rate_Enable", 1.0f);
+    f.set ("_High_Rate", 375.0f);
+    f.run (0);
+
+    long long ticks = 0;
+    const auto valueAfter = [&] (long long total) {
+        while (ticks < total)
+        {
+            const int n = (int) std::min<long long> (total - ticks, blockSizes[ticks % 7]);
+            f.lfo.skip (n);
+            ticks += n;
+        }
+        return f.lfo.getValue();
+    };
+
+    std::vector<float> firstLevels;
+    for (long long cycle = 1; cycle <= 6; ++cycle)
+        firstLevels.push_back (valueAfter (cycle * 128 + 5));
+    for (long long cycle = 1025; cycle <= 1030; ++cycle)
+        EXPECT_EQ (valueAfter (cycle * 128 + 5), firstLevels[(size_t) (cycle - 1025)]) << "cycle " << cycle;
+    EXPECT_GT (std::set<float> (firstLevels.begin(), firstLevels.end()).size(), 3u);
+}

@@ -9,6 +9,8 @@
 #include "persistence/PresetLibrary.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <random>
@@ -226,5 +228,6 @@ TEST (ReferenceRenders, EveryCaseSoundsAsItsReference)
 
         EXPECT_LE (peakError, tolerance) << c.name;
         EXPECT_GT (peakLevel, 0.01f) << c.name << ": a reference must hold sound";
+        std::cout << "    " << c.name << ": peak error " << peakError << std::endl;
     }
 }
