@@ -110,6 +110,7 @@ void ModulationMatrix::prepareBlock()
         globalScale = globalScaleValue->load (std::memory_order_relaxed) * 0.01f;
 
     const int numSources = getNumSources();
+    anyTargetActive = false;
 
     for (size_t t = 0; t < active.size(); ++t)
     {
@@ -127,6 +128,7 @@ void ModulationMatrix::prepareBlock()
         }
 
         active[t] = sourcesInUse > 0 && depths[row + (size_t) numSources] != 0.0f && globalScale > 0.0f;
+        anyTargetActive = anyTargetActive || active[t];
     }
 
     tickingSources.clear();

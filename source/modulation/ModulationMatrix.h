@@ -56,6 +56,8 @@ public:
             source->skip (numSamples);
     }
 
+    /** True when this block's modulation reaches at least one target. */
+    bool hasActiveTargets() const noexcept { return anyTargetActive; }
     /** True when the target's scale is not 0 and its signed source depths do not cancel. */
     bool isTargetModulated (int targetIndex) const noexcept;
     /** The target's current modulation amount, 0..1. */
@@ -97,6 +99,7 @@ private:
     std::vector<float> depths;
     std::vector<float> absDepths;
     std::vector<char> active;
+    bool anyTargetActive = false;
     std::atomic<float>* globalScaleValue = nullptr;
     float globalScale = 1.0f;
     bool hostIsLive = false;

@@ -34,8 +34,37 @@ public:
 
 protected:
     /** The block form of the per-sample protocol: a tick, then every channel's sample, for each
-        frame of the buffer (channels beyond the module's own are left alone). */
-    void processFrames (juce::AudioBuffer<float>& buffer, int numSamples);
+        frame of the buffer (channels beyond the module's own are left alone). Calls the given
+        module type's own tick and processSample directly, so that they inline into one loop. */
+    template <typename Module>
+    static void processFrames (Module& module, juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+    {
+        const int channels = juce::jmin (buffer.getNumChannels(), module.numChannels);
+        numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+        auto* const* data = buffer.getArrayOfWritePointers();
+
+        if (channels == 2)
+        {
+            float* left = data[0];
+            float* right = data[1];
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                module.Module::tick();
+                left[i] = module.Module::processSample (left[i], 0);
+                right[i] = module.Module::processSample (right[i], 1);
+            }
+            return;
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            module.Module::tick();
+
+            for (int ch = 0; ch < channels; ++ch)
+                data[ch][i] = module.Module::processSample (data[ch][i], ch);
+        }
+    }
 
     int numChannels;
 

@@ -7,7 +7,7 @@ namespace crv
 
 /** One-pole DC-removing high-pass (pole near 20 Hz) run on the whole output buffer, a block at a
     time. No parameters, not a modulation target; double-precision state per channel. */
-class DCBlockerModule : public AudioEffectModule
+class DCBlockerModule final : public AudioEffectModule
 {
 public:
     DCBlockerModule (const juce::String& instanceName, int channels);

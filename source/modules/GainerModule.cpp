@@ -59,7 +59,7 @@ float GainerModule::processSample (float sample, int) { return sample * gain; }
 
 void GainerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    processFrames (buffer, numSamples);
+    processFrames (*this, buffer, numSamples);
 }
 
 } // namespace crv

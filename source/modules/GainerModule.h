@@ -10,7 +10,7 @@ namespace crv
 
 /** A level stage: the gain in dB glides over 30 ms and is applied as one factor per block, or
     per sample while modulated (modulation pushes towards unity gain). */
-class GainerModule : public AudioEffectModule
+class GainerModule final : public AudioEffectModule
 {
 public:
     GainerModule (const juce::String& instanceName, int channels, float defaultGainDb, float maxGainDb);

@@ -63,7 +63,7 @@ float PannerModule::processSample (float sample, int channel) { return sample * 
 
 void PannerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    processFrames (buffer, numSamples);
+    processFrames (*this, buffer, numSamples);
 }
 
 } // namespace crv

@@ -11,7 +11,7 @@ namespace crv
 /** A balance stage (0 full left, 50 centre, 100 full right) with no level drop at the centre;
     the pan glides over 30 ms and is applied per block, or per sample while modulated
     (modulation pushes towards full right). */
-class PannerModule : public AudioEffectModule
+class PannerModule final : public AudioEffectModule
 {
 public:
     PannerModule (const juce::String& instanceName, int channels);

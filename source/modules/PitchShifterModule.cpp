@@ -126,7 +126,7 @@ float PitchShifterModule::processSample (float sample, int channel)
 
 void PitchShifterModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    processFrames (buffer, numSamples);
+    processFrames (*this, buffer, numSamples);
 }
 
 double PitchShifterModule::getTailSeconds() const

@@ -13,7 +13,7 @@ namespace crv
 /** Shifts the pitch in whole semitones (-24..24) with four windowed read taps per channel,
     feeds the wet signal back, and mixes it with the input at constant power. Pitch and mix are
     modulation targets; pitch, size and feedback are taken per block, the mix glides over 30 ms. */
-class PitchShifterModule : public AudioEffectModule
+class PitchShifterModule final : public AudioEffectModule
 {
 public:
     PitchShifterModule (const juce::String& instanceName, int channels);

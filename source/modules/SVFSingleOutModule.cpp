@@ -145,16 +145,7 @@ float SVFSingleOutModule::processSample (float sample, int channel)
 
 void SVFSingleOutModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    const int mode = juce::roundToInt (modeValue->load (std::memory_order_relaxed));
-    const int channels = juce::jmin (buffer.getNumChannels(), (int) states.size());
-
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        auto* samples = buffer.getWritePointer (ch);
-
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = (float) step (states[(size_t) ch], samples[i], mode);
-    }
+    processFrames (*this, buffer, numSamples);
 }
 
 } // namespace crv

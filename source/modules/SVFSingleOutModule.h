@@ -13,7 +13,7 @@ namespace crv
     modulated). The cutoff is limited to 0.45 x the sample rate, below the tangent's pole at
     half the rate, so the top of its range (18 kHz) stays stable down to 22.05 kHz (9922.5 Hz
     there). */
-class SVFSingleOutModule : public AudioEffectModule
+class SVFSingleOutModule final : public AudioEffectModule
 {
 public:
     enum Mode { lowPass = 0, highPass, bandPass, notch };

@@ -166,7 +166,7 @@ float SimpleDelayModule::processSample (float sample, int channel)
 
 void SimpleDelayModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    processFrames (buffer, numSamples);
+    processFrames (*this, buffer, numSamples);
 }
 
 double SimpleDelayModule::getTailSeconds() const

@@ -13,7 +13,7 @@ namespace crv
 /** A feedback delay per channel with a free time (1..1000 ms) or one locked to the host tempo,
     a ping-pong cross-feed, a 60 ms glide of the delay time and a constant-power mix. Time and mix
     are modulation targets; the mix glides over 30 ms. */
-class SimpleDelayModule : public AudioEffectModule
+class SimpleDelayModule final : public AudioEffectModule
 {
 public:
     SimpleDelayModule (const juce::String& instanceName, int channels);

@@ -303,6 +303,10 @@ void SarovinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     matrix->prepareToPlay (sampleRate, samplesPerBlock);
 
     rampLength = juce::jmax (1, (int) (sampleRate * 0.001 * 60.0));
+
+    for (auto& scratch : chainScratch)
+        scratch.setSize (2, juce::jmax (1, samplesPerBlock));
+    filterScratch.setSize (2, juce::jmax (1, samplesPerBlock));
 }
 
 void SarovinAudioProcessor::releaseResources() {}
@@ -386,73 +390,99 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     float dryGain = crv::cosApprox (crv::mixAngle (dryWetRamp.current * 0.01f));
     float wetGain = crv::cosApprox (crv::mixAngle (1.0f - dryWetRamp.current * 0.01f));
 
-    for (int i = 0; i < numSamples; ++i)
+    // With no modulation reaching any target, nothing couples the stages within a frame: each
+    // chain and the filter run a whole block at a time, with the same arithmetic.
+    if (numChannels == 2 && numSamples <= filterScratch.getNumSamples() && ! matrix->hasActiveTargets())
     {
-        matrix->tickActiveSources();
+        processStagesBlockwise (buffer, numSamples, { chain1Active, chain2Active, chain3Active, serial2, serial3 });
 
-        if (mixMoves)
+        const auto* filtered = filterScratch.getArrayOfReadPointers();
+        auto* const* samples = buffer.getArrayOfWritePointers();
+        for (int i = 0; i < numSamples; ++i)
         {
-            dryWetRamp.advance();
+            matrix->tickActiveSources();
 
-            const float wetShare = dryWetModulated
-                                       ? ((100.0f - dryWetTarget) * matrix->getModulationAmount (dryWetTargetIndex)
-                                          + dryWetTarget)
-                                             * 0.01f
-                                       : dryWetRamp.current * 0.01f;
+            if (mixMoves)
+            {
+                dryWetRamp.advance();
+                dryGain = crv::cosApprox (crv::mixAngle (dryWetRamp.current * 0.01f));
+                wetGain = crv::cosApprox (crv::mixAngle (1.0f - dryWetRamp.current * 0.01f));
+            }
 
-            dryGain = crv::cosApprox (crv::mixAngle (wetShare));
-            wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
+            for (int ch = 0; ch < 2; ++ch)
+                samples[ch][i] = wetGain * (filtered[ch][i] * gain) + dryGain * samples[ch][i];
         }
-
-        for (int ch = 0; ch < numChannels; ++ch)
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
         {
-            auto* samples = buffer.getWritePointer (ch);
-            const float x = samples[i];
-            float out1 = 0.0f, out2 = 0.0f, out3 = 0.0f;
+            matrix->tickActiveSources();
 
-            if (chain1Active)
+            if (mixMoves)
             {
-                if (ch == 0)
-                    chains[0]->tick();
-                out1 = chains[0]->processSample (x, ch);
+                dryWetRamp.advance();
+
+                const float wetShare = dryWetModulated
+                                           ? ((100.0f - dryWetTarget) * matrix->getModulationAmount (dryWetTargetIndex)
+                                              + dryWetTarget)
+                                                 * 0.01f
+                                           : dryWetRamp.current * 0.01f;
+
+                dryGain = crv::cosApprox (crv::mixAngle (wetShare));
+                wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
             }
 
-            if (chain2Active)
+            for (int ch = 0; ch < numChannels; ++ch)
             {
-                if (ch == 0)
-                    chains[1]->tick();
-                out2 = chains[1]->processSample (chain2FollowsChain1 ? out1 : x, ch);
-            }
+                auto* samples = buffer.getWritePointer (ch);
+                const float x = samples[i];
+                float out1 = 0.0f, out2 = 0.0f, out3 = 0.0f;
 
-            if (chain3Active)
-            {
-                float input = x;
-
-                if (serial3)
+                if (chain1Active)
                 {
-                    if (chain2Active)
-                        input = serial2 ? out2 : out1 + out2;
-                    else if (chain1Active)
-                        input = out1;
+                    if (ch == 0)
+                        chains[0]->tick();
+                    out1 = chains[0]->processSample (x, ch);
+                }
+
+                if (chain2Active)
+                {
+                    if (ch == 0)
+                        chains[1]->tick();
+                    out2 = chains[1]->processSample (chain2FollowsChain1 ? out1 : x, ch);
+                }
+
+                if (chain3Active)
+                {
+                    float input = x;
+
+                    if (serial3)
+                    {
+                        if (chain2Active)
+                            input = serial2 ? out2 : out1 + out2;
+                        else if (chain1Active)
+                            input = out1;
+                    }
+
+                    if (ch == 0)
+                        chains[2]->tick();
+                    out3 = chains[2]->processSample (input, ch);
                 }
 
                 if (ch == 0)
-                    chains[2]->tick();
-                out3 = chains[2]->processSample (input, ch);
+                    filter->tick();
+
+                float sum;
+                if (serial3 && chain3Active)
+                    sum = out3;
+                else if (serial2 && chain2Active)
+                    sum = out2 + out3;
+                else
+                    sum = out1 + out2 + out3;
+
+                samples[i] = wetGain * (filter->processSample (sum, ch) * gain) + dryGain * x;
             }
-
-            if (ch == 0)
-                filter->tick();
-
-            float sum;
-            if (serial3 && chain3Active)
-                sum = out3;
-            else if (serial2 && chain2Active)
-                sum = out2 + out3;
-            else
-                sum = out1 + out2 + out3;
-
-            samples[i] = wetGain * (filter->processSample (sum, ch) * gain) + dryGain * x;
         }
     }
 
@@ -466,6 +496,69 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         feedScope (buffer, numSamples);
 
     outputGainRamp.advance (numSamples);
+}
+
+void SarovinAudioProcessor::processStagesBlockwise (const juce::AudioBuffer<float>& input, int numSamples,
+                                                    const Routing& routing)
+{
+    // A bypassed chain contributes silence, as 0 in the frame-by-frame sums does.
+    const auto fill = [numSamples] (juce::AudioBuffer<float>& to, auto&& sampleAt) {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto* out = to.getWritePointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = sampleAt (ch, i);
+        }
+    };
+    const auto x = [&input] (int ch, int i) { return input.getSample (ch, i); };
+    auto& [out1, out2, out3] = chainScratch;
+    const auto o1 = [&out1] (int ch, int i) { return out1.getSample (ch, i); };
+    const auto o2 = [&out2] (int ch, int i) { return out2.getSample (ch, i); };
+    const auto o3 = [&out3] (int ch, int i) { return out3.getSample (ch, i); };
+
+    for (size_t c = 0; c < (size_t) numChains; ++c)
+        if (! routing.chainActive[c])
+            chainScratch[c].clear (0, numSamples);
+
+    if (routing.chainActive[0])
+    {
+        fill (out1, x);
+        chains[0]->processBlock (out1, noMidi, numSamples);
+    }
+
+    if (routing.chainActive[1])
+    {
+        if (routing.serial2 && routing.chainActive[0])
+            fill (out2, o1);
+        else
+            fill (out2, x);
+        chains[1]->processBlock (out2, noMidi, numSamples);
+    }
+
+    if (routing.chainActive[2])
+    {
+        if (routing.serial3 && routing.chainActive[1])
+        {
+            if (routing.serial2)
+                fill (out3, o2);
+            else
+                fill (out3, [&] (int ch, int i) { return o1 (ch, i) + o2 (ch, i); });
+        }
+        else if (routing.serial3 && routing.chainActive[0])
+            fill (out3, o1);
+        else
+            fill (out3, x);
+        chains[2]->processBlock (out3, noMidi, numSamples);
+    }
+
+    if (routing.serial3 && routing.chainActive[2])
+        fill (filterScratch, o3);
+    else if (routing.serial2 && routing.chainActive[1])
+        fill (filterScratch, [&] (int ch, int i) { return o2 (ch, i) + o3 (ch, i); });
+    else
+        fill (filterScratch, [&] (int ch, int i) { return o1 (ch, i) + o2 (ch, i) + o3 (ch, i); });
+
+    filter->processBlock (filterScratch, noMidi, numSamples);
 }
 
 void SarovinAudioProcessor::handleProgramChange (const juce::MidiBuffer& midi)

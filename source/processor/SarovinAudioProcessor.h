@@ -128,6 +128,15 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void feedScope (const juce::AudioBuffer<float>& buffer, int numSamples);
 
+    struct Routing
+    {
+        std::array<bool, crv::numChains> chainActive;
+        bool serial2, serial3;
+    };
+    /** Runs the chains and the filter over the whole block, each stage at once, leaving the
+        filter's output in filterScratch; only while no modulation reaches any stage. */
+    void processStagesBlockwise (const juce::AudioBuffer<float>& input, int numSamples, const Routing& routing);
+
     // Destroyed last: the LV2 wrapper destroys the processor on the host's thread while the
     // plug-in's message thread may be in the parameter state's timer.
     crv::MessageThreadHold messageThreadHold;
@@ -147,6 +156,11 @@ private:
     std::vector<std::unique_ptr<crv::AudioEffectModulesChain>> chains;
     std::unique_ptr<crv::AudioEffectModule> filter;
     std::unique_ptr<crv::DCBlockerModule> dcBlocker;
+    // Stereo scratch for the block path, sized by prepareToPlay: each chain's output, the
+    // filter's input and output.
+    std::array<juce::AudioBuffer<float>, crv::numChains> chainScratch;
+    juce::AudioBuffer<float> filterScratch;
+    juce::MidiBuffer noMidi;
 
     juce::ValueTree modsBuffer { "ModsBuffer" };
     int dryWetTargetIndex = 0;

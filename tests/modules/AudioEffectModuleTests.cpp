@@ -4,6 +4,7 @@
 #include "modules/GainerModule.h"
 #include "modules/PannerModule.h"
 #include "modules/PitchShifterModule.h"
+#include "modules/SVFSingleOutModule.h"
 #include "modules/SimpleDelayModule.h"
 #include "modulation/ModulationMatrix.h"
 #include "processor/SarovinAudioProcessor.h"
@@ -70,4 +71,6 @@ TEST (AudioEffectModule, BlockFormMatchesFrameByFrame)
         { { "_Time", 3.0f }, { "_Feed", 60.0f }, { "_Mix", 50.0f }, { "_PingPong", 1.0f } });
     expectBlockFormMatchesFrames<crv::GainerModule> ({ { "_Gain", -20.0f } });
     expectBlockFormMatchesFrames<crv::PannerModule> ({ { "_Pan", 80.0f } });
+    expectBlockFormMatchesFrames<crv::SVFSingleOutModule> (
+        { { "_Cut", 900.0f }, { "_Res", 80.0f }, { "_Mode", 1.0f } });
 }
