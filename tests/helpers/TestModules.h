@@ -16,7 +16,10 @@ public:
     {}
 
     void prepareToPlay (double rate, int) override { updateSampleRate (rate); }
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, int) override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples) override
+    {
+        processFrames (*this, buffer, numSamples);
+    }
     float processSample (float sample, int) override { return transfer (sample); }
 
     std::function<void()> onDestroy;
