@@ -140,7 +140,7 @@ void ModulationMatrix::prepareBlock()
         source.startBlock();
 
         bool feedsActiveTarget = false;
-        for (size_t t = 0; t < active.size() && ! feedsActiveTarget; ++t)
+        for (size_t t = 0; anyTargetActive && t < active.size() && ! feedsActiveTarget; ++t)
             feedsActiveTarget = active[t] && depths[t * (size_t) columns() + s] != 0.0f;
 
         (feedsActiveTarget || source.getIsModulated() ? tickingSources : idleSources).push_back (&source);

@@ -329,8 +329,17 @@ void SarovinAudioProcessor::readHostTempo()
     tempo.msPerBar = 60000.0f / tempo.bpm * 4.0f;
 }
 
-void SarovinAudioProcessor::publishModulationRanges()
+void SarovinAudioProcessor::publishModulationRanges (int numSamples)
 {
+    // The ranges are for the editor's rings: a hundred times a second is plenty, and small host
+    // blocks then do not pay for them every block.
+    samplesSinceRangesPublished += numSamples;
+    if (samplesSinceRangesPublished < (int) (currentSampleRate * 0.01) && rangesPublished)
+        return;
+
+    samplesSinceRangesPublished = 0;
+    rangesPublished = true;
+
     for (int t = 0; t < matrix->getNumTargets(); ++t)
         modulationRanges[(size_t) t].store (matrix->getModulationRange (t), std::memory_order_relaxed);
 }
@@ -357,7 +366,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     midiMap.processMidi (midiMessages);
 
     matrix->prepareBlock();
-    publishModulationRanges();
+    publishModulationRanges (numSamples);
 
     std::array<bool, numChains> bypassed {};
     for (size_t c = 0; c < (size_t) numChains; ++c)

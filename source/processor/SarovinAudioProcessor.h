@@ -120,7 +120,7 @@ private:
     void createProcessorParameters (int chainIndex);
     void sortMatrixSlots();
     void addModsBufferProperties (const juce::Array<juce::String>& ids);
-    void publishModulationRanges();
+    void publishModulationRanges (int numSamples);
     void readHostTempo();
     void handleProgramChange (const juce::MidiBuffer& midi);
     void resetModulesBetweenBlocks();
@@ -179,6 +179,8 @@ private:
     int rampLength = 10;
     crv::TempoInfo tempo;
     int scopeCounter = 0;
+    int samplesSinceRangesPublished = 0;
+    bool rangesPublished = false;
 
     // Raw values read once per block.
     std::array<std::atomic<float>*, 3> bypassValues {};

@@ -1,5 +1,7 @@
-// Cost of the audio path per stereo frame: each stage on its own, run as the plug-in runs it
-// (startBlock per block, tick and processSample per frame), and the whole processor.
+// Cost of the audio path per stereo frame: each stage on its own, frame by frame (startBlock per
+// block, tick and processSample per frame) and in its block form, and the whole processor at
+// several block sizes: the default sound, three chains, and the worst case (three chains in
+// series, every target modulated by an audio-rate LFO).
 
 #include "processor/SarovinAudioProcessor.h"
 
@@ -34,7 +36,8 @@ void setParameter (SarovinAudioProcessor& processor, const juce::String& id, flo
     p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 
-/** Runs one stage of a processor's chain 1 (module index 0..3) or the filter (index -1). */
+/** Runs one stage of a processor's chain 1 (module index 0..3) or the filter (index -1), frame
+    by frame or in its block form (state.range (0) = 1). */
 void stage (benchmark::State& state, int moduleIndex, std::function<void (SarovinAudioProcessor&)> configure)
 {
     SarovinAudioProcessor processor;
@@ -42,6 +45,8 @@ void stage (benchmark::State& state, int moduleIndex, std::function<void (Sarovi
     auto& module = moduleIndex < 0 ? processor.getFilter() : *processor.getChain (0).getModule (moduleIndex);
     module.prepareToPlay (sampleRate, blockSize);
     auto buffer = noiseBlock();
+    juce::MidiBuffer midi;
+    const bool blockwise = state.range (0) != 0;
 
     for (auto _ : state)
     {
@@ -49,11 +54,20 @@ void stage (benchmark::State& state, int moduleIndex, std::function<void (Sarovi
         auto* left = buffer.getWritePointer (0);
         auto* right = buffer.getWritePointer (1);
 
-        for (int i = 0; i < blockSize; ++i)
+        if (blockwise)
         {
-            module.tick();
-            left[i] = module.processSample (left[i], 0) * 0.5f;
-            right[i] = module.processSample (right[i], 1) * 0.5f;
+            module.processBlock (buffer, midi, blockSize);
+            juce::FloatVectorOperations::multiply (left, 0.5f, blockSize);
+            juce::FloatVectorOperations::multiply (right, 0.5f, blockSize);
+        }
+        else
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                module.tick();
+                left[i] = module.processSample (left[i], 0) * 0.5f;
+                right[i] = module.processSample (right[i], 1) * 0.5f;
+            }
         }
 
         benchmark::DoNotOptimize (left);
@@ -99,42 +113,77 @@ void dcBlocker (benchmark::State& state)
     reportPerFrame (state);
 }
 
-void processor (benchmark::State& state, bool allChains)
+enum class Setting { defaultSound, threeChains, worstCase };
+
+/** The whole processor in blocks of state.range (0) samples. */
+void processor (benchmark::State& state, Setting setting)
 {
     SarovinAudioProcessor sarovin;
-    if (allChains)
+    if (setting != Setting::defaultSound)
     {
         setParameter (sarovin, "Chain_Bypass_1", 0.0f);
         setParameter (sarovin, "Chain_Bypass_2", 0.0f);
         setParameter (sarovin, "Chain2_Serial_Mode", 1.0f);
     }
 
-    sarovin.prepareToPlay (sampleRate, blockSize);
+    if (setting == Setting::worstCase)
+    {
+        // Everything in series, echoes and pitch on in every chain, and each of the targets
+        // modulated by one of the four LFOs at an audio rate.
+        setParameter (sarovin, "Chain3_Serial_Mode", 1.0f);
+        for (int c = 1; c <= 3; ++c)
+        {
+            setParameter (sarovin, "Pitch_Shifter_" + juce::String (c) + "_Pitch", 5.0f);
+            setParameter (sarovin, "Delay_" + juce::String (c) + "_Mix", 50.0f);
+            setParameter (sarovin, "Delay_" + juce::String (c) + "_Feed", 50.0f);
+        }
+
+        auto& matrix = sarovin.getMatrix();
+        for (int lfo = 1; lfo <= 4; ++lfo)
+        {
+            setParameter (sarovin, "LFO_" + juce::String (lfo) + "_High_Rate_Enable", 1.0f);
+            setParameter (sarovin, "LFO_" + juce::String (lfo) + "_High_Rate", 100.0f * (float) lfo);
+        }
+        for (int t = 0; t < matrix.getNumTargets(); ++t)
+            setParameter (sarovin, matrix.getSlotID (t, t % 4), 40.0f);
+    }
+
+    const int size = (int) state.range (0);
+    sarovin.prepareToPlay (sampleRate, size);
     juce::MidiBuffer midi;
-    const auto input = noiseBlock();
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (2, size);
 
     for (auto _ : state)
     {
-        buffer.makeCopyOf (input, true);
-        sarovin.processBlock (buffer, midi);
+        for (int start = 0; start < blockSize; start += size)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, input, ch, start % blockSize, juce::jmin (size, blockSize - start));
+            sarovin.processBlock (buffer, midi);
+        }
     }
 
-    reportPerFrame (state);
+    state.counters["time/frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void defaultProcessor (benchmark::State& state) { processor (state, false); }
-void threeChainProcessor (benchmark::State& state) { processor (state, true); }
+void defaultProcessor (benchmark::State& state) { processor (state, Setting::defaultSound); }
+void threeChainProcessor (benchmark::State& state) { processor (state, Setting::threeChains); }
+void worstCaseProcessor (benchmark::State& state) { processor (state, Setting::worstCase); }
 } // namespace
 
-BENCHMARK (pitchShifter);
-BENCHMARK (delay);
-BENCHMARK (gainer);
-BENCHMARK (panner);
-BENCHMARK (filter);
+// Stages: argument 0 frame by frame, 1 in block form.
+BENCHMARK (pitchShifter)->Arg (0)->Arg (1);
+BENCHMARK (delay)->Arg (0)->Arg (1);
+BENCHMARK (gainer)->Arg (0)->Arg (1);
+BENCHMARK (panner)->Arg (0)->Arg (1);
+BENCHMARK (filter)->Arg (0)->Arg (1);
 BENCHMARK (dcBlocker);
-BENCHMARK (defaultProcessor);
-BENCHMARK (threeChainProcessor);
+// The processor: argument the block size; 512 frames per iteration.
+BENCHMARK (defaultProcessor)->Arg (1)->Arg (32)->Arg (64)->Arg (256)->Arg (512);
+BENCHMARK (threeChainProcessor)->Arg (256);
+BENCHMARK (worstCaseProcessor)->Arg (256);
 
 int main (int argc, char** argv)
 {
