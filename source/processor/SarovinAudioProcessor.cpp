@@ -520,7 +520,9 @@ void SarovinAudioProcessor::processStagesBlockwise (const juce::AudioBuffer<floa
         }
     };
     const auto x = [&input] (int ch, int i) { return input.getSample (ch, i); };
-    auto& [out1, out2, out3] = chainScratch;
+    auto& out1 = chainScratch[0];
+    auto& out2 = chainScratch[1];
+    auto& out3 = chainScratch[2];
     const auto o1 = [&out1] (int ch, int i) { return out1.getSample (ch, i); };
     const auto o2 = [&out2] (int ch, int i) { return out2.getSample (ch, i); };
     const auto o3 = [&out3] (int ch, int i) { return out3.getSample (ch, i); };
