@@ -1,15 +1,35 @@
 #include "TestEnvironment.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testing_helpers
 {
 
+juce::File createUniqueTemporaryFolder (const juce::String& prefix)
+{
+    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    temporary.createDirectory();
+
+    // mkdir either creates the folder or fails because it exists; a name that is only checked
+    // for existence first can be taken by a test running in parallel in between.
+    juce::Random random;
+    for (;;)
+    {
+        const auto folder = temporary.getChildFile (prefix + "-" + juce::String ((int) getpid()) + "-"
+                                                    + juce::String::toHexString (random.nextInt64()));
+        if (mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0)
+            return folder;
+
+        if (errno != EEXIST)
+            return {};
+    }
+}
+
 ScopedUserFolders::ScopedUserFolders()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getChildFile ("sarovin-test-home-" + juce::String ((int) getpid()) + "-"
-                                 + juce::String::toHexString (juce::Random().nextInt64()))),
+    : folder (createUniqueTemporaryFolder ("sarovin-test-home")),
       previous (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : ""),
       hadPrevious (std::getenv ("HOME") != nullptr)
 {

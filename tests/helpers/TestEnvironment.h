@@ -5,6 +5,10 @@
 namespace testing_helpers
 {
 
+/** Creates and returns a new, empty folder in the temporary folder whose name starts with
+    prefix; no other thread or process gets the same folder, even when they start together. */
+juce::File createUniqueTemporaryFolder (const juce::String& prefix);
+
 /** Moves the home folder, and with it the application-data folder, to a fresh temporary
     folder for its lifetime, and removes it afterwards; the system data folders (factory
     presets) point into it too. */

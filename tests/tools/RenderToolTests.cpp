@@ -5,6 +5,7 @@
 #include "ParameterSettings.h"
 #include "persistence/PresetLibrary.h"
 #include "processor/SarovinAudioProcessor.h"
+#include "helpers/TestEnvironment.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -13,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <sys/wait.h>
+#include <thread>
 
 namespace
 {
@@ -184,8 +187,7 @@ class RenderTool : public testing::Test
 protected:
     void SetUp() override
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("sarovin-render-test", {}, false);
+        root = testing_helpers::createUniqueTemporaryFolder ("sarovin-render-test");
         work = root.getChildFile ("work");
         logs = root.getChildFile ("logs");
         home = root.getChildFile ("home");
@@ -244,6 +246,31 @@ protected:
     juce::File logs; // the tool's stdout and stderr
     juce::File home; // the tool's home folder, with its application data (presets, preferences)
 };
+
+// CTest runs these tests in parallel processes; each must have a work folder of its own.
+TEST (RenderToolFolders, FoldersMadeAtTheSameTimeAreAllDistinct)
+{
+    constexpr int threads = 4, foldersEach = 100;
+    std::vector<std::vector<juce::File>> made (threads);
+    std::vector<std::thread> makers;
+    for (auto& folders : made)
+        makers.emplace_back ([&folders] {
+            for (int i = 0; i < foldersEach; ++i)
+                folders.push_back (testing_helpers::createUniqueTemporaryFolder ("sarovin-render-test"));
+        });
+    for (auto& maker : makers)
+        maker.join();
+
+    std::set<juce::String> names;
+    for (const auto& folders : made)
+        for (const auto& folder : folders)
+        {
+            EXPECT_TRUE (folder.isDirectory());
+            names.insert (folder.getFullPathName());
+            folder.deleteRecursively();
+        }
+    EXPECT_EQ (names.size(), (size_t) threads * foldersEach);
+}
 
 TEST_F (RenderTool, RendersAFileIntoAStereoWavOfTheSameLengthAndSampleRate)
 {
