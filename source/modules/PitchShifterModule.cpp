@@ -126,7 +126,17 @@ float PitchShifterModule::processSample (float sample, int channel)
 
 void PitchShifterModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    processFrames (*this, buffer, numSamples);
+    // Unmodulated, only the mix glide moves within a block, and its value is taken per block.
+    if (isModulated || numChannels != 2 || buffer.getNumChannels() < 2)
+    {
+        processFrames (*this, buffer, numSamples);
+        return;
+    }
+
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+    PitchShifterVoice::processPair (voices[0], voices[1], buffer.getWritePointer (0), buffer.getWritePointer (1),
+                                    numSamples, feedback, wetGain, dryGain);
+    mixRamp.advance (numSamples);
 }
 
 double PitchShifterModule::getTailSeconds() const

@@ -2,6 +2,8 @@
 
 #include "core/SampleTime.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,41 +83,85 @@ void PitchShifterVoice::setWindowLength (double sampleRate, double sizeMs) noexc
     }
 }
 
-double PitchShifterVoice::process (double x, double feedback) noexcept
+template <int numVoices>
+void PitchShifterVoice::processFrame (PitchShifterVoice* const* voices, const double* x, double feedback,
+                                      double* wet) noexcept
 {
-    const double length = windowLength;
-    double sum = 0.0;
+    PitchShifterVoice& lead = *voices[0];
+    const double length = lead.windowLength;
+    const double* stores[numVoices];
+    double sums[numVoices];
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        jassert (voices[v]->writeIndex == lead.writeIndex && voices[v]->readPhase == lead.readPhase);
+        stores[v] = voices[v]->buffer.data();
+        sums[v] = 0.0;
+    }
 
     for (int k = 0; k < numTaps; ++k)
     {
-        double pos = readPhase + tapPositions[k];
+        double pos = lead.readPhase + lead.tapPositions[k];
         if (pos >= length)
             pos -= length;
 
         const int i = (int) pos;
         const double frac = pos - i;
-        const double next = i < lastInterpIndex ? buffer[(size_t) i + 1] : buffer[0];
-        const double s = buffer[(size_t) i] + (next - buffer[(size_t) i]) * frac;
+        const int nextIndex = i < lead.lastInterpIndex ? i + 1 : 0;
 
-        int distance = i - writeIndex;
+        int distance = i - lead.writeIndex;
         while (distance < 0)
             distance = (int) (distance + length);
 
-        const int windowIndex = std::min ((int) (distance * inverseWindowLength * windowSize), windowSize - 1);
-        sum += s * window[(size_t) windowIndex];
+        const int windowIndex = std::min ((int) (distance * lead.inverseWindowLength * windowSize), windowSize - 1);
+        const double gain = lead.window[(size_t) windowIndex];
+
+        for (int v = 0; v < numVoices; ++v)
+        {
+            const double* store = stores[v];
+            const double s = store[(size_t) i] + (store[(size_t) nextIndex] - store[(size_t) i]) * frac;
+            sums[v] += s * gain;
+        }
     }
 
-    readPhase += ratio;
+    double readPhase = lead.readPhase + lead.ratio;
     while (readPhase >= length) // once, unless the window is shorter than the ratio
         readPhase -= length;
 
-    const double wet = sum * 0.45;
-    buffer[(size_t) writeIndex] = x + std::clamp (wet * feedback, -1.0, 1.0);
+    const int writeIndex = lead.writeIndex;
+    const int nextWriteIndex = writeIndex + 1 >= length ? 0 : writeIndex + 1;
 
-    if (++writeIndex >= length)
-        writeIndex = 0;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        wet[v] = sums[v] * 0.45;
+        voices[v]->buffer[(size_t) writeIndex] = x[v] + std::clamp (wet[v] * feedback, -1.0, 1.0);
+        voices[v]->readPhase = readPhase;
+        voices[v]->writeIndex = nextWriteIndex;
+    }
+}
 
+double PitchShifterVoice::process (double x, double feedback) noexcept
+{
+    PitchShifterVoice* const voices[] = { this };
+    double wet;
+    processFrame<1> (voices, &x, feedback, &wet);
     return wet;
+}
+
+void PitchShifterVoice::processPair (PitchShifterVoice& left, PitchShifterVoice& right, float* leftSamples,
+                                     float* rightSamples, int numSamples, double feedback, float wetGain,
+                                     float dryGain) noexcept
+{
+    PitchShifterVoice* const voices[] = { &left, &right };
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const double x[] = { leftSamples[n], rightSamples[n] };
+        double wet[2];
+        processFrame<2> (voices, x, feedback, wet);
+        leftSamples[n] = (float) wet[0] * wetGain + leftSamples[n] * dryGain;
+        rightSamples[n] = (float) wet[1] * wetGain + rightSamples[n] * dryGain;
+    }
 }
 
 } // namespace crv

@@ -29,10 +29,21 @@ public:
     /** Stores x (plus the fed-back wet signal, limited to +-1) and returns the wet sample. */
     double process (double x, double feedback) noexcept;
 
+    /** Runs a block through the two channels of one shifter, which were prepared, sized and tuned
+        alike, mixing each wet sample with its input: out = wet * wetGain + in * dryGain. The taps'
+        positions and windows are worked out once per frame for both; the result is the same as
+        process on each voice in turn. */
+    static void processPair (PitchShifterVoice& left, PitchShifterVoice& right, float* leftSamples, float* rightSamples,
+                             int numSamples, double feedback, float wetGain, float dryGain) noexcept;
+
     double getWindowLength() const noexcept { return windowLength; }
     double getRatio() const noexcept { return ratio; }
 
 private:
+    /** One frame through numVoices voices in lockstep: the first one's taps lead. */
+    template <int numVoices>
+    static void processFrame (PitchShifterVoice* const* voices, const double* x, double feedback, double* wet) noexcept;
+
     std::vector<double> buffer;
     const double* window; // windowSize entries, shared by all voices
     const double* ratioTable; // 97 entries: -48..+48 semitones
