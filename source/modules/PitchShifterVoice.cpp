@@ -83,7 +83,7 @@ void PitchShifterVoice::setWindowLength (double sampleRate, double sizeMs) noexc
     }
 }
 
-template <int numVoices>
+template <std::size_t numVoices>
 void PitchShifterVoice::processFrame (PitchShifterVoice* const* voices, const double* x, double feedback,
                                       double* wet) noexcept
 {
@@ -92,7 +92,7 @@ void PitchShifterVoice::processFrame (PitchShifterVoice* const* voices, const do
     const double* stores[numVoices];
     double sums[numVoices];
 
-    for (int v = 0; v < numVoices; ++v)
+    for (std::size_t v = 0; v < numVoices; ++v)
     {
         jassert (voices[v]->writeIndex == lead.writeIndex && voices[v]->readPhase == lead.readPhase);
         stores[v] = voices[v]->buffer.data();
@@ -116,7 +116,7 @@ void PitchShifterVoice::processFrame (PitchShifterVoice* const* voices, const do
         const int windowIndex = std::min ((int) (distance * lead.inverseWindowLength * windowSize), windowSize - 1);
         const double gain = lead.window[(size_t) windowIndex];
 
-        for (int v = 0; v < numVoices; ++v)
+        for (std::size_t v = 0; v < numVoices; ++v)
         {
             const double* store = stores[v];
             const double s = store[(size_t) i] + (store[(size_t) nextIndex] - store[(size_t) i]) * frac;
@@ -131,7 +131,7 @@ void PitchShifterVoice::processFrame (PitchShifterVoice* const* voices, const do
     const int writeIndex = lead.writeIndex;
     const int nextWriteIndex = writeIndex + 1 >= length ? 0 : writeIndex + 1;
 
-    for (int v = 0; v < numVoices; ++v)
+    for (std::size_t v = 0; v < numVoices; ++v)
     {
         wet[v] = sums[v] * 0.45;
         voices[v]->buffer[(size_t) writeIndex] = x[v] + std::clamp (wet[v] * feedback, -1.0, 1.0);

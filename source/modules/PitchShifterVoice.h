@@ -41,7 +41,7 @@ public:
 
 private:
     /** One frame through numVoices voices in lockstep: the first one's taps lead. */
-    template <int numVoices>
+    template <std::size_t numVoices>
     static void processFrame (PitchShifterVoice* const* voices, const double* x, double feedback, double* wet) noexcept;
 
     std::vector<double> buffer;

@@ -26,11 +26,25 @@ bool hasProcessingInstructionInside (const juce::String& text)
 
     return p.indexOf (juce::CharPointer_ASCII ("<?")) >= 0;
 }
+
+/** True when the text ends inside a hexadecimal character reference ("&#x" and at most eight
+    digits, no ";"): the class library's parser steps over the end of the text there and reads
+    on beyond it. Such a reference is malformed, so the document would be refused anyway. */
+bool endsInHexReference (const juce::String& text)
+{
+    const int ampersand = text.lastIndexOfChar ('&');
+    if (ampersand < 0)
+        return false;
+
+    const auto reference = text.substring (ampersand + 1);
+    return (reference.startsWith ("#x") || reference.startsWith ("#X")) && reference.length() <= 2 + 8
+           && reference.substring (2).containsOnly ("0123456789abcdefABCDEF");
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseComplete (const juce::String& text)
 {
-    if (hasProcessingInstructionInside (text))
+    if (hasProcessingInstructionInside (text) || endsInHexReference (text))
         return nullptr;
 
     juce::XmlDocument document (text);

@@ -20,6 +20,9 @@ TEST (XmlText, TakesWholeDocumentsAndRefusesWhatTheParserCannotEnd)
         { "<a><?pi?>text</a>", false }, // the parser would never return
         { "<a><b/><?xml version=\"2.0\"?>\n<c/></a>", false },
         { "not xml", false },
+        { "<a>&#x41;</a>", true },
+        { "<a>&#x", false }, // the parser would read past the end of the text
+        { "<a>&#X4f", false },
     };
 
     for (const auto& c : cases)
