@@ -54,30 +54,10 @@ void DelayLine::setDelay (double d) noexcept
 
 double DelayLine::process (double s) noexcept
 {
-    const int length = size();
-    buffer[(size_t) writeIndex] = s;
-    if (++writeIndex >= length)
-        writeIndex = 0;
-
-    double pos;
-    if (useRamp)
-    {
-        delayRamp.advance();
-        pos = writeIndex - delayRamp.current;
-    }
-    else
-    {
-        pos = writeIndex - delaySamples;
-    }
-
-    if (pos >= length)
-        pos -= length;
-    if (pos < 0.0)
-        pos += length;
-
-    const int i = std::min ((int) pos, length - 1); // pos rounds up to length for a tiny negative
-    const double next = i < length - 1 ? buffer[(size_t) i + 1] : buffer[0];
-    return buffer[(size_t) i] + (next - buffer[(size_t) i]) * (pos - i);
+    DelayLine* const lines[] = { this };
+    double out;
+    processFrame<1> (lines, &s, &out);
+    return out;
 }
 
 } // namespace crv

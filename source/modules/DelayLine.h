@@ -2,6 +2,8 @@
 
 #include "core/ParameterRamp.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace crv
@@ -25,6 +27,19 @@ public:
     /** Stores s and returns the sample d after it (interpolated), advancing the glide. */
     double process (double s) noexcept;
 
+    /** process for the two lines of a stereo delay at once; they were prepared and set alike, so
+        the read position is worked out once for both. The same results as process on each. */
+    static void processPair (DelayLine& left, DelayLine& right, double inLeft, double inRight, double& outLeft,
+                             double& outRight) noexcept
+    {
+        DelayLine* const lines[] = { &left, &right };
+        const double in[] = { inLeft, inRight };
+        double out[2];
+        processFrame<2> (lines, in, out);
+        outLeft = out[0];
+        outRight = out[1];
+    }
+
     double lastOutput = 0.0;
 
     int size() const noexcept { return (int) buffer.size(); }
@@ -32,6 +47,47 @@ public:
     double getCurrentDelay() const noexcept { return useRamp ? delayRamp.current : delaySamples; }
 
 private:
+    /** One frame through numLines lines in lockstep: the first one's position and glide lead. */
+    template <std::size_t numLines>
+    static void processFrame (DelayLine* const* lines, const double* in, double* out) noexcept
+    {
+        DelayLine& lead = *lines[0];
+        const int length = lead.size();
+        const int written = lead.writeIndex;
+        const int writeIndex = written + 1 >= length ? 0 : written + 1;
+
+        double pos;
+        if (lead.useRamp)
+        {
+            lead.delayRamp.advance();
+            pos = writeIndex - lead.delayRamp.current;
+        }
+        else
+        {
+            pos = writeIndex - lead.delaySamples;
+        }
+
+        if (pos >= length)
+            pos -= length;
+        if (pos < 0.0)
+            pos += length;
+
+        const int i = std::min ((int) pos, length - 1); // pos rounds up to length for a tiny negative
+        const int next = i < length - 1 ? i + 1 : 0;
+        const double frac = pos - i;
+
+        for (std::size_t v = 0; v < numLines; ++v)
+        {
+            DelayLine& line = *lines[v];
+            double* const store = line.buffer.data();
+            store[(std::size_t) written] = in[v];
+            out[v] = store[(std::size_t) i] + (store[(std::size_t) next] - store[(std::size_t) i]) * frac;
+            line.writeIndex = writeIndex;
+            if (v > 0)
+                line.delayRamp = lead.delayRamp;
+        }
+    }
+
     std::vector<double> buffer;
     int writeIndex = 0;
     double delaySamples = 1000.0;

@@ -117,7 +117,7 @@ void SVFSingleOutModule::tick()
     updateCoefficients (cutoff + (maxCutoff - cutoff) * m0 * m0, towardsTop (resonance, 100.0, m1));
 }
 
-double SVFSingleOutModule::step (State& s, double x, int mode) noexcept
+forcedinline double SVFSingleOutModule::step (State& s, double x, int mode) noexcept
 {
     const double hp = (x - s.s1 * s.k - s.s2) * s.h;
     const double v = s.g * hp;
@@ -143,9 +143,42 @@ float SVFSingleOutModule::processSample (float sample, int channel)
     return (float) step (states[(size_t) channel], sample, mode);
 }
 
+template <int mode>
+void SVFSingleOutModule::processPair (float* left, float* right, int numSamples) noexcept
+{
+    auto& leftState = states[0];
+    auto& rightState = states[1];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = (float) step (leftState, left[i], mode);
+        right[i] = (float) step (rightState, right[i], mode);
+    }
+}
+
 void SVFSingleOutModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    processFrames (*this, buffer, numSamples);
+    // Unmodulated, the coefficients stay as the block began (the glides move them per block).
+    if (isModulated || numChannels != 2 || buffer.getNumChannels() < 2)
+    {
+        processFrames (*this, buffer, numSamples);
+        return;
+    }
+
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    switch (juce::roundToInt (modeValue->load (std::memory_order_relaxed)))
+    {
+        case highPass: processPair<highPass> (left, right, numSamples); break;
+        case bandPass: processPair<bandPass> (left, right, numSamples); break;
+        case notch: processPair<notch> (left, right, numSamples); break;
+        default: processPair<lowPass> (left, right, numSamples); break;
+    }
+
+    cutoffRamp.advance (numSamples);
+    resonanceRamp.advance (numSamples);
 }
 
 } // namespace crv

@@ -54,6 +54,9 @@ public:
 private:
     void updateCoefficients (double cutoff, double resonance) noexcept;
     static double step (State& s, double x, int mode) noexcept;
+    /** Both channels of a block at fixed coefficients. */
+    template <int mode>
+    void processPair (float* left, float* right, int numSamples) noexcept;
 
     std::vector<State> states;
     std::atomic<float>* modeValue = nullptr;

@@ -166,7 +166,32 @@ float SimpleDelayModule::processSample (float sample, int channel)
 
 void SimpleDelayModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    processFrames (*this, buffer, numSamples);
+    // Ping-pong feeds each line from the other's output of the same frame, so its lines cannot
+    // run side by side; modulation moves the delay per sample.
+    if (pingPongOn || isModulated || numChannels != 2 || buffer.getNumChannels() < 2)
+    {
+        processFrames (*this, buffer, numSamples);
+        return;
+    }
+
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    auto& leftLine = lines[0];
+    auto& rightLine = lines[1];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double outLeft, outRight;
+        DelayLine::processPair (leftLine, rightLine, feedback * leftLine.lastOutput + left[i],
+                                feedback * rightLine.lastOutput + right[i], outLeft, outRight);
+        leftLine.lastOutput = outLeft;
+        rightLine.lastOutput = outRight;
+        left[i] = (float) outLeft * wetGain + left[i] * dryGain;
+        right[i] = (float) outRight * wetGain + right[i] * dryGain;
+    }
+
+    mixRamp.advance (numSamples);
 }
 
 double SimpleDelayModule::getTailSeconds() const

@@ -69,6 +69,7 @@ TEST (AudioEffectModule, BlockFormMatchesFrameByFrame)
         { { "_Pitch", 5.0f }, { "_Feedback", 40.0f }, { "_Mix", 70.0f } });
     expectBlockFormMatchesFrames<crv::SimpleDelayModule> (
         { { "_Time", 3.0f }, { "_Feed", 60.0f }, { "_Mix", 50.0f }, { "_PingPong", 1.0f } });
+    expectBlockFormMatchesFrames<crv::SimpleDelayModule> ({ { "_Time", 7.5f }, { "_Feed", 80.0f }, { "_Mix", 30.0f } });
     expectBlockFormMatchesFrames<crv::GainerModule> ({ { "_Gain", -20.0f } });
     expectBlockFormMatchesFrames<crv::PannerModule> ({ { "_Pan", 80.0f } });
     expectBlockFormMatchesFrames<crv::SVFSingleOutModule> (
