@@ -32,6 +32,14 @@ struct SharedTables
     }
 };
 
+/** Brings a negative distance behind the write position into the window, a turn at a time. */
+int wrapDistance (int distance, double length) noexcept
+{
+    while (distance < 0)
+        distance = (int) (distance + length);
+    return distance;
+}
+
 const SharedTables& sharedTables()
 {
     static const SharedTables tables;
@@ -69,7 +77,8 @@ void PitchShifterVoice::setWindowLength (double sampleRate, double sizeMs) noexc
     double length = msToSamples (sampleRate, sizeMs);
     length = std::max (std::min (length, (double) buffer.size() - 1.0), 1.0);
 
-    inverseWindowLength = 1.0 / length;
+    windowIndexScale = (1.0 / length) * windowSize;
+    wholeWindowLength = (int) length;
     lastInterpIndex = (int) length - 2;
     windowLength = length;
 
@@ -83,68 +92,93 @@ void PitchShifterVoice::setWindowLength (double sampleRate, double sizeMs) noexc
     }
 }
 
-template <std::size_t numVoices>
-void PitchShifterVoice::processFrame (PitchShifterVoice* const* voices, const double* x, double feedback,
-                                      double* wet) noexcept
+template <std::size_t numVoices, typename Input, typename Output>
+forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int numFrames, double feedback,
+                                          Input&& input, Output&& output) noexcept
 {
-    PitchShifterVoice& lead = *voices[0];
+    // The state is held in locals for the block: the stores could otherwise overwrite it as far
+    // as the compiler knows, and it would be read back from memory for every tap.
+    const PitchShifterVoice& lead = *voices[0];
     const double length = lead.windowLength;
-    const double* stores[numVoices];
-    double sums[numVoices];
+    const double ratio = lead.ratio;
+    const double indexScale = lead.windowIndexScale;
+    const int wholeLength = lead.wholeWindowLength;
+    const int lastInterpIndex = lead.lastInterpIndex;
+    const double* const window = lead.window;
+    double taps[numTaps];
+    std::copy (std::begin (lead.tapPositions), std::end (lead.tapPositions), taps);
+    double readPhase = lead.readPhase;
+    int writeIndex = lead.writeIndex;
 
+    double* stores[numVoices];
     for (std::size_t v = 0; v < numVoices; ++v)
     {
-        jassert (voices[v]->writeIndex == lead.writeIndex && voices[v]->readPhase == lead.readPhase);
+        jassert (voices[v]->writeIndex == writeIndex && voices[v]->readPhase == readPhase);
         stores[v] = voices[v]->buffer.data();
-        sums[v] = 0.0;
     }
 
-    for (int k = 0; k < numTaps; ++k)
+    for (int n = 0; n < numFrames; ++n)
     {
-        double pos = lead.readPhase + lead.tapPositions[k];
-        if (pos >= length)
-            pos -= length;
+        double sums[numVoices] {};
 
-        const int i = (int) pos;
-        const double frac = pos - i;
-        const int nextIndex = i < lead.lastInterpIndex ? i + 1 : 0;
+        for (int k = 0; k < numTaps; ++k)
+        {
+            double pos = readPhase + taps[k];
+            if (pos >= length)
+                pos -= length;
 
-        int distance = i - lead.writeIndex;
-        while (distance < 0)
-            distance = (int) (distance + length);
+            const int i = (int) pos;
+            const double frac = pos - i;
+            const int nextIndex = i < lastInterpIndex ? i + 1 : 0;
 
-        const int windowIndex = std::min ((int) (distance * lead.inverseWindowLength * windowSize), windowSize - 1);
-        const double gain = lead.window[(size_t) windowIndex];
+            // For an integer distance, (int) (distance + length) is distance + floor (length)
+            // whenever that is not negative; it is only negative for a frame after the window
+            // has shrunk.
+            int distance = i - writeIndex;
+            if (distance < 0)
+                distance = distance + wholeLength >= 0 ? distance + wholeLength : wrapDistance (distance, length);
+
+            // The scale holds the table size, a power of two, so the product rounds as
+            // distance / length * windowSize does.
+            const int windowIndex = std::min ((int) (distance * indexScale), windowSize - 1);
+            const double gain = window[(size_t) windowIndex];
+
+            for (std::size_t v = 0; v < numVoices; ++v)
+            {
+                const double* store = stores[v];
+                const double s = store[(size_t) i] + (store[(size_t) nextIndex] - store[(size_t) i]) * frac;
+                sums[v] += s * gain;
+            }
+        }
+
+        readPhase += ratio;
+        while (readPhase >= length) // once, unless the window is shorter than the ratio
+            readPhase -= length;
 
         for (std::size_t v = 0; v < numVoices; ++v)
         {
-            const double* store = stores[v];
-            const double s = store[(size_t) i] + (store[(size_t) nextIndex] - store[(size_t) i]) * frac;
-            sums[v] += s * gain;
+            const double wet = sums[v] * 0.45;
+            stores[v][(size_t) writeIndex] = input (n, v) + std::clamp (wet * feedback, -1.0, 1.0);
+            output (n, v, wet);
         }
+
+        if (++writeIndex >= length)
+            writeIndex = 0;
     }
-
-    double readPhase = lead.readPhase + lead.ratio;
-    while (readPhase >= length) // once, unless the window is shorter than the ratio
-        readPhase -= length;
-
-    const int writeIndex = lead.writeIndex;
-    const int nextWriteIndex = writeIndex + 1 >= length ? 0 : writeIndex + 1;
 
     for (std::size_t v = 0; v < numVoices; ++v)
     {
-        wet[v] = sums[v] * 0.45;
-        voices[v]->buffer[(size_t) writeIndex] = x[v] + std::clamp (wet[v] * feedback, -1.0, 1.0);
         voices[v]->readPhase = readPhase;
-        voices[v]->writeIndex = nextWriteIndex;
+        voices[v]->writeIndex = writeIndex;
     }
 }
 
 double PitchShifterVoice::process (double x, double feedback) noexcept
 {
     PitchShifterVoice* const voices[] = { this };
-    double wet;
-    processFrame<1> (voices, &x, feedback, &wet);
+    double wet = 0.0;
+    run<1> (
+        voices, 1, feedback, [x] (int, std::size_t) { return x; }, [&wet] (int, std::size_t, double w) { wet = w; });
     return wet;
 }
 
@@ -153,15 +187,13 @@ void PitchShifterVoice::processPair (PitchShifterVoice& left, PitchShifterVoice&
                                      float dryGain) noexcept
 {
     PitchShifterVoice* const voices[] = { &left, &right };
+    float* const samples[] = { leftSamples, rightSamples };
 
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const double x[] = { leftSamples[n], rightSamples[n] };
-        double wet[2];
-        processFrame<2> (voices, x, feedback, wet);
-        leftSamples[n] = (float) wet[0] * wetGain + leftSamples[n] * dryGain;
-        rightSamples[n] = (float) wet[1] * wetGain + rightSamples[n] * dryGain;
-    }
+    run<2> (
+        voices, numSamples, feedback, [&samples] (int n, std::size_t v) { return (double) samples[v][n]; },
+        [&samples, wetGain, dryGain] (int n, std::size_t v, double wet) {
+            samples[v][n] = (float) wet * wetGain + samples[v][n] * dryGain;
+        });
 }
 
 } // namespace crv

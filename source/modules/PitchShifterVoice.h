@@ -40,9 +40,11 @@ public:
     double getRatio() const noexcept { return ratio; }
 
 private:
-    /** One frame through numVoices voices in lockstep: the first one's taps lead. */
-    template <std::size_t numVoices>
-    static void processFrame (PitchShifterVoice* const* voices, const double* x, double feedback, double* wet) noexcept;
+    /** numFrames frames through numVoices voices in lockstep (the first one's taps lead): input
+        (frame, voice) gives each sample to store, output (frame, voice, wet) takes the result. */
+    template <std::size_t numVoices, typename Input, typename Output>
+    static void run (PitchShifterVoice* const* voices, int numFrames, double feedback, Input&& input,
+                     Output&& output) noexcept;
 
     std::vector<double> buffer;
     const double* window; // windowSize entries, shared by all voices
@@ -51,7 +53,8 @@ private:
     int writeIndex = 0;
     double readPhase = 0.0;
     double windowLength = 0.0;
-    double inverseWindowLength = 0.0;
+    double windowIndexScale = 0.0; // windowSize / windowLength
+    int wholeWindowLength = 0;
     int lastInterpIndex = 0;
     double ratio = 1.0;
 };
