@@ -87,11 +87,13 @@ void ModulationMatrix::createMatrixParameters()
                                                   isScale ? 100.0f : 0.0f,
                                                   valueTexts::percent });
             depthValues.push_back (raw);
-            depths.push_back (raw->load() * 0.01f);
+            rawDepths.push_back (raw->load());
+            depths.push_back (rawDepths.back() * 0.01f);
             absDepths.push_back (std::abs (depths.back()));
         }
 
         active.push_back (false);
+        modulated.push_back (false);
     }
 
     globalScaleValue = createParameter (
@@ -106,38 +108,74 @@ void ModulationMatrix::prepareToPlay (double newSampleRate, int samplesPerBlock)
 
 void ModulationMatrix::prepareBlock()
 {
-    if (globalScaleValue != nullptr)
-        globalScale = globalScaleValue->load (std::memory_order_relaxed) * 0.01f;
+    // The depths are taken afresh only when one of them or the global scale has moved since the
+    // last block; most blocks find them as they were, and then only the sources start.
+    const float scale = globalScaleValue != nullptr ? globalScaleValue->load (std::memory_order_relaxed) * 0.01f
+                                                    : globalScale;
+    bool changed = ! depthsTaken || scale != globalScale;
+    globalScale = scale;
 
+    for (size_t i = 0; i < depthValues.size(); ++i)
+    {
+        const float raw = depthValues[i]->load (std::memory_order_relaxed);
+        if (raw != rawDepths[i])
+        {
+            rawDepths[i] = raw;
+            changed = true;
+        }
+    }
+
+    if (changed)
+        takeDepths();
+
+    for (auto& source : sources)
+        source->startBlock();
+
+    if (changed)
+        splitSources();
+}
+
+void ModulationMatrix::takeDepths() noexcept
+{
     const int numSources = getNumSources();
     anyTargetActive = false;
+    depthsTaken = true;
 
     for (size_t t = 0; t < active.size(); ++t)
     {
         const size_t row = t * (size_t) columns();
         int sourcesInUse = 0;
+        float sum = 0.0f;
 
         for (int c = 0; c <= numSources; ++c)
         {
-            const float d = depthValues[row + (size_t) c]->load (std::memory_order_relaxed) * 0.01f;
+            const float d = rawDepths[row + (size_t) c] * 0.01f;
             depths[row + (size_t) c] = d;
             absDepths[row + (size_t) c] = std::abs (d);
 
-            if (c < numSources && d != 0.0f)
-                ++sourcesInUse;
+            if (c < numSources)
+            {
+                sum += d;
+                if (d != 0.0f)
+                    ++sourcesInUse;
+            }
         }
 
-        active[t] = sourcesInUse > 0 && depths[row + (size_t) numSources] != 0.0f && globalScale > 0.0f;
+        const bool scaled = depths[row + (size_t) numSources] != 0.0f;
+        active[t] = sourcesInUse > 0 && scaled && globalScale > 0.0f;
+        modulated[t] = scaled && sum != 0.0f;
         anyTargetActive = anyTargetActive || active[t];
     }
+}
 
+void ModulationMatrix::splitSources() noexcept
+{
     tickingSources.clear();
     idleSources.clear();
 
     for (size_t s = 0; s < sources.size(); ++s)
     {
         auto& source = *sources[s];
-        source.startBlock();
 
         bool feedsActiveTarget = false;
         for (size_t t = 0; anyTargetActive && t < active.size() && ! feedsActiveTarget; ++t)
@@ -145,21 +183,6 @@ void ModulationMatrix::prepareBlock()
 
         (feedsActiveTarget || source.getIsModulated() ? tickingSources : idleSources).push_back (&source);
     }
-}
-
-bool ModulationMatrix::isTargetModulated (int targetIndex) const noexcept
-{
-    if (! juce::isPositiveAndBelow (targetIndex, (int) active.size()))
-        return false;
-
-    const size_t row = (size_t) targetIndex * (size_t) columns();
-    const int numSources = getNumSources();
-
-    float sum = 0.0f;
-    for (int s = 0; s < numSources; ++s)
-        sum += depths[row + (size_t) s];
-
-    return depths[row + (size_t) numSources] != 0.0f && sum != 0.0f;
 }
 
 float ModulationMatrix::getModulationAmount (int targetIndex) const noexcept

@@ -31,7 +31,8 @@ public:
 
     void prepareToPlay (double newSampleRate, int samplesPerBlock);
     /** Copies the depths for this block, decides which targets are active, then starts every
-        source's block and sorts the sources into those that tick this block and those that idle. */
+        source's block and sorts the sources into those that tick this block and those that idle
+        (the copies and the sorting are redone only when a depth or the global scale has moved). */
     void prepareBlock();
     /** Per-sample advance of every source, in source order. */
     void tickSources() noexcept
@@ -59,7 +60,10 @@ public:
     /** True when this block's modulation reaches at least one target. */
     bool hasActiveTargets() const noexcept { return anyTargetActive; }
     /** True when the target's scale is not 0 and its signed source depths do not cancel. */
-    bool isTargetModulated (int targetIndex) const noexcept;
+    bool isTargetModulated (int targetIndex) const noexcept
+    {
+        return juce::isPositiveAndBelow (targetIndex, (int) modulated.size()) && modulated[(size_t) targetIndex];
+    }
     /** The target's current modulation amount, 0..1. */
     float getModulationAmount (int targetIndex) const noexcept;
     float getModulationAmount (const juce::String& targetID) const noexcept;
@@ -87,6 +91,10 @@ public:
 private:
     int columns() const noexcept { return (int) sources.size() + 1; }
     Modulator& append (std::unique_ptr<Modulator> source);
+    /** Block copies of the depths from rawDepths, and the targets' states. */
+    void takeDepths() noexcept;
+    /** Sorts the sources into ticking and idle ones from the targets' states. */
+    void splitSources() noexcept;
 
     juce::AudioProcessorValueTreeState& state;
     TempoInfo* tempo;
@@ -96,9 +104,12 @@ private:
 
     // Per target, numSources depths then the scale: raw values, and this block's copies (x 0.01).
     std::vector<std::atomic<float>*> depthValues;
+    std::vector<float> rawDepths; // as last read, to notice a change
+    bool depthsTaken = false;
     std::vector<float> depths;
     std::vector<float> absDepths;
     std::vector<char> active;
+    std::vector<char> modulated; // isTargetModulated's answers for this block
     bool anyTargetActive = false;
     std::atomic<float>* globalScaleValue = nullptr;
     float globalScale = 1.0f;
