@@ -94,7 +94,12 @@ void ModulationMatrix::createMatrixParameters()
 
         active.push_back (false);
         modulated.push_back (false);
+        scales.push_back (1.0f);
+        firstSlots.push_back (0);
     }
+
+    firstSlots.push_back (0);
+    slots.reserve ((size_t) (getNumTargets() * getNumSources()));
 
     globalScaleValue = createParameter (
         state, { globalScaleID, "Global Mod Scale", "%", { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f, valueTexts::percent });
@@ -140,12 +145,14 @@ void ModulationMatrix::takeDepths() noexcept
     const int numSources = getNumSources();
     anyTargetActive = false;
     depthsTaken = true;
+    slots.clear();
 
     for (size_t t = 0; t < active.size(); ++t)
     {
         const size_t row = t * (size_t) columns();
         int sourcesInUse = 0;
         float sum = 0.0f;
+        firstSlots[t] = (int) slots.size();
 
         for (int c = 0; c <= numSources; ++c)
         {
@@ -158,14 +165,19 @@ void ModulationMatrix::takeDepths() noexcept
                 sum += d;
                 if (d != 0.0f)
                     ++sourcesInUse;
+                if (d > 0.0f || d < 0.0f)
+                    slots.push_back ({ sources[(size_t) c].get(), std::abs (d), d < 0.0f });
             }
         }
 
         const bool scaled = depths[row + (size_t) numSources] != 0.0f;
         active[t] = sourcesInUse > 0 && scaled && globalScale > 0.0f;
         modulated[t] = scaled && sum != 0.0f;
+        scales[t] = depths[row + (size_t) numSources];
         anyTargetActive = anyTargetActive || active[t];
     }
+
+    firstSlots.back() = (int) slots.size();
 }
 
 void ModulationMatrix::splitSources() noexcept
@@ -183,29 +195,6 @@ void ModulationMatrix::splitSources() noexcept
 
         (feedsActiveTarget || source.getIsModulated() ? tickingSources : idleSources).push_back (&source);
     }
-}
-
-float ModulationMatrix::getModulationAmount (int targetIndex) const noexcept
-{
-    if (! juce::isPositiveAndBelow (targetIndex, (int) active.size()) || ! active[(size_t) targetIndex])
-        return 0.0f;
-
-    const size_t row = (size_t) targetIndex * (size_t) columns();
-    const int numSources = getNumSources();
-
-    float sum = 0.0f;
-    for (int s = 0; s < numSources; ++s)
-    {
-        const float d = depths[row + (size_t) s];
-        const float v = sources[(size_t) s]->getValue();
-
-        if (d > 0.0f)
-            sum += d * v;
-        else if (d < 0.0f)
-            sum += absDepths[row + (size_t) s] * (1.0f - v); // a negative depth inverts its source
-    }
-
-    return juce::jlimit (0.0f, 1.0f, sum * depths[row + (size_t) numSources] * globalScale);
 }
 
 float ModulationMatrix::getModulationAmount (const juce::String& targetID) const noexcept

@@ -64,8 +64,21 @@ public:
     {
         return juce::isPositiveAndBelow (targetIndex, (int) modulated.size()) && modulated[(size_t) targetIndex];
     }
-    /** The target's current modulation amount, 0..1. */
-    float getModulationAmount (int targetIndex) const noexcept;
+    /** The target's current modulation amount, 0..1: its sources' values by their depths (a
+        negative depth inverts its source), times the target's scale and the global scale. */
+    float getModulationAmount (int targetIndex) const noexcept
+    {
+        if (! juce::isPositiveAndBelow (targetIndex, (int) active.size()) || ! active[(size_t) targetIndex])
+            return 0.0f;
+
+        float sum = 0.0f;
+        const auto* slot = slots.data() + firstSlots[(size_t) targetIndex];
+        const auto* const end = slots.data() + firstSlots[(size_t) targetIndex + 1];
+        for (; slot != end; ++slot)
+            sum += slot->depth * (slot->inverted ? 1.0f - slot->source->getValue() : slot->source->getValue());
+
+        return juce::jlimit (0.0f, 1.0f, sum * scales[(size_t) targetIndex] * globalScale);
+    }
     float getModulationAmount (const juce::String& targetID) const noexcept;
     /** The span over which the target can move, 0..1, from the current raw depths (display). */
     float getModulationRange (int targetIndex) const noexcept;
@@ -110,6 +123,17 @@ private:
     std::vector<float> absDepths;
     std::vector<char> active;
     std::vector<char> modulated; // isTargetModulated's answers for this block
+    std::vector<float> scales; // each target's scale for this block
+
+    /** A source that reaches a target, with the size of its depth. */
+    struct Slot
+    {
+        const Modulator* source;
+        float depth;
+        bool inverted;
+    };
+    std::vector<Slot> slots; // this block's non-zero depths, target by target in source order
+    std::vector<int> firstSlots; // per target where its slots start, then the end of the last
     bool anyTargetActive = false;
     std::atomic<float>* globalScaleValue = nullptr;
     float globalScale = 1.0f;
