@@ -27,8 +27,15 @@ struct Ramp
         }
     }
 
+    /** numSamples advances; a ramp retargeted to where it stands only counts them down. */
     void advance (int numSamples) noexcept
     {
+        if (step == 0)
+        {
+            remaining = remaining > numSamples ? remaining - numSamples : 0;
+            return;
+        }
+
         for (int i = 0; i < numSamples && remaining > 0; ++i)
             advance();
     }

@@ -1,7 +1,10 @@
 // Sarovin's LV2 plug-in against a chain of Debian's own LV2 plug-ins doing the same kind of work
 // (swh-lv2: amPitchshift, comb_l and svf, one of each per channel), both through the same
 // in-memory lilv host in one run: 20 s of stereo noise at 48 kHz in blocks of 256 samples, the
-// median of several runs, printed in nanoseconds per stereo frame.
+// median of several runs, printed in nanoseconds per stereo frame. When valgrind is installed, it
+// runs itself again under callgrind over 2 s of the same input for each side and prints the
+// instructions per frame, which do not vary with the machine's load, and how many of Sarovin's
+// go to the LV2 wrapper rather than to the processor's processBlock.
 //   sarovin-lv2-benchmark [SAROVIN_BUNDLE_FOLDER] [RUNS]
 
 #include <lilv/lilv.h>
@@ -11,6 +14,7 @@
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -27,6 +32,8 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int seconds = 20;
 constexpr int frames = (int) sampleRate * seconds;
+constexpr int countedSeconds = 2; // under callgrind
+constexpr int countedFrames = (int) sampleRate * countedSeconds;
 
 const char* const sarovinUri = "http://corvalis-omber.com/plugins/sarovin";
 const char* const peerUris[] = { "http://plugin.org.uk/swh-plugins/amPitchshift",
@@ -124,6 +131,7 @@ public:
             lilv_node_free (node);
 
         eventInput = { { sizeof (LV2_Atom_Sequence_Body), urids (LV2_ATOM__Sequence) }, { 0, 0 } };
+        chunkType = urids (LV2_ATOM__Chunk);
         lilv_instance_activate (instance);
     }
 
@@ -147,7 +155,7 @@ public:
     void run (int samples)
     {
         for (auto& output : eventOutputs)
-            output->header = { sizeof (EventBuffer) - sizeof (LV2_Atom), urids (LV2_ATOM__Chunk) };
+            output->header = { sizeof (EventBuffer) - sizeof (LV2_Atom), chunkType };
         lilv_instance_run (instance, (uint32_t) samples);
     }
 
@@ -159,6 +167,7 @@ private:
     };
 
     UriMap& urids;
+    LV2_URID chunkType = 0; // looked up once: the host's own map is not what is measured
     LilvInstance* instance = nullptr;
     std::vector<uint32_t> audioInputs, audioOutputs;
     std::vector<float> controls;
@@ -167,6 +176,73 @@ private:
 };
 
 using Clock = std::chrono::steady_clock;
+
+/** The block loop that callgrind counts (its name is given to --toggle-collect). */
+template <typename Process>
+[[gnu::noinline]] void countedRun (Process&& process)
+{
+    for (int offset = 0; offset < countedFrames; offset += blockSize)
+        process (offset, std::min (blockSize, countedFrames - offset));
+}
+
+/** The output of a shell command, or empty. */
+std::string commandOutput (const std::string& command)
+{
+    std::string output;
+    if (auto* pipe = popen (command.c_str(), "r"))
+    {
+        std::array<char, 4096> chunk;
+        while (const auto n = fread (chunk.data(), 1, chunk.size(), pipe))
+            output.append (chunk.data(), n);
+        pclose (pipe);
+    }
+    return output;
+}
+
+/** The first number after label at the start of a line of text, or -1. */
+double numberAfter (const std::string& text, const std::string& label)
+{
+    const auto at = text.find (label);
+    if (at == std::string::npos)
+        return -1.0;
+    std::string digits;
+    for (auto i = at + label.size(); i < text.size() && text[i] != '\n' && text[i] != ' '; ++i)
+        if (text[i] != ',')
+            digits += text[i];
+    return digits.empty() ? -1.0 : std::atof (digits.c_str());
+}
+
+struct InstructionCounts
+{
+    double total = -1.0; // per frame
+    double processBlock = -1.0; // per frame, inside SarovinAudioProcessor::processBlock
+};
+
+/** Runs this program again under callgrind on one side and reads its counts. */
+InstructionCounts countInstructions (const std::string& self, const std::string& bundles, const char* side)
+{
+    char outName[] = "/tmp/sarovin-lv2-callgrind-XXXXXX";
+    const int fd = mkstemp (outName);
+    if (fd < 0)
+        return {};
+    close (fd);
+
+    InstructionCounts counts;
+    const std::string out = outName;
+    const auto run = "valgrind --tool=callgrind --callgrind-out-file='" + out
+                     + "' --collect-atstart=no '--toggle-collect=*countedRun*' '" + self + "' '" + bundles
+                     + "' --count " + side + " >/dev/null 2>&1";
+    if (std::system (run.c_str()) == 0)
+    {
+        const auto file = commandOutput ("cat '" + out + "'");
+        counts.total = numberAfter (file, "\ntotals: ") / countedFrames;
+        const auto annotated = commandOutput ("callgrind_annotate --inclusive=yes '" + out
+                                              + "' 2>/dev/null | grep -m 1 'SarovinAudioProcessor::processBlock'");
+        counts.processBlock = numberAfter (" " + annotated, " ") / countedFrames;
+    }
+    std::remove (out.c_str());
+    return counts;
+}
 
 /** Runs the input through the blocks of process and returns nanoseconds per stereo frame. */
 template <typename Process>
@@ -190,7 +266,9 @@ int main (int argc, char** argv)
     // lilv takes absolute folders only.
     const auto bundles =
         std::filesystem::absolute (argc > 1 ? argv[1] : "build/Sarovin_artefacts/Release/LV2").string();
-    const int runs = argc > 2 ? std::max (1, std::atoi (argv[2])) : 5;
+    const bool counting = argc > 3 && std::string (argv[2]) == "--count";
+    const std::string countedSide = counting ? argv[3] : "";
+    const int runs = argc > 2 && ! counting ? std::max (1, std::atoi (argv[2])) : 5;
     setenv ("LV2_PATH", (bundles + ":/usr/lib/lv2").c_str(), 1);
 
     // The world goes after the plug-ins, which unload their libraries through it.
@@ -235,26 +313,37 @@ int main (int argc, char** argv)
             channel.push_back (std::make_unique<Plugin> (world, uri, urid, features,
                                                          std::map<std::string, float> { { "filt_type", 1.0f } }));
 
+    const auto runSarovin = [&] (int offset, int samples) {
+        sarovin.connect ({ &left[(size_t) offset], &right[(size_t) offset] }, { outLeft.data(), outRight.data() });
+        sarovin.run (samples);
+    };
+    const auto runPeers = [&] (int offset, int samples) {
+        const float* inputs[2] = { &left[(size_t) offset], &right[(size_t) offset] };
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& chain = peers[c];
+            chain[0]->connect ({ const_cast<float*> (inputs[c]) }, { between[c][0].data() });
+            chain[1]->connect ({ between[c][0].data() }, { between[c][1].data() });
+            chain[2]->connect ({ between[c][1].data() }, { c == 0 ? outLeft.data() : outRight.data() });
+            for (auto& plugin : chain)
+                plugin->run (samples);
+        }
+    };
+
+    if (counting)
+    {
+        if (countedSide == "sarovin")
+            countedRun (runSarovin);
+        else
+            countedRun (runPeers);
+        return 0;
+    }
+
     std::vector<double> sarovinTimes, peerTimes;
     for (int run = 0; run < runs; ++run)
     {
-        sarovinTimes.push_back (timePerFrame ([&] (int offset, int samples) {
-            sarovin.connect ({ &left[(size_t) offset], &right[(size_t) offset] }, { outLeft.data(), outRight.data() });
-            sarovin.run (samples);
-        }));
-
-        peerTimes.push_back (timePerFrame ([&] (int offset, int samples) {
-            const float* inputs[2] = { &left[(size_t) offset], &right[(size_t) offset] };
-            for (int c = 0; c < 2; ++c)
-            {
-                auto& chain = peers[c];
-                chain[0]->connect ({ const_cast<float*> (inputs[c]) }, { between[c][0].data() });
-                chain[1]->connect ({ between[c][0].data() }, { between[c][1].data() });
-                chain[2]->connect ({ between[c][1].data() }, { c == 0 ? outLeft.data() : outRight.data() });
-                for (auto& plugin : chain)
-                    plugin->run (samples);
-            }
-        }));
+        sarovinTimes.push_back (timePerFrame (runSarovin));
+        peerTimes.push_back (timePerFrame (runPeers));
     }
 
     const double ours = median (sarovinTimes), theirs = median (peerTimes);
@@ -266,6 +355,22 @@ int main (int argc, char** argv)
     std::printf ("  swh-lv2 amPitchshift + comb_l + svf (x2)  %7.1f ns per stereo frame, %6.0fx real time\n", theirs,
                  realTime (theirs));
     std::printf ("  Sarovin / peer chain                      %7.2f (goal: at most 0.5)\n", ours / theirs);
+
+    if (std::system ("command -v valgrind >/dev/null 2>&1") != 0)
+    {
+        std::printf ("Instructions per frame: valgrind is not installed.\n");
+        return 0;
+    }
+
+    const auto self = std::filesystem::canonical ("/proc/self/exe").string();
+    const auto sarovinCounts = countInstructions (self, bundles, "sarovin");
+    const auto peerCounts = countInstructions (self, bundles, "peers");
+    std::printf ("Under callgrind, %d s of the same input, instructions per stereo frame:\n", countedSeconds);
+    std::printf ("  Sarovin                                   %7.0f, of which the LV2 wrapper %.0f (%.1f %%)\n",
+                 sarovinCounts.total, sarovinCounts.total - sarovinCounts.processBlock,
+                 100.0 * (sarovinCounts.total - sarovinCounts.processBlock) / sarovinCounts.total);
+    std::printf ("  swh-lv2 peer chain                        %7.0f\n", peerCounts.total);
+    std::printf ("  Sarovin / peer chain                      %7.2f\n", sarovinCounts.total / peerCounts.total);
 
     return 0;
 }
