@@ -7,11 +7,11 @@
 
 TEST (TanhApprox, StaysWithinItsStatedErrorEverywhere)
 {
-    // Dense over the whole curve, and across both branch points (1/16 and 19).
+    // Dense over the whole curve, across both branch points (1/16 and 19) and every piece.
     double worst = 0.0;
     for (double x = -25.0; x <= 25.0; x += 1.0e-4)
         worst = std::max (worst, std::abs (crv::tanhApprox (x) - std::tanh (x)));
-    EXPECT_LT (worst, 1.0e-11);
+    EXPECT_LT (worst, 1.0e-13);
 
     // Quiet signals keep their small-signal gain: relative error, down to the tiniest values.
     for (double x = 1.0e-300; x < 1.0; x *= 1.5)
