@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,6 +300,8 @@ TEST_F (VstAbiTest, ProcessesAStereoPhraseAsEveryBuildDoes)
             if (std::abs (output[i] - reference[i]) > std::abs (output[worst] - reference[worst]))
                 worst = i;
 
+        std::cout << "Peak difference from the reference build: " << std::abs (output[worst] - reference[worst])
+                  << std::endl;
         EXPECT_NEAR (output[worst], reference[worst], 1.0e-4f)
             << "sample " << worst % numFrames << " of channel " << worst / numFrames;
     }
