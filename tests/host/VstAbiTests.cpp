@@ -294,7 +294,8 @@ TEST_F (VstAbiTest, ProcessesAStereoPhraseAsEveryBuildDoes)
         const auto reference = readSamples (file);
         ASSERT_EQ (reference.size(), output.size()) << file;
 
-        // Each build's maths library rounds a little differently; the feedback paths carry it on.
+        // Within the reference renders' tolerance: each build's maths library may round a little
+        // differently, and the feedback paths carry it on (measured: no difference at all).
         size_t worst = 0;
         for (size_t i = 0; i < output.size(); ++i)
             if (std::abs (output[i] - reference[i]) > std::abs (output[worst] - reference[worst]))
@@ -302,7 +303,7 @@ TEST_F (VstAbiTest, ProcessesAStereoPhraseAsEveryBuildDoes)
 
         std::cout << "Peak difference from the reference build: " << std::abs (output[worst] - reference[worst])
                   << std::endl;
-        EXPECT_NEAR (output[worst], reference[worst], 1.0e-4f)
+        EXPECT_NEAR (output[worst], reference[worst], 1.0e-5f)
             << "sample " << worst % numFrames << " of channel " << worst / numFrames;
     }
 }
