@@ -92,6 +92,104 @@ void PitchShifterVoice::setWindowLength (double sampleRate, double sizeMs) noexc
     }
 }
 
+/** Where the taps read in one frame and how loud: the sample before each read position, the one
+    after it, the position's fraction between them and the tap's window gain. */
+struct PitchShifterVoice::TapReads
+{
+    int index[numTaps];
+    int next[numTaps];
+    double frac[numTaps];
+    double gain[numTaps];
+};
+
+forcedinline void PitchShifterVoice::findTaps (const TapFrame& frame, double readPhase, int writeIndex,
+                                               TapReads& reads) noexcept
+{
+    for (int k = 0; k < numTaps; ++k)
+    {
+        double pos = readPhase + frame.taps[k];
+        if (pos >= frame.length)
+            pos -= frame.length;
+
+        const int i = (int) pos;
+        reads.index[k] = i;
+        reads.frac[k] = pos - i;
+        reads.next[k] = i < frame.lastInterpIndex ? i + 1 : 0;
+
+        // For an integer distance, (int) (distance + length) is distance + floor (length)
+        // whenever that is not negative; it is only negative for a frame after the window has
+        // shrunk.
+        int distance = i - writeIndex;
+        if (distance < 0)
+            distance = distance + frame.wholeLength >= 0 ? distance + frame.wholeLength
+                                                         : wrapDistance (distance, frame.length);
+
+        // The scale holds the table size, a power of two, so the product rounds as
+        // distance / length * windowSize does.
+        const int windowIndex = std::min ((int) (distance * frame.indexScale), windowSize - 1);
+        reads.gain[k] = frame.window[(size_t) windowIndex];
+    }
+}
+
+#if SAROVIN_PITCH_TAPS_SSE2
+// The same steps for the four taps in SSE2 lanes: the same operations on the same values, so the
+// same results, bit for bit.
+forcedinline void PitchShifterVoice::findTapsInLanes (const TapFrame& frame, double readPhase, int writeIndex,
+                                                      TapReads& reads) noexcept
+{
+    const __m128d length = _mm_set1_pd (frame.length);
+    const __m128d phase = _mm_set1_pd (readPhase);
+
+    __m128d pos01 = _mm_add_pd (phase, _mm_loadu_pd (frame.taps));
+    __m128d pos23 = _mm_add_pd (phase, _mm_loadu_pd (frame.taps + 2));
+    pos01 = _mm_sub_pd (pos01, _mm_and_pd (_mm_cmpge_pd (pos01, length), length));
+    pos23 = _mm_sub_pd (pos23, _mm_and_pd (_mm_cmpge_pd (pos23, length), length));
+
+    const __m128i i01 = _mm_cvttpd_epi32 (pos01);
+    const __m128i i23 = _mm_cvttpd_epi32 (pos23);
+    _mm_storeu_pd (reads.frac, _mm_sub_pd (pos01, _mm_cvtepi32_pd (i01)));
+    _mm_storeu_pd (reads.frac + 2, _mm_sub_pd (pos23, _mm_cvtepi32_pd (i23)));
+
+    const __m128i index = _mm_unpacklo_epi64 (i01, i23);
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (reads.index), index);
+
+    const __m128i interpolates = _mm_cmplt_epi32 (index, _mm_set1_epi32 (frame.lastInterpIndex));
+    const __m128i next = _mm_and_si128 (_mm_add_epi32 (index, _mm_set1_epi32 (1)), interpolates);
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (reads.next), next);
+
+    __m128i distance = _mm_sub_epi32 (index, _mm_set1_epi32 (writeIndex));
+    const __m128i behind = _mm_srai_epi32 (distance, 31);
+    distance = _mm_add_epi32 (distance, _mm_and_si128 (behind, _mm_set1_epi32 (frame.wholeLength)));
+
+    if (_mm_movemask_epi8 (_mm_cmplt_epi32 (distance, _mm_setzero_si128())) != 0)
+    {
+        // A frame after the window has shrunk: the slow wrap, tap by tap.
+        alignas (16) int distances[numTaps];
+        for (int k = 0; k < numTaps; ++k)
+        {
+            distances[k] = reads.index[k] - writeIndex;
+            if (distances[k] < 0)
+                distances[k] = distances[k] + frame.wholeLength >= 0 ? distances[k] + frame.wholeLength
+                                                                     : wrapDistance (distances[k], frame.length);
+        }
+        distance = _mm_load_si128 (reinterpret_cast<const __m128i*> (distances));
+    }
+
+    const __m128d scale = _mm_set1_pd (frame.indexScale);
+    const __m128i w01 = _mm_cvttpd_epi32 (_mm_mul_pd (_mm_cvtepi32_pd (distance), scale));
+    const __m128i w23 = _mm_cvttpd_epi32 (_mm_mul_pd (_mm_cvtepi32_pd (_mm_srli_si128 (distance, 8)), scale));
+    __m128i windowIndex = _mm_unpacklo_epi64 (w01, w23);
+    const __m128i last = _mm_set1_epi32 (windowSize - 1);
+    const __m128i beyond = _mm_cmpgt_epi32 (windowIndex, last);
+    windowIndex = _mm_or_si128 (_mm_andnot_si128 (beyond, windowIndex), _mm_and_si128 (beyond, last));
+
+    alignas (16) int windowIndices[numTaps];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (windowIndices), windowIndex);
+    for (int k = 0; k < numTaps; ++k)
+        reads.gain[k] = frame.window[(size_t) windowIndices[k]];
+}
+#endif
+
 template <std::size_t numVoices, typename Input, typename Output>
 forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int numFrames, double feedback,
                                           Input&& input, Output&& output) noexcept
@@ -99,14 +197,10 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
     // The state is held in locals for the block: the stores could otherwise overwrite it as far
     // as the compiler knows, and it would be read back from memory for every tap.
     const PitchShifterVoice& lead = *voices[0];
-    const double length = lead.windowLength;
+    TapFrame frame { {},         lead.windowLength, lead.windowIndexScale, lead.wholeWindowLength, lead.lastInterpIndex,
+                     lead.window };
+    std::copy (std::begin (lead.tapPositions), std::end (lead.tapPositions), frame.taps);
     const double ratio = lead.ratio;
-    const double indexScale = lead.windowIndexScale;
-    const int wholeLength = lead.wholeWindowLength;
-    const int lastInterpIndex = lead.lastInterpIndex;
-    const double* const window = lead.window;
-    double taps[numTaps];
-    std::copy (std::begin (lead.tapPositions), std::end (lead.tapPositions), taps);
     double readPhase = lead.readPhase;
     int writeIndex = lead.writeIndex;
 
@@ -119,50 +213,36 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
 
     for (int n = 0; n < numFrames; ++n)
     {
-        double sums[numVoices] {};
-
-        for (int k = 0; k < numTaps; ++k)
-        {
-            double pos = readPhase + taps[k];
-            if (pos >= length)
-                pos -= length;
-
-            const int i = (int) pos;
-            const double frac = pos - i;
-            const int nextIndex = i < lastInterpIndex ? i + 1 : 0;
-
-            // For an integer distance, (int) (distance + length) is distance + floor (length)
-            // whenever that is not negative; it is only negative for a frame after the window
-            // has shrunk.
-            int distance = i - writeIndex;
-            if (distance < 0)
-                distance = distance + wholeLength >= 0 ? distance + wholeLength : wrapDistance (distance, length);
-
-            // The scale holds the table size, a power of two, so the product rounds as
-            // distance / length * windowSize does.
-            const int windowIndex = std::min ((int) (distance * indexScale), windowSize - 1);
-            const double gain = window[(size_t) windowIndex];
-
-            for (std::size_t v = 0; v < numVoices; ++v)
-            {
-                const double* store = stores[v];
-                const double s = store[(size_t) i] + (store[(size_t) nextIndex] - store[(size_t) i]) * frac;
-                sums[v] += s * gain;
-            }
-        }
+        TapReads reads;
+#if SAROVIN_PITCH_TAPS_SSE2
+        // The per-sample path keeps the plain form, which the block form is checked against.
+        if constexpr (numVoices > 1)
+            findTapsInLanes (frame, readPhase, writeIndex, reads);
+        else
+#endif
+            findTaps (frame, readPhase, writeIndex, reads);
 
         readPhase += ratio;
-        while (readPhase >= length) // once, unless the window is shorter than the ratio
-            readPhase -= length;
+        while (readPhase >= frame.length) // once, unless the window is shorter than the ratio
+            readPhase -= frame.length;
 
         for (std::size_t v = 0; v < numVoices; ++v)
         {
-            const double wet = sums[v] * 0.45;
+            const double* store = stores[v];
+            double sum = 0.0;
+            for (int k = 0; k < numTaps; ++k)
+            {
+                const double before = store[(size_t) reads.index[k]];
+                const double s = before + (store[(size_t) reads.next[k]] - before) * reads.frac[k];
+                sum += s * reads.gain[k];
+            }
+
+            const double wet = sum * 0.45;
             stores[v][(size_t) writeIndex] = input (n, v) + std::clamp (wet * feedback, -1.0, 1.0);
             output (n, v, wet);
         }
 
-        if (++writeIndex >= length)
+        if (++writeIndex >= frame.length)
             writeIndex = 0;
     }
 

@@ -3,6 +3,13 @@
 #include <cstddef>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define SAROVIN_PITCH_TAPS_SSE2 1
+#else
+#define SAROVIN_PITCH_TAPS_SSE2 0
+#endif
+
 namespace crv
 {
 
@@ -40,6 +47,23 @@ public:
     double getRatio() const noexcept { return ratio; }
 
 private:
+    /** What the taps need of the voice for a block. */
+    struct TapFrame
+    {
+        double taps[numTaps];
+        double length;
+        double indexScale;
+        int wholeLength;
+        int lastInterpIndex;
+        const double* window;
+    };
+    struct TapReads;
+
+    static void findTaps (const TapFrame& frame, double readPhase, int writeIndex, TapReads& reads) noexcept;
+#if SAROVIN_PITCH_TAPS_SSE2
+    static void findTapsInLanes (const TapFrame& frame, double readPhase, int writeIndex, TapReads& reads) noexcept;
+#endif
+
     /** numFrames frames through numVoices voices in lockstep (the first one's taps lead): input
         (frame, voice) gives each sample to store, output (frame, voice, wet) takes the result. */
     template <std::size_t numVoices, typename Input, typename Output>
