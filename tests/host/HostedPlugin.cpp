@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace testing_helpers
 {
 
@@ -51,6 +53,12 @@ std::unique_ptr<juce::AudioPluginFormat> makeFormat (const FormatCase& c)
 
 HostedPlugin::HostedPlugin (const FormatCase& binary) : format (makeFormat (binary))
 {
+    // The host ignores SIGPIPE, as long-running programs generally do: the class library's Linux
+    // message queue writes to its socket without MSG_NOSIGNAL, and when the last instance of a
+    // plug-in shuts its queue down while another thread still posts to it, the write
+    // would end the host instead of failing.
+    std::signal (SIGPIPE, SIG_IGN);
+
     const auto location = hostLocation (binary);
     juce::String identifier = location.getFullPathName();
 
