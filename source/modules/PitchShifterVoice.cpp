@@ -40,6 +40,17 @@ int wrapDistance (int distance, double length) noexcept
     return distance;
 }
 
+/** How far a read index lies behind the write position, within the window. For an integer
+    distance, (int) (distance + length) is distance + floor (length) whenever that is not
+    negative; it is only negative for a frame after the window has shrunk. */
+inline int distanceBehind (int index, int writeIndex, int wholeLength, double length) noexcept
+{
+    const int distance = index - writeIndex;
+    if (distance >= 0)
+        return distance;
+    return distance + wholeLength >= 0 ? distance + wholeLength : wrapDistance (distance, length);
+}
+
 const SharedTables& sharedTables()
 {
     static const SharedTables tables;
@@ -116,13 +127,7 @@ forcedinline void PitchShifterVoice::findTaps (const TapFrame& frame, double rea
         reads.frac[k] = pos - i;
         reads.next[k] = i < frame.lastInterpIndex ? i + 1 : 0;
 
-        // For an integer distance, (int) (distance + length) is distance + floor (length)
-        // whenever that is not negative; it is only negative for a frame after the window has
-        // shrunk.
-        int distance = i - writeIndex;
-        if (distance < 0)
-            distance = distance + frame.wholeLength >= 0 ? distance + frame.wholeLength
-                                                         : wrapDistance (distance, frame.length);
+        const int distance = distanceBehind (i, writeIndex, frame.wholeLength, frame.length);
 
         // The scale holds the table size, a power of two, so the product rounds as
         // distance / length * windowSize does.
@@ -167,10 +172,7 @@ forcedinline void PitchShifterVoice::findTapsInLanes (const TapFrame& frame, dou
         alignas (16) int distances[numTaps];
         for (int k = 0; k < numTaps; ++k)
         {
-            distances[k] = reads.index[k] - writeIndex;
-            if (distances[k] < 0)
-                distances[k] = distances[k] + frame.wholeLength >= 0 ? distances[k] + frame.wholeLength
-                                                                     : wrapDistance (distances[k], frame.length);
+            distances[k] = distanceBehind (reads.index[k], writeIndex, frame.wholeLength, frame.length);
         }
         distance = _mm_load_si128 (reinterpret_cast<const __m128i*> (distances));
     }
