@@ -48,9 +48,8 @@ std::unique_ptr<SarovinAudioProcessor> makeProcessor()
     return processor;
 }
 
-void processAndCheck (SarovinAudioProcessor& processor, int blocks, const juce::MidiBuffer& midi)
+void processAndCheck (SarovinAudioProcessor& processor, int blocks, const juce::MidiBuffer& midi, int blockSize)
 {
-    constexpr int blockSize = 128;
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer blockMidi (midi);
 

@@ -29,9 +29,10 @@ inline void expect (bool condition, const char* expectation)
 /** A processor prepared at 44.1 kHz with blocks of 256 samples and every chain on. */
 std::unique_ptr<SarovinAudioProcessor> makeProcessor();
 
-/** Runs blocks of 128 samples of a bounded test signal, with the given MIDI in the first; aborts when an output
-    sample is not finite or beyond outputBound. */
-void processAndCheck (SarovinAudioProcessor& processor, int blocks, const juce::MidiBuffer& midi = {});
+/** Runs blocks (of 128 samples unless told) of a bounded test signal, with the given MIDI in the first; aborts
+    when an output sample is not finite or beyond outputBound. */
+void processAndCheck (SarovinAudioProcessor& processor, int blocks, const juce::MidiBuffer& midi = {},
+                      int blockSize = 128);
 
 /** What a restore can change: every parameter value, the CC map and the preset name. Compared
     before and after a rejected input. */

@@ -9,6 +9,7 @@
 #include "persistence/PresetLibrary.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -19,7 +20,10 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 namespace
 {
+// Short blocks: the race between the audio thread's program changes and the recalls needs many
+// block boundaries, not much audio.
 constexpr int audioBlocks = 24;
+constexpr int audioBlockSize = 16;
 
 SarovinAudioProcessor& processorWithPresets()
 {
@@ -40,8 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     fuzzed.replaceWithData (data, size);
 
     // The listing is read when a preset is saved into the MIDI folder: a fresh save re-lists it.
-    processor.getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("b-valid"));
-    // An empty input leaves no file (writing nothing deletes it).
+    // An empty input leaves no file (writing nothing deletes it), so the listing changes only
+    // when the input's emptiness does.
+    static std::optional<bool> listedWithFuzzedFile;
+    if (listedWithFuzzedFile != fuzzed.existsAsFile())
+    {
+        processor.getPresets().saveAs (crv::presets::getMidiPresetsFolder().getChildFile ("b-valid"));
+        listedWithFuzzedFile = fuzzed.existsAsFile();
+    }
+
     fuzzing::expect (processor.getPresets().getMidiPresetFiles().size() == (fuzzed.existsAsFile() ? 2 : 1),
                      "the MIDI presets are listed");
 
@@ -59,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         {
             juce::MidiBuffer midi;
             const int program = size > 0 ? (data[(size_t) block % size] >> 7) : block % 2;
-            midi.addEvent (juce::MidiMessage::programChange (1, program), block % 128);
-            fuzzing::processAndCheck (processor, 1, midi);
+            midi.addEvent (juce::MidiMessage::programChange (1, program), block % audioBlockSize);
+            fuzzing::processAndCheck (processor, 1, midi, audioBlockSize);
         }
         audioDone = true;
     });
@@ -73,6 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     audio.join();
     processor.getPresets().recallPendingProgramChange (true);
-    fuzzing::processAndCheck (processor, 2);
+    fuzzing::processAndCheck (processor, 2, {}, audioBlockSize);
     return 0;
 }
