@@ -15,7 +15,7 @@ void ModulatableUnit::startBlock()
 {
     isModulated = false;
 
-    if (matrix == nullptr)
+    if (matrix == nullptr || ! matrix->hasModulatedTargets())
         return;
 
     for (auto targetIndex : targetIndices)

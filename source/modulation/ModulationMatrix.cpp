@@ -20,6 +20,11 @@ ModulationMatrix::ModulationMatrix (juce::AudioProcessorValueTreeState& paramete
 
 ModulationMatrix::~ModulationMatrix()
 {
+    if (! depthValues.empty())
+        for (int t = 0; t < getNumTargets(); ++t)
+            for (int c = 0; c < columns(); ++c)
+                state.removeParameterListener (getSlotID (t, c), &depthChanges);
+
     while (! sources.empty())
         sources.pop_back();
 }
@@ -87,6 +92,7 @@ void ModulationMatrix::createMatrixParameters()
                                                   isScale ? 100.0f : 0.0f,
                                                   valueTexts::percent });
             depthValues.push_back (raw);
+            state.addParameterListener (id, &depthChanges);
             rawDepths.push_back (raw->load());
             depths.push_back (rawDepths.back() * 0.01f);
             absDepths.push_back (std::abs (depths.back()));
@@ -114,19 +120,26 @@ void ModulationMatrix::prepareToPlay (double newSampleRate, int samplesPerBlock)
 void ModulationMatrix::prepareBlock()
 {
     // The depths are taken afresh only when one of them or the global scale has moved since the
-    // last block; most blocks find them as they were, and then only the sources start.
+    // last block; most blocks find them as they were, and then only the sources start. The depths
+    // are read only when their parameters have reported a change since the last reading.
     const float scale = globalScaleValue != nullptr ? globalScaleValue->load (std::memory_order_relaxed) * 0.01f
                                                     : globalScale;
     bool changed = ! depthsTaken || scale != globalScale;
     globalScale = scale;
 
-    for (size_t i = 0; i < depthValues.size(); ++i)
+    const auto depthChangeCount = depthChanges.count.load (std::memory_order_acquire);
+    if (! depthsTaken || depthChangeCount != depthChangesRead)
     {
-        const float raw = depthValues[i]->load (std::memory_order_relaxed);
-        if (raw != rawDepths[i])
+        depthChangesRead = depthChangeCount;
+
+        for (size_t i = 0; i < depthValues.size(); ++i)
         {
-            rawDepths[i] = raw;
-            changed = true;
+            const float raw = depthValues[i]->load (std::memory_order_relaxed);
+            if (raw != rawDepths[i])
+            {
+                rawDepths[i] = raw;
+                changed = true;
+            }
         }
     }
 
@@ -144,6 +157,7 @@ void ModulationMatrix::takeDepths() noexcept
 {
     const int numSources = getNumSources();
     anyTargetActive = false;
+    anyTargetModulated = false;
     depthsTaken = true;
     slots.clear();
 
@@ -175,6 +189,7 @@ void ModulationMatrix::takeDepths() noexcept
         modulated[t] = scaled && sum != 0.0f;
         scales[t] = depths[row + (size_t) numSources];
         anyTargetActive = anyTargetActive || active[t];
+        anyTargetModulated = anyTargetModulated || modulated[t];
     }
 
     firstSlots.back() = (int) slots.size();

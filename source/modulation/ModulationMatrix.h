@@ -2,6 +2,8 @@
 
 #include "Modulator.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace crv
@@ -59,6 +61,8 @@ public:
 
     /** True when this block's modulation reaches at least one target. */
     bool hasActiveTargets() const noexcept { return anyTargetActive; }
+    /** True when isTargetModulated is true for at least one target. */
+    bool hasModulatedTargets() const noexcept { return anyTargetModulated; }
     /** True when the target's scale is not 0 and its signed source depths do not cancel. */
     bool isTargetModulated (int targetIndex) const noexcept
     {
@@ -115,8 +119,22 @@ private:
     std::vector<Modulator*> tickingSources, idleSources; // this block's split, in source order
     juce::StringArray targetIDs;
 
+    /** Counts the changes of the depth parameters, on whichever thread sets them (the value is
+        stored before the count moves), so that a block sees at a glance whether any moved. */
+    struct DepthChangeCounter : juce::AudioProcessorValueTreeState::Listener
+    {
+        void parameterChanged (const juce::String&, float) override
+        {
+            count.fetch_add (1, std::memory_order_release);
+        }
+
+        std::atomic<std::uint32_t> count { 0 };
+    };
+
     // Per target, numSources depths then the scale: raw values, and this block's copies (x 0.01).
     std::vector<std::atomic<float>*> depthValues;
+    DepthChangeCounter depthChanges;
+    std::uint32_t depthChangesRead = 0;
     std::vector<float> rawDepths; // as last read, to notice a change
     bool depthsTaken = false;
     std::vector<float> depths;
@@ -135,6 +153,7 @@ private:
     std::vector<Slot> slots; // this block's non-zero depths, target by target in source order
     std::vector<int> firstSlots; // per target where its slots start, then the end of the last
     bool anyTargetActive = false;
+    bool anyTargetModulated = false;
     std::atomic<float>* globalScaleValue = nullptr;
     float globalScale = 1.0f;
     bool hostIsLive = false;

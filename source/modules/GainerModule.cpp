@@ -39,7 +39,13 @@ void GainerModule::prepareToPlay (double newSampleRate, int)
 void GainerModule::startBlock()
 {
     gainRamp.setTarget (gainValue->load (std::memory_order_relaxed), rampLength);
-    gain = juce::Decibels::decibelsToGain (gainRamp.current);
+
+    // The factor changes only while the gain glides, or after a modulated block left another.
+    if (gainRamp.current != gainFor)
+    {
+        gainFor = gainRamp.current;
+        gain = juce::Decibels::decibelsToGain (gainRamp.current);
+    }
     AudioEffectModule::startBlock();
 }
 
@@ -53,6 +59,7 @@ void GainerModule::tick()
     const float g = juce::Decibels::decibelsToGain (gainValue->load (std::memory_order_relaxed));
     const float amount = matrix->getModulationAmount (targetIndices.front());
     gain = towardsTop (g, 1.0f, amount);
+    gainFor = std::numeric_limits<float>::quiet_NaN();
 }
 
 float GainerModule::processSample (float sample, int) { return sample * gain; }

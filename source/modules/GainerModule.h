@@ -5,6 +5,8 @@
 #include "core/ParameterRamp.h"
 #include "core/SampleTime.h"
 
+#include <limits>
+
 namespace crv
 {
 
@@ -33,6 +35,7 @@ private:
     ParameterRamp gainRamp;
     int rampLength = (int) msToSamples (sampleRate, controlGlideMs);
     float gain = 1.0f;
+    float gainFor = std::numeric_limits<float>::quiet_NaN(); // the dB value gain was last worked out from
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainerModule)
 };

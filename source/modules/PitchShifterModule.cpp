@@ -82,6 +82,11 @@ void PitchShifterModule::setSemitones (int newSemitones) noexcept
 
 void PitchShifterModule::setMix (float newMix) noexcept
 {
+    // The gains follow the mix: a mix that has not moved keeps them.
+    if (newMix == mix && gainsFollowMix)
+        return;
+
+    gainsFollowMix = true;
     mix = newMix;
     wetGain = cosApprox (mixAngle (1.0f - mix));
     dryGain = cosApprox (mixAngle (mix));

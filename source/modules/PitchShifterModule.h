@@ -48,6 +48,7 @@ private:
     float feedback = 0.0f;
     float mix = 1.0f;
     float wetGain = 1.0f, dryGain = cosApprox (mixAngle (1.0f)); // constant-power weights of mix
+    bool gainsFollowMix = false; // whether setMix has set the gains from mix
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchShifterModule)
 };

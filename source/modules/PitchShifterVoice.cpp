@@ -65,6 +65,7 @@ PitchShifterVoice::PitchShifterVoice()
 void PitchShifterVoice::prepare (double sampleRate)
 {
     buffer.assign ((size_t) (sampleRate * 0.4), 0.0);
+    lengthSetFor = {}; // the store's size bounds the length
 
     // A window longer than the new store would read past its end until the next block.
     if (windowLength > (double) buffer.size() - 1.0)
@@ -83,6 +84,11 @@ void PitchShifterVoice::reset() noexcept
 
 void PitchShifterVoice::setWindowLength (double sampleRate, double sizeMs) noexcept
 {
+    // Most blocks ask for the length they already have.
+    if (sizeMs == lengthSetFor.sizeMs && sampleRate == lengthSetFor.sampleRate)
+        return;
+
+    lengthSetFor = { sampleRate, sizeMs };
     const double previous = windowLength;
 
     double length = msToSamples (sampleRate, sizeMs);

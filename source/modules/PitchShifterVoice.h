@@ -77,6 +77,10 @@ private:
     int writeIndex = 0;
     double readPhase = 0.0;
     double windowLength = 0.0;
+    struct LengthRequest
+    {
+        double sampleRate = 0.0, sizeMs = -1.0;
+    } lengthSetFor; // what setWindowLength last worked from
     double windowIndexScale = 0.0; // windowSize / windowLength
     int wholeWindowLength = 0;
     int lastInterpIndex = 0;

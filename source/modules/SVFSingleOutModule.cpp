@@ -78,6 +78,12 @@ double SVFSingleOutModule::qForResonance (double resonancePercent) noexcept
 
 void SVFSingleOutModule::updateCoefficients (double cutoff, double resonance) noexcept
 {
+    // Most blocks, and a modulation that holds still, ask for the coefficients already set.
+    if (cutoff == coefficientsFor.cutoff && resonance == coefficientsFor.resonance
+        && sampleRate == coefficientsFor.sampleRate)
+        return;
+
+    coefficientsFor = { cutoff, resonance, sampleRate };
     const double damping = 1.0 / (2.0 * qForResonance (resonance));
     const double limitedCutoff = std::min (cutoff, maxCutoffPerSampleRate * sampleRate);
     const double g = std::tan (juce::MathConstants<double>::twoPi * limitedCutoff * (0.5 * samplePeriod));

@@ -59,6 +59,10 @@ private:
     void processPair (float* left, float* right, int numSamples) noexcept;
 
     std::vector<State> states;
+    struct CoefficientRequest
+    {
+        double cutoff = -1.0, resonance = -1.0, sampleRate = 0.0;
+    } coefficientsFor; // what the states' coefficients were last worked out from
     std::atomic<float>* modeValue = nullptr;
     std::atomic<float>* cutoffValue = nullptr;
     std::atomic<float>* resonanceValue = nullptr;

@@ -91,6 +91,11 @@ void SimpleDelayModule::setDelayTime (float milliseconds) noexcept
 
 void SimpleDelayModule::setMix (float newMix) noexcept
 {
+    // The gains follow the mix: a mix that has not moved keeps them.
+    if (newMix == mix && gainsFollowMix)
+        return;
+
+    gainsFollowMix = true;
     mix = newMix;
     wetGain = cosApprox (mixAngle (1.0f - mix));
     dryGain = cosApprox (mixAngle (mix));

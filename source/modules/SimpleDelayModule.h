@@ -49,6 +49,7 @@ private:
     float feedback = 0.0f;
     float mix = 0.0f;
     float wetGain = cosApprox (mixAngle (1.0f)), dryGain = 1.0f; // constant-power weights of mix
+    bool gainsFollowMix = false; // whether setMix has set the gains from mix
     bool syncOn = false;
     bool pingPongOn = false;
     float lastInputLeft = 0.0f, lastInputRight = 0.0f;

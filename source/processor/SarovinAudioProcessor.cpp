@@ -381,7 +381,13 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     filter->startBlock();
 
     outputGainRamp.setTarget (outputGainValue->load (std::memory_order_relaxed), rampLength);
-    const float gain = outputGainRamp.current > -100.0f ? std::pow (10.0f, outputGainRamp.current * 0.05f) : 0.0f;
+    // The gain in dB is taken per block; its factor changes only while it glides.
+    if (outputGainRamp.current != outputGainFactorFor)
+    {
+        outputGainFactorFor = outputGainRamp.current;
+        outputGainFactor = outputGainRamp.current > -100.0f ? std::pow (10.0f, outputGainRamp.current * 0.05f) : 0.0f;
+    }
+    const float gain = outputGainFactor;
 
     const float dryWetTarget = dryWetValue->load (std::memory_order_relaxed);
     dryWetRamp.setTarget (dryWetTarget, rampLength);

@@ -18,6 +18,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <limits>
+
 /** The plug-in instance a host talks to. Builds the whole parameter tree, the modulation matrix,
     the three effect chains, the filter and the DC blocker; runs them per block on the audio
     thread. Host state goes through a StateChunk, preset actions through the PresetController;
@@ -176,6 +178,8 @@ private:
     double currentSampleRate = 44100.0;
     crv::ParameterRamp dryWetRamp { 100.0f, 0.0f, 0 };
     crv::ParameterRamp outputGainRamp { 0.0f, 0.0f, 0 };
+    float outputGainFactorFor = std::numeric_limits<float>::quiet_NaN(); // the dB value outputGainFactor is of
+    float outputGainFactor = 1.0f;
     int rampLength = 10;
     crv::TempoInfo tempo;
     int scopeCounter = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace testing_helpers;
 
 namespace
@@ -83,6 +85,67 @@ INSTANTIATE_TEST_SUITE_P (
                                     0.5f * 0.6f + 0.5f * 0.8f,
                                     false }),
     [] (const auto& testCase) { return "case" + std::to_string (testCase.index); });
+
+TEST (ModulationMatrix, ADepthChangedBetweenBlocksCountsFromTheNextBlock)
+{
+    // Every way a depth or scale can move after the matrix has read them once.
+    struct Change
+    {
+        const char* what;
+        std::function<void (SarovinAudioProcessor&)> apply;
+        float amount; // of Delay_1_Time afterwards
+    };
+    const auto savedWithDepth = [] {
+        SarovinAudioProcessor source;
+        setParameter (source, "Macro_1_Offset", 70.0f);
+        setParameter (source, "Matrix_Macro_1_to_Delay_1_Time", 100.0f);
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        return state;
+    }();
+    const std::vector<Change> changes {
+        { "host sets the depth", [] (auto& p) { setParameter (p, "Matrix_Macro_1_to_Delay_1_Time", 100.0f); }, 0.7f },
+        { "host sets the value without a notification",
+          [] (auto& p) {
+              auto& depth = parameter (p, "Matrix_Macro_1_to_Delay_1_Time");
+              depth.setValue (depth.convertTo0to1 (-50.0f));
+          },
+          0.15f },
+        { "a saved state is restored",
+          [&] (auto& p) { p.setStateInformation (savedWithDepth.getData(), (int) savedWithDepth.getSize()); },
+          0.7f },
+        { "the target's scale moves",
+          [] (auto& p) {
+              setParameter (p, "Matrix_Macro_1_to_Delay_1_Time", 100.0f);
+              p.getMatrix().prepareBlock();
+              setParameter (p, "Matrix_Delay_1_Time_Global_Scale", 50.0f);
+          },
+          0.35f },
+        { "the depths are reset",
+          [] (auto& p) {
+              setParameter (p, "Matrix_Macro_1_to_Delay_1_Time", 100.0f);
+              p.getMatrix().prepareBlock();
+              p.getMatrix().resetDepths();
+          },
+          0.0f },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.what);
+        SarovinAudioProcessor processor;
+        setParameter (processor, "Macro_1_Offset", 70.0f);
+        auto& matrix = processor.getMatrix();
+        const int target = matrix.getTargetIndex ("Delay_1_Time");
+        matrix.prepareBlock();
+
+        change.apply (processor);
+        matrix.prepareBlock();
+        matrix.tickSources();
+        EXPECT_NEAR (matrix.getModulationAmount (target), change.amount, 1.0e-6f);
+        EXPECT_EQ (matrix.isTargetModulated (target), change.amount != 0.0f);
+    }
+}
 
 TEST (ModulationMatrix, RangeIsPublishedForTheEditorAfterEachBlock)
 {
