@@ -66,7 +66,18 @@ float GainerModule::processSample (float sample, int) { return sample * gain; }
 
 void GainerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    processFrames (*this, buffer, numSamples);
+    if (isModulated)
+    {
+        processFrames (*this, buffer, numSamples);
+        return;
+    }
+
+    // Unmodulated, the factor holds for the whole block; only the glide's position moves.
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+    for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), numChannels); ++ch)
+        juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), gain, numSamples);
+
+    gainRamp.advance (numSamples);
 }
 
 } // namespace crv

@@ -63,7 +63,19 @@ float PannerModule::processSample (float sample, int channel) { return sample * 
 
 void PannerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    processFrames (*this, buffer, numSamples);
+    if (isModulated)
+    {
+        processFrames (*this, buffer, numSamples);
+        return;
+    }
+
+    // Unmodulated, the two gains hold for the whole block; only the glide's position moves.
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+    for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), numChannels); ++ch)
+        juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), ch == 0 ? leftGain : rightGain,
+                                               numSamples);
+
+    panRamp.advance (numSamples);
 }
 
 } // namespace crv
