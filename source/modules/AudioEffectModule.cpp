@@ -8,6 +8,13 @@ AudioEffectModule::AudioEffectModule (const juce::String& instanceName, int chan
 {}
 
 void AudioEffectModule::tick() {}
+
+void AudioEffectModule::processFrame (float& left, float& right)
+{
+    left = processSample (left, 0);
+    right = processSample (right, 1);
+}
+
 void AudioEffectModule::reset() {}
 
 } // namespace crv

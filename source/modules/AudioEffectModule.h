@@ -16,7 +16,8 @@ inline double echoesUntilInaudible (double feedbackGain)
 }
 
 /** Base of every effect stage. Driven per block (startBlock), per sample frame (tick) and per
-    sample and channel (processSample); the DC blocker alone is run a whole block at a time. */
+    sample and channel (processSample) or per stereo frame (processFrame); the DC blocker alone
+    is run a whole block at a time. */
 class AudioEffectModule : public ModulatableUnit
 {
 public:
@@ -25,6 +26,9 @@ public:
     virtual void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) = 0;
     virtual void tick();
     virtual float processSample (float sample, int channel) = 0;
+    /** One stereo frame after its tick: the same as processSample on the left sample, then on
+        the right one. */
+    virtual void processFrame (float& left, float& right);
     /** Clears audio memory in place, without reallocating: may run beside the audio thread. */
     virtual void reset();
 
@@ -33,6 +37,14 @@ public:
     virtual double getTailSeconds() const { return 0.0; }
 
 protected:
+    /** processFrame as the given module type's own processSample, called directly. */
+    template <typename Module>
+    static void processFrameOf (Module& module, float& left, float& right) noexcept
+    {
+        left = module.Module::processSample (left, 0);
+        right = module.Module::processSample (right, 1);
+    }
+
     /** The block form of the per-sample protocol: a tick, then every channel's sample, for each
         frame of the buffer (channels beyond the module's own are left alone). Calls the given
         module type's own tick and processSample directly, so that they inline into one loop. */

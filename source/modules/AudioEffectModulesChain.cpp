@@ -47,6 +47,12 @@ float AudioEffectModulesChain::processSample (float sample, int channel)
     return sample;
 }
 
+void AudioEffectModulesChain::processFrame (float& left, float& right)
+{
+    for (auto& module : modules)
+        module->processFrame (left, right);
+}
+
 void AudioEffectModulesChain::reset()
 {
     for (auto& module : modules)

@@ -20,6 +20,7 @@ public:
     void startBlock() override;
     void tick() override;
     float processSample (float sample, int channel) override;
+    void processFrame (float& left, float& right) override;
     void reset() override;
     /** The modules' tails one after another. */
     double getTailSeconds() const override;

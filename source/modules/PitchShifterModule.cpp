@@ -129,6 +129,17 @@ float PitchShifterModule::processSample (float sample, int channel)
     return wet * wetGain + sample * dryGain;
 }
 
+void PitchShifterModule::processFrame (float& left, float& right)
+{
+    if (numChannels != 2)
+    {
+        AudioEffectModule::processFrame (left, right);
+        return;
+    }
+
+    PitchShifterVoice::processPair (voices[0], voices[1], &left, &right, 1, feedback, wetGain, dryGain);
+}
+
 void PitchShifterModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
     // Unmodulated, only the mix glide moves within a block, and its value is taken per block.

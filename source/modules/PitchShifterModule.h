@@ -24,6 +24,8 @@ public:
     void startBlock() override;
     void tick() override;
     float processSample (float sample, int channel) override;
+    /** Both channels' voices in step, as processSample on each in turn. */
+    void processFrame (float& left, float& right) override;
     void reset() override;
     double getTailSeconds() const override;
     juce::Array<juce::String> getParameterIDs() const override;

@@ -7,6 +7,9 @@
 #include "persistence/Preferences.h"
 #include "persistence/PresetLibrary.h"
 
+#include <array>
+#include <type_traits>
+
 namespace
 {
 const juce::String productName = "Sarovin";
@@ -430,75 +433,96 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
     else
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            matrix->tickActiveSources();
+        // Frame by frame, each stage's tick and then its frame (both channels at once in stereo).
+        const auto processFrames = [&] (auto channelCount) {
+            constexpr int channels = decltype (channelCount)::value;
+            using Frame = std::array<float, (size_t) channels>;
 
-            if (mixMoves)
+            const auto plus = [] (const Frame& a, const Frame& b) {
+                Frame sum;
+                for (size_t ch = 0; ch < (size_t) channels; ++ch)
+                    sum[ch] = a[ch] + b[ch];
+                return sum;
+            };
+            const auto run = [] (crv::AudioEffectModule& stage, Frame frame) {
+                stage.tick();
+                if constexpr (channels == 2)
+                    stage.processFrame (frame[0], frame[1]);
+                else if constexpr (channels == 1)
+                    frame[0] = stage.processSample (frame[0], 0);
+                return frame;
+            };
+
+            auto* const* samples = buffer.getArrayOfWritePointers();
+            for (int i = 0; i < numSamples; ++i)
             {
-                dryWetRamp.advance();
+                matrix->tickActiveSources();
 
-                const float wetShare = dryWetModulated
-                                           ? ((100.0f - dryWetTarget) * matrix->getModulationAmount (dryWetTargetIndex)
-                                              + dryWetTarget)
-                                                 * 0.01f
-                                           : dryWetRamp.current * 0.01f;
-
-                dryGain = crv::cosApprox (crv::mixAngle (wetShare));
-                wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
-            }
-
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                auto* samples = buffer.getWritePointer (ch);
-                const float x = samples[i];
-                float out1 = 0.0f, out2 = 0.0f, out3 = 0.0f;
-
-                if (chain1Active)
+                if (mixMoves)
                 {
-                    if (ch == 0)
-                        chains[0]->tick();
-                    out1 = chains[0]->processSample (x, ch);
+                    dryWetRamp.advance();
+
+                    const float wetShare = dryWetModulated ? ((100.0f - dryWetTarget)
+                                                                  * matrix->getModulationAmount (dryWetTargetIndex)
+                                                              + dryWetTarget)
+                                                                 * 0.01f
+                                                           : dryWetRamp.current * 0.01f;
+
+                    dryGain = crv::cosApprox (crv::mixAngle (wetShare));
+                    wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
                 }
 
-                if (chain2Active)
+                // Without a channel, the stages do not run.
+                if constexpr (channels > 0)
                 {
-                    if (ch == 0)
-                        chains[1]->tick();
-                    out2 = chains[1]->processSample (chain2FollowsChain1 ? out1 : x, ch);
-                }
+                    Frame x;
+                    for (size_t ch = 0; ch < (size_t) channels; ++ch)
+                        x[ch] = samples[ch][i];
 
-                if (chain3Active)
-                {
-                    float input = x;
+                    Frame out1 {}, out2 {}, out3 {};
 
-                    if (serial3)
+                    if (chain1Active)
+                        out1 = run (*chains[0], x);
+
+                    if (chain2Active)
+                        out2 = run (*chains[1], chain2FollowsChain1 ? out1 : x);
+
+                    if (chain3Active)
                     {
-                        if (chain2Active)
-                            input = serial2 ? out2 : out1 + out2;
-                        else if (chain1Active)
-                            input = out1;
+                        Frame input = x;
+
+                        if (serial3)
+                        {
+                            if (chain2Active)
+                                input = serial2 ? out2 : plus (out1, out2);
+                            else if (chain1Active)
+                                input = out1;
+                        }
+
+                        out3 = run (*chains[2], input);
                     }
 
-                    if (ch == 0)
-                        chains[2]->tick();
-                    out3 = chains[2]->processSample (input, ch);
+                    Frame sum;
+                    if (serial3 && chain3Active)
+                        sum = out3;
+                    else if (serial2 && chain2Active)
+                        sum = plus (out2, out3);
+                    else
+                        sum = plus (plus (out1, out2), out3);
+
+                    const auto filtered = run (*filter, sum);
+                    for (size_t ch = 0; ch < (size_t) channels; ++ch)
+                        samples[ch][i] = wetGain * (filtered[ch] * gain) + dryGain * x[ch];
                 }
-
-                if (ch == 0)
-                    filter->tick();
-
-                float sum;
-                if (serial3 && chain3Active)
-                    sum = out3;
-                else if (serial2 && chain2Active)
-                    sum = out2 + out3;
-                else
-                    sum = out1 + out2 + out3;
-
-                samples[i] = wetGain * (filter->processSample (sum, ch) * gain) + dryGain * x;
             }
-        }
+        };
+
+        if (numChannels == 2)
+            processFrames (std::integral_constant<int, 2>());
+        else if (numChannels == 1)
+            processFrames (std::integral_constant<int, 1>());
+        else
+            processFrames (std::integral_constant<int, 0>());
     }
 
     matrix->advanceIdleSources (numSamples);

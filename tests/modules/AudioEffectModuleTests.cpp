@@ -36,17 +36,19 @@ TEST (AudioEffectModule, ConnectingEntersItsTargetsInOrder)
 
 namespace
 {
+/** The block form and the stereo frame form against the per-sample protocol, sample for sample. */
 template <typename Module>
 void expectBlockFormMatchesFrames (std::initializer_list<std::pair<const char*, float>> settings)
 {
-    testing_helpers::ModuleHarness<Module> framewise (44100.0), blockwise (44100.0);
-    for (auto* h : { &framewise, &blockwise })
+    testing_helpers::ModuleHarness<Module> framewise (44100.0), blockwise (44100.0), stereoFrames (44100.0);
+    for (auto* h : { &framewise, &blockwise, &stereoFrames })
         for (auto [suffix, value] : settings)
             h->set (suffix, value);
 
     auto input = testing_helpers::sine (330.0, 44100.0, 2048, 0.5f);
     input.setSample (1, 100, 1.0f);
     const auto expected = framewise.run (input, 512);
+    auto inFrames = input;
 
     juce::MidiBuffer midi;
     for (int start = 0; start < 2048; start += 512)
@@ -54,16 +56,27 @@ void expectBlockFormMatchesFrames (std::initializer_list<std::pair<const char*, 
         blockwise.module.startBlock();
         juce::AudioBuffer<float> block (input.getArrayOfWritePointers(), 2, start, 512);
         blockwise.module.processBlock (block, midi, 512);
+
+        stereoFrames.module.startBlock();
+        for (int i = start; i < start + 512; ++i)
+        {
+            stereoFrames.module.tick();
+            stereoFrames.module.processFrame (inFrames.getWritePointer (0)[i], inFrames.getWritePointer (1)[i]);
+        }
     }
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 2048; ++i)
+        {
             ASSERT_EQ (input.getSample (ch, i), expected.getSample (ch, i))
-                << typeid (Module).name() << " " << ch << ":" << i;
+                << "block form of " << typeid (Module).name() << " " << ch << ":" << i;
+            ASSERT_EQ (inFrames.getSample (ch, i), expected.getSample (ch, i))
+                << "frame form of " << typeid (Module).name() << " " << ch << ":" << i;
+        }
 }
 } // namespace
 
-TEST (AudioEffectModule, BlockFormMatchesFrameByFrame)
+TEST (AudioEffectModule, BlockAndStereoFrameFormsMatchFrameByFrame)
 {
     expectBlockFormMatchesFrames<crv::PitchShifterModule> (
         { { "_Pitch", 5.0f }, { "_Feedback", 40.0f }, { "_Mix", 70.0f } });
