@@ -56,7 +56,15 @@ void GainerModule::tick()
     if (! isModulated)
         return;
 
-    const float g = juce::Decibels::decibelsToGain (gainValue->load (std::memory_order_relaxed));
+    // The knob's factor, worked out again only when the knob moves.
+    const float decibels = gainValue->load (std::memory_order_relaxed);
+    if (decibels != knobDecibels)
+    {
+        knobDecibels = decibels;
+        knobGain = juce::Decibels::decibelsToGain (decibels);
+    }
+
+    const float g = knobGain;
     const float amount = matrix->getModulationAmount (targetIndices.front());
     gain = towardsTop (g, 1.0f, amount);
     gainFor = std::numeric_limits<float>::quiet_NaN();

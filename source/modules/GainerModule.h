@@ -37,6 +37,7 @@ private:
     int rampLength = (int) msToSamples (sampleRate, controlGlideMs);
     float gain = 1.0f;
     float gainFor = std::numeric_limits<float>::quiet_NaN(); // the dB value gain was last worked out from
+    float knobDecibels = std::numeric_limits<float>::quiet_NaN(), knobGain = 1.0f; // modulation's starting point
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainerModule)
 };
