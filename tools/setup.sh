@@ -27,7 +27,7 @@ packages=(
     juce-modules-source fst-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
     libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libgl-dev
-    libflac-dev libvorbis-dev libogg-dev libbenchmark-dev
+    libflac-dev libvorbis-dev libogg-dev libmpg123-dev libbenchmark-dev
     fonts-roboto-unhinted
 )
 # The Windows build: compilers, zlib, GoogleTest's sources, and what building libpng and

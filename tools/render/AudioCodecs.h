@@ -5,8 +5,8 @@
 #include <memory>
 
 /** The compressed audio formats of the renderer: JUCE's FLAC (read and write) and Ogg Vorbis
-    (read and write) on the system's libFLAC and libvorbis, and JUCE's MP3 decoder (read only).
-    They are built for the renderer alone; the plug-in's shared code leaves them out. */
+    (read and write) on the system's libFLAC and libvorbis, and MP3 (read only) on the system's
+    libmpg123. They are built for the renderer alone; the plug-in's shared code leaves them out. */
 namespace crv::audioCodecs
 {
 

@@ -14,9 +14,9 @@ namespace crv
     time, a mono file into both channels. On failure the message is one line naming the file. */
 juce::Result openAudioInput (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader);
 
-/** True for a reader whose length is an estimate: JUCE's MP3 reader counts frames from the
-    file's header or guesses them from its size and bit rate. Where the frames end sooner, its
-    read fails after filling the rest with silence, which is then the end of the input. */
+/** True for a reader whose frames may end before its length: the MP3 reader counts the frames it
+    finds, and a frame can still fail to decode. Its read then fails after filling the rest with
+    silence, which is then the end of the input. */
 bool hasEstimatedLength (const juce::AudioFormatReader& reader);
 
 } // namespace crv
