@@ -123,10 +123,7 @@ private:
         stored before the count moves), so that a block sees at a glance whether any moved. */
     struct DepthChangeCounter : juce::AudioProcessorValueTreeState::Listener
     {
-        void parameterChanged (const juce::String&, float) override
-        {
-            count.fetch_add (1, std::memory_order_release);
-        }
+        void parameterChanged (const juce::String&, float) override { count.fetch_add (1, std::memory_order_release); }
 
         std::atomic<std::uint32_t> count { 0 };
     };

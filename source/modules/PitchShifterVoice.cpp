@@ -234,11 +234,29 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
         while (readPhase >= frame.length) // once, unless the window is shorter than the ratio
             readPhase -= frame.length;
 
+        const auto voiceByVoice = [&] {
+            for (std::size_t v = 0; v < numVoices; ++v)
+            {
+                const double* store = stores[v];
+                double sum = 0.0;
+                for (int k = 0; k < numTaps; ++k)
+                {
+                    const double before = store[(size_t) reads.index[k]];
+                    const double s = before + (store[(size_t) reads.next[k]] - before) * reads.frac[k];
+                    sum += s * reads.gain[k];
+                }
+
+                const double wet = sum * 0.45;
+                stores[v][(size_t) writeIndex] = input (n, v) + std::clamp (wet * feedback, -1.0, 1.0);
+                output (n, v, wet);
+            }
+        };
+
 #if SAROVIN_PITCH_TAPS_SSE2
         if constexpr (numVoices == 2)
         {
-            // The two voices in the two lanes: the same operations on the same values as the loop
-            // below, tap by tap, so the same results.
+            // The two voices in the two lanes: the same operations on the same values as
+            // voiceByVoice, tap by tap, so the same results.
             __m128d sum = _mm_setzero_pd();
             for (int k = 0; k < numTaps; ++k)
             {
@@ -246,13 +264,14 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
                 const auto next = (size_t) reads.next[k];
                 const __m128d before = _mm_loadh_pd (_mm_load_sd (stores[0] + index), stores[1] + index);
                 const __m128d after = _mm_loadh_pd (_mm_load_sd (stores[0] + next), stores[1] + next);
-                const __m128d s = _mm_add_pd (before, _mm_mul_pd (_mm_sub_pd (after, before), _mm_set1_pd (reads.frac[k])));
+                const __m128d s = _mm_add_pd (before,
+                                              _mm_mul_pd (_mm_sub_pd (after, before), _mm_set1_pd (reads.frac[k])));
                 sum = _mm_add_pd (sum, _mm_mul_pd (s, _mm_set1_pd (reads.gain[k])));
             }
 
             const __m128d wet = _mm_mul_pd (sum, _mm_set1_pd (0.45));
-            const __m128d fedBack = _mm_min_pd (_mm_max_pd (_mm_mul_pd (wet, _mm_set1_pd (feedback)), _mm_set1_pd (-1.0)),
-                                                _mm_set1_pd (1.0));
+            const __m128d fedBack = _mm_min_pd (
+                _mm_max_pd (_mm_mul_pd (wet, _mm_set1_pd (feedback)), _mm_set1_pd (-1.0)), _mm_set1_pd (1.0));
             const __m128d stored = _mm_add_pd (_mm_set_pd (input (n, 1), input (n, 0)), fedBack);
             _mm_storel_pd (stores[0] + writeIndex, stored);
             _mm_storeh_pd (stores[1] + writeIndex, stored);
@@ -261,21 +280,7 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
         }
         else
 #endif
-        for (std::size_t v = 0; v < numVoices; ++v)
-        {
-            const double* store = stores[v];
-            double sum = 0.0;
-            for (int k = 0; k < numTaps; ++k)
-            {
-                const double before = store[(size_t) reads.index[k]];
-                const double s = before + (store[(size_t) reads.next[k]] - before) * reads.frac[k];
-                sum += s * reads.gain[k];
-            }
-
-            const double wet = sum * 0.45;
-            stores[v][(size_t) writeIndex] = input (n, v) + std::clamp (wet * feedback, -1.0, 1.0);
-            output (n, v, wet);
-        }
+            voiceByVoice();
 
         if (++writeIndex >= frame.length)
             writeIndex = 0;

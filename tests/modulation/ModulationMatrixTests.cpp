@@ -112,8 +112,7 @@ TEST (ModulationMatrix, ADepthChangedBetweenBlocksCountsFromTheNextBlock)
           },
           0.15f },
         { "a saved state is restored",
-          [&] (auto& p) { p.setStateInformation (savedWithDepth.getData(), (int) savedWithDepth.getSize()); },
-          0.7f },
+          [&] (auto& p) { p.setStateInformation (savedWithDepth.getData(), (int) savedWithDepth.getSize()); }, 0.7f },
         { "the target's scale moves",
           [] (auto& p) {
               setParameter (p, "Matrix_Macro_1_to_Delay_1_Time", 100.0f);
