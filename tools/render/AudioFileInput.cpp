@@ -2,6 +2,9 @@
 
 #include "AudioCodecs.h"
 
+#include <cstring>
+#include <optional>
+
 namespace crv
 {
 
@@ -9,9 +12,43 @@ namespace
 {
 constexpr int maxChannels = 2;
 
-juce::String channelCountText (int numChannels)
+juce::String tooManyChannels (const juce::String& path, int numChannels)
 {
-    return juce::String (numChannels) + (numChannels == 1 ? " channel" : " channels");
+    return path + " has " + juce::String (numChannels) + (numChannels == 1 ? " channel" : " channels")
+           + "; the effect takes mono or stereo input (1 or 2 channels)";
+}
+
+/** The channel count in a RIFF or RF64 WAV file's format chunk, when the file has one. */
+std::optional<int> announcedWavChannels (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    char id[4] {};
+    const auto readId = [&in, &id] { return in.read (id, 4) == 4; };
+    const auto is = [&id] (const char* name) { return std::memcmp (id, name, 4) == 0; };
+
+    if (! in.openedOk() || ! readId() || ! (is ("RIFF") || is ("RF64")))
+        return {};
+
+    in.readInt(); // the file's size
+    if (! readId() || ! is ("WAVE"))
+        return {};
+
+    // Chunk by chunk up to the format chunk; a chunk that leads past the end ends the search.
+    for (int chunk = 0; chunk < 1000 && readId(); ++chunk)
+    {
+        const auto size = (juce::uint32) in.readInt();
+        if (is ("fmt "))
+        {
+            in.readShort(); // the format tag
+            return (int) (juce::uint16) in.readShort();
+        }
+
+        const auto next = in.getPosition() + (juce::int64) size + (juce::int64) (size & 1);
+        if (next > in.getTotalLength() || ! in.setPosition (next))
+            return {};
+    }
+
+    return {};
 }
 
 std::unique_ptr<juce::AudioFormatReader> createReader (juce::AudioFormat& format, const juce::File& file)
@@ -33,6 +70,12 @@ juce::Result openAudioInput (const juce::File& file, std::unique_ptr<juce::Audio
 
     if (! file.existsAsFile())
         return juce::Result::fail ("cannot find input file " + path);
+
+    // The WAV reader builds a speaker layout for every channel its header announces before
+    // anything can turn the file down, and with thousands of them it names speakers that do not
+    // exist. Such a file is refused first, as it would be once open.
+    if (const auto channels = announcedWavChannels (file); channels.has_value() && *channels > maxChannels)
+        return juce::Result::fail (tooManyChannels (path, *channels));
 
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
@@ -66,8 +109,7 @@ juce::Result openAudioInput (const juce::File& file, std::unique_ptr<juce::Audio
     const int numChannels = (int) reader->numChannels;
 
     if (numChannels < 1 || numChannels > maxChannels)
-        return fail (path + " has " + channelCountText (numChannels)
-                     + "; the effect takes mono or stereo input (1 or 2 channels)");
+        return fail (tooManyChannels (path, numChannels));
 
     if (reader->lengthInSamples <= 0)
         return fail (path + " holds no audio (zero length)");
