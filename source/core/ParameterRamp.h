@@ -27,10 +27,11 @@ struct Ramp
         }
     }
 
-    /** numSamples advances; a ramp retargeted to where it stands only counts them down. */
+    /** numSamples advances; a ramp whose step no longer moves its value (retargeted to where it
+        stands, or too close to its target for the value's precision) only counts them down. */
     void advance (int numSamples) noexcept
     {
-        if (step == 0)
+        if (current + step == current)
         {
             remaining = remaining > numSamples ? remaining - numSamples : 0;
             return;

@@ -15,7 +15,9 @@ TEST (ParameterRamp, AdvancingABlockAtOnceEndsWhereSingleStepsEnd)
                            { 0.3f, 0.3f, 100, 64 },
                            { 5.0f, -2.0f, 10, 64 },
                            { 1.0f, 1.0f, 10, 64 },
-                           { 0.0f, 0.7f, 0, 64 } };
+                           { 0.0f, 0.7f, 0, 64 },
+                           { -6.0f, -6.0000005f, 1440, 256 }, // a step too small to move the value
+                           { 1.0e-6f, 2.0e-6f, 1440, 256 } }; // a small step that still moves it
 
     for (const auto& c : cases)
     {
