@@ -11,13 +11,10 @@ TEST (ParameterRamp, AdvancingABlockAtOnceEndsWhereSingleStepsEnd)
         float from, to;
         int length, block;
     };
-    const Case cases[] = { { 0.0f, 1.0f, 100, 64 },
-                           { 0.3f, 0.3f, 100, 64 },
-                           { 5.0f, -2.0f, 10, 64 },
-                           { 1.0f, 1.0f, 10, 64 },
-                           { 0.0f, 0.7f, 0, 64 },
-                           { -6.0f, -6.0000005f, 1440, 256 }, // a step too small to move the value
-                           { 1.0e-6f, 2.0e-6f, 1440, 256 } }; // a small step that still moves it
+    // The last two: a step too small to move the value, and a small step that still moves it.
+    const Case cases[] = { { 0.0f, 1.0f, 100, 64 },        { 0.3f, 0.3f, 100, 64 }, { 5.0f, -2.0f, 10, 64 },
+                           { 1.0f, 1.0f, 10, 64 },         { 0.0f, 0.7f, 0, 64 },   { -6.0f, -6.0000005f, 1440, 256 },
+                           { 1.0e-6f, 2.0e-6f, 1440, 256 } };
 
     for (const auto& c : cases)
     {
