@@ -45,6 +45,15 @@ protected:
         right = module.Module::processSample (right, 1);
     }
 
+    /** A block of a stage whose factors hold for the whole block: the first channel scaled by
+        left, the others (up to the module's own) by right. */
+    void scaleBlock (juce::AudioBuffer<float>& buffer, int numSamples, float left, float right) const noexcept
+    {
+        numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+        for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), numChannels); ++ch)
+            juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), ch == 0 ? left : right, numSamples);
+    }
+
     /** The block form of the per-sample protocol: a tick, then every channel's sample, for each
         frame of the buffer (channels beyond the module's own are left alone). Calls the given
         module type's own tick and processSample directly, so that they inline into one loop. */

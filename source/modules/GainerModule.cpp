@@ -81,11 +81,8 @@ void GainerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     }
 
     // Unmodulated, the factor holds for the whole block; only the glide's position moves.
-    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
-    for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), numChannels); ++ch)
-        juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), gain, numSamples);
-
-    gainRamp.advance (numSamples);
+    scaleBlock (buffer, numSamples, gain, gain);
+    gainRamp.advance (juce::jmin (numSamples, buffer.getNumSamples()));
 }
 
 } // namespace crv

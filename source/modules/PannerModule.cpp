@@ -70,11 +70,8 @@ void PannerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     }
 
     // Unmodulated, the two gains hold for the whole block; only the glide's position moves.
-    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
-    for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), numChannels); ++ch)
-        juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), ch == 0 ? leftGain : rightGain, numSamples);
-
-    panRamp.advance (numSamples);
+    scaleBlock (buffer, numSamples, leftGain, rightGain);
+    panRamp.advance (juce::jmin (numSamples, buffer.getNumSamples()));
 }
 
 } // namespace crv
