@@ -19,6 +19,7 @@ void DelayLine::prepare (double sampleRate)
     if (shrinks)
     {
         // Positions of the longer line mean nothing in the shorter one: start it afresh.
+        wrapped = true;
         reset();
 
         while (delaySamples > size() - 1 && size() > 0)
@@ -30,7 +31,9 @@ void DelayLine::prepare (double sampleRate)
 
 void DelayLine::reset() noexcept
 {
-    std::fill (buffer.begin(), buffer.end(), 0.0);
+    const auto written = wrapped ? buffer.size() : (size_t) writeIndex;
+    std::fill_n (buffer.begin(), written, 0.0);
+    wrapped = false;
     lastOutput = 0.0;
     writeIndex = 0;
 }

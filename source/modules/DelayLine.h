@@ -19,6 +19,7 @@ public:
     /** Sizes the line to 4 s at the rate, keeping what it holds when it grows; when it shrinks
         the line is cleared and its delay brought inside the new length. */
     void prepare (double sampleRate);
+    /** Silences the line; its cost is what was written since the last reset, at most the line. */
     void reset() noexcept;
 
     /** Glides to a delay of d samples over the glide length; d is halved until it fits. */
@@ -83,6 +84,7 @@ private:
             store[(std::size_t) written] = in[v];
             out[v] = store[(std::size_t) i] + (store[(std::size_t) next] - store[(std::size_t) i]) * frac;
             line.writeIndex = writeIndex;
+            line.wrapped |= writeIndex == 0;
             if (v > 0)
                 line.delayRamp = lead.delayRamp;
         }
@@ -90,6 +92,9 @@ private:
 
     std::vector<double> buffer;
     int writeIndex = 0;
+    // Writes run from index 0 after a reset; until the first wrap only [0, writeIndex) can hold
+    // anything but zeros, and a reset clears just that.
+    bool wrapped = false;
     double delaySamples = 1000.0;
     DoubleRamp delayRamp { 1000.0, 0.0, 0 };
     bool useRamp = false;

@@ -169,6 +169,24 @@ float SimpleDelayModule::processSample (float sample, int channel)
     return (float) out * wetGain + sample * dryGain;
 }
 
+void SimpleDelayModule::processFrame (float& left, float& right)
+{
+    // Ping-pong crosses the lines within a frame; otherwise both run at one read position.
+    if (pingPongOn || numChannels != 2)
+    {
+        processFrameOf (*this, left, right);
+        return;
+    }
+
+    double outLeft, outRight;
+    DelayLine::processPair (lines[0], lines[1], feedback * lines[0].lastOutput + left,
+                            feedback * lines[1].lastOutput + right, outLeft, outRight);
+    lines[0].lastOutput = outLeft;
+    lines[1].lastOutput = outRight;
+    left = (float) outLeft * wetGain + left * dryGain;
+    right = (float) outRight * wetGain + right * dryGain;
+}
+
 void SimpleDelayModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
     // Ping-pong feeds each line from the other's output of the same frame, so its lines cannot

@@ -24,7 +24,7 @@ public:
     void startBlock() override;
     void tick() override;
     float processSample (float sample, int channel) override;
-    void processFrame (float& left, float& right) override { processFrameOf (*this, left, right); }
+    void processFrame (float& left, float& right) override;
     void reset() override;
     double getTailSeconds() const override;
     juce::Array<juce::String> getParameterIDs() const override;
