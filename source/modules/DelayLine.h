@@ -55,7 +55,13 @@ private:
         DelayLine& lead = *lines[0];
         const int length = lead.size();
         const int written = lead.writeIndex;
-        const int writeIndex = written + 1 >= length ? 0 : written + 1;
+        int writeIndex = written + 1;
+        if (writeIndex >= length)
+        {
+            writeIndex = 0;
+            for (std::size_t v = 0; v < numLines; ++v)
+                lines[v]->wrapped = true;
+        }
 
         double pos;
         if (lead.useRamp)
@@ -84,7 +90,6 @@ private:
             store[(std::size_t) written] = in[v];
             out[v] = store[(std::size_t) i] + (store[(std::size_t) next] - store[(std::size_t) i]) * frac;
             line.writeIndex = writeIndex;
-            line.wrapped |= writeIndex == 0;
             if (v > 0)
                 line.delayRamp = lead.delayRamp;
         }
