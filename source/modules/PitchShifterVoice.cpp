@@ -72,12 +72,14 @@ void PitchShifterVoice::prepare (double sampleRate)
         setWindowLength (sampleRate, 0.0);
 
     writeIndex = 0;
+    written = 0;
     readPhase = 0.0;
 }
 
 void PitchShifterVoice::reset() noexcept
 {
-    std::fill (buffer.begin(), buffer.end(), 0.0);
+    std::fill_n (buffer.begin(), std::min ((size_t) written, buffer.size()), 0.0);
+    written = 0;
     writeIndex = 0;
     readPhase = 0.0;
 }
@@ -211,6 +213,7 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
     const double ratio = lead.ratio;
     double readPhase = lead.readPhase;
     int writeIndex = lead.writeIndex;
+    int reach = 0; // one past the highest entry written in this block
 
     double* stores[numVoices];
     for (std::size_t v = 0; v < numVoices; ++v)
@@ -283,13 +286,18 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
             voiceByVoice();
 
         if (++writeIndex >= frame.length)
+        {
+            reach = std::max (reach, writeIndex);
             writeIndex = 0;
+        }
     }
 
+    reach = std::max (reach, writeIndex);
     for (std::size_t v = 0; v < numVoices; ++v)
     {
         voices[v]->readPhase = readPhase;
         voices[v]->writeIndex = writeIndex;
+        voices[v]->written = std::max (voices[v]->written, reach);
     }
 }
 

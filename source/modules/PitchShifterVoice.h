@@ -26,7 +26,8 @@ public:
 
     /** Sizes the store to 400 ms at the rate, clears it and restarts the taps. */
     void prepare (double sampleRate);
-    /** Clears the store in place and restarts the taps. */
+    /** Clears the store in place (as far as anything was written since it was last cleared) and
+        restarts the taps. */
     void reset() noexcept;
 
     /** Sets the circular length from a size in milliseconds (once per block). */
@@ -75,6 +76,7 @@ private:
     const double* ratioTable; // 97 entries: -48..+48 semitones
     double tapPositions[numTaps] {};
     int writeIndex = 0;
+    int written = 0; // entries [0, written) may hold something since the store was last cleared
     double readPhase = 0.0;
     double windowLength = 0.0;
     struct LengthRequest

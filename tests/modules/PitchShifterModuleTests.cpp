@@ -117,3 +117,50 @@ TEST (PitchShifterModule, ResetThenSilenceGivesSilence)
     const auto out = h.run (silence (8192));
     EXPECT_EQ (out.getMagnitude (0, 8192), 0.0f);
 }
+
+TEST (PitchShifterModule, ResetSilencesWhatEveryWindowSizeWrote)
+{
+    // The store is cleared as far as anything was written into it since the last clear: the
+    // cases write within one window, wrap round it, and leave entries beyond a window that then
+    // shrinks, which a longer window reads again after the reset.
+    struct Case
+    {
+        const char* name;
+        float firstSize;
+        int firstSamples;
+        float secondSize;
+        int secondSamples;
+        float sizeAfterReset;
+    };
+    const Case cases[] = {
+        { "a few samples", 200.0f, 100, 200.0f, 0, 200.0f },
+        { "wrapped", 30.0f, 8192, 30.0f, 0, 30.0f },
+        { "then shrunk", 200.0f, 20000, 10.0f, 1000, 200.0f },
+        { "then grown", 10.0f, 1000, 200.0f, 3000, 200.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool reset : { false, true })
+        {
+            Harness h (44100.0);
+            h.set ("_Feedback", 80.0f);
+            h.set ("_Mix", 100.0f);
+            h.set ("_Size", c.firstSize);
+            h.run (sine (200.0, 44100.0, c.firstSamples));
+            h.set ("_Size", c.secondSize);
+            if (c.secondSamples > 0)
+                h.run (sine (300.0, 44100.0, c.secondSamples));
+
+            if (reset)
+                h.module.reset();
+
+            h.set ("_Size", c.sizeAfterReset);
+            const auto out = h.run (silence (20000));
+            if (reset)
+                EXPECT_EQ (out.getMagnitude (0, 20000), 0.0f) << c.name;
+            else
+                EXPECT_GT (out.getMagnitude (0, 20000), 0.0f) << c.name << ": the store should hold the writes";
+        }
+    }
+}
