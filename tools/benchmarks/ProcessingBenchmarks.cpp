@@ -1,7 +1,7 @@
 // Cost of the audio path per stereo frame: each stage on its own, frame by frame (startBlock per
 // block, tick and processSample per frame) and in its block form, and the whole processor at
 // several block sizes: the default sound, three chains, and the worst case (three chains in
-// series, every target modulated by an audio-rate LFO).
+// series, every target modulated by an audio-rate LFO); and the modules' reset of a preset recall.
 
 #include "processor/SarovinAudioProcessor.h"
 
@@ -168,6 +168,33 @@ void processor (benchmark::State& state, Setting setting)
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+/** The modules' reset that a preset recall does on the audio thread, with all three chains
+    running: after one block (state.range (0) = 0) or after 5 s, once every line has wrapped. */
+void moduleReset (benchmark::State& state)
+{
+    SarovinAudioProcessor sarovin;
+    setParameter (sarovin, "Chain_Bypass_1", 0.0f);
+    setParameter (sarovin, "Chain_Bypass_2", 0.0f);
+    sarovin.prepareToPlay (sampleRate, blockSize);
+    juce::MidiBuffer midi;
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    const int blocks = state.range (0) == 0 ? 1 : (int) (5.0 * sampleRate) / blockSize;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.makeCopyOf (input, true);
+            sarovin.processBlock (buffer, midi);
+        }
+        state.ResumeTiming();
+
+        sarovin.resetAllModules();
+    }
+}
+
 void defaultProcessor (benchmark::State& state) { processor (state, Setting::defaultSound); }
 void threeChainProcessor (benchmark::State& state) { processor (state, Setting::threeChains); }
 void worstCaseProcessor (benchmark::State& state) { processor (state, Setting::worstCase); }
@@ -184,6 +211,8 @@ BENCHMARK (dcBlocker);
 BENCHMARK (defaultProcessor)->Arg (1)->Arg (32)->Arg (64)->Arg (256)->Arg (512);
 BENCHMARK (threeChainProcessor)->Arg (256);
 BENCHMARK (worstCaseProcessor)->Arg (256);
+// The recall's reset: argument 0 after one block, 1 after 5 s of audio.
+BENCHMARK (moduleReset)->Arg (0)->Arg (1)->Iterations (40);
 
 int main (int argc, char** argv)
 {
