@@ -169,15 +169,8 @@ float SimpleDelayModule::processSample (float sample, int channel)
     return (float) out * wetGain + sample * dryGain;
 }
 
-void SimpleDelayModule::processFrame (float& left, float& right)
+forcedinline void SimpleDelayModule::processPairFrame (float& left, float& right) noexcept
 {
-    // Ping-pong crosses the lines within a frame; otherwise both run at one read position.
-    if (pingPongOn || numChannels != 2)
-    {
-        processFrameOf (*this, left, right);
-        return;
-    }
-
     double outLeft, outRight;
     DelayLine::processPair (lines[0], lines[1], feedback * lines[0].lastOutput + left,
                             feedback * lines[1].lastOutput + right, outLeft, outRight);
@@ -185,6 +178,15 @@ void SimpleDelayModule::processFrame (float& left, float& right)
     lines[1].lastOutput = outRight;
     left = (float) outLeft * wetGain + left * dryGain;
     right = (float) outRight * wetGain + right * dryGain;
+}
+
+void SimpleDelayModule::processFrame (float& left, float& right)
+{
+    // Ping-pong crosses the lines within a frame; otherwise both run at one read position.
+    if (pingPongOn || numChannels != 2)
+        processFrameOf (*this, left, right);
+    else
+        processPairFrame (left, right);
 }
 
 void SimpleDelayModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
@@ -200,19 +202,9 @@ void SimpleDelayModule::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
-    auto& leftLine = lines[0];
-    auto& rightLine = lines[1];
 
     for (int i = 0; i < numSamples; ++i)
-    {
-        double outLeft, outRight;
-        DelayLine::processPair (leftLine, rightLine, feedback * leftLine.lastOutput + left[i],
-                                feedback * rightLine.lastOutput + right[i], outLeft, outRight);
-        leftLine.lastOutput = outLeft;
-        rightLine.lastOutput = outRight;
-        left[i] = (float) outLeft * wetGain + left[i] * dryGain;
-        right[i] = (float) outRight * wetGain + right[i] * dryGain;
-    }
+        processPairFrame (left[i], right[i]);
 
     mixRamp.advance (numSamples);
 }

@@ -33,6 +33,8 @@ public:
     const DelayLine& getLine (int channel) const { return lines[(size_t) channel]; }
 
 private:
+    /** One stereo frame through both lines at one read position, mixed with its input. */
+    void processPairFrame (float& left, float& right) noexcept;
     void setDelayTime (float milliseconds) noexcept;
     void setMix (float newMix) noexcept;
     float syncedTime (float divisionIndex) const noexcept;

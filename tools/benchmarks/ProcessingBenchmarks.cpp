@@ -168,7 +168,7 @@ void processor (benchmark::State& state, Setting setting)
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-/** The modules' reset that a preset recall does on the audio thread, with all three chains
+/** The modules' reset that a preset recall does under the callback lock, with all three chains
     running: after one block (state.range (0) = 0) or after 5 s, once every line has wrapped. */
 void moduleReset (benchmark::State& state)
 {
