@@ -3,7 +3,14 @@
 # (built with JUCE's recommended warnings, -Wall -Wextra and more).
 
 file(GLOB sarovinJuceModuleSources "${JUCE_MODULES_DIR}/*/juce_*.cpp")
-set_source_files_properties(${sarovinJuceModuleSources} PROPERTIES COMPILE_OPTIONS -w)
+set(sarovinJuceModuleOptions -w)
+if(SAROVIN_FUZZ)
+    # A fuzzing tree keeps the edge coverage of JUCE's code but not its comparison tracing: the
+    # library's string and XML handling would otherwise spend most of a recall's time reporting
+    # its comparisons, while the mutations those reports guide are aimed at our own code.
+    list(APPEND sarovinJuceModuleOptions -fno-sanitize-coverage=trace-cmp)
+endif()
+set_source_files_properties(${sarovinJuceModuleSources} PROPERTIES COMPILE_OPTIONS "${sarovinJuceModuleOptions}")
 
 # A folder given both as -I and -isystem is searched as a system folder.
 target_include_directories(Sarovin SYSTEM PUBLIC "${JUCE_MODULES_DIR}")

@@ -28,4 +28,7 @@ if(SAROVIN_FUZZ)
     # defines: the sanitizer runtime has empty defaults for the other hooks, so the tests and the
     # plug-in binaries of this tree run without libFuzzer.
     add_compile_options(-fsanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
+    # The libraries' header code that our own sources compile goes without coverage: guiding the
+    # mutations by JUCE's string comparisons costs most of a preset recall's time.
+    add_compile_options(-fsanitize-coverage-ignorelist=${CMAKE_CURRENT_LIST_DIR}/LibraryCoverageIgnorelist.txt)
 endif()

@@ -3,10 +3,11 @@
 # what they find in the repository:
 #   tools/fuzz.sh SECONDS [TARGET...]
 #   tools/fuzz.sh --runs INPUTS [TARGET...]
-# Each target (all of them when none is named: StateChunk PresetFile MidiMapFile MidiStream ProgramChangeRecall
-# RendererInput) runs for SECONDS, or until it has tried INPUTS inputs, from its corpus; new inputs go to tests/fuzz/corpus/TARGET, which
-# is then merged down to the inputs that add coverage. A crash or broken expectation leaves its
-# input in tests/fuzz/findings/TARGET/ to be fixed and kept. The last lines of each run (coverage,
+# Each target (all of them when none is named: StateChunk PresetFile MidiMapFile MidiStream
+# ProgramChangeRecall RendererInput) runs for SECONDS, or until it has tried INPUTS inputs, from its
+# corpus in tests/fuzz/corpus/TARGET. The corpus keeps the inputs it had and gains the new ones
+# that add coverage to them. A crash or broken expectation leaves its input in
+# tests/fuzz/findings/TARGET/ to be fixed and kept. The last lines of each run (coverage,
 # features, executions) are printed.
 set -euo pipefail
 
@@ -28,6 +29,8 @@ for target in "${targets[@]}"; do
     findings="tests/fuzz/findings/$target"
     mkdir -p "$corpus" "$findings"
     log="$(mktemp)"
+    before="$(mktemp -d)"
+    cp -R "$corpus/." "$before/"
 
     echo "== $target: ${limit[*]}"
     status=0
@@ -44,8 +47,8 @@ for target in "${targets[@]}"; do
         grep -E 'ERROR|expectation|SUMMARY' "$log" | head -n 5 || true
     fi
 
-    # Keep only the inputs that add coverage.
-    merged="$(mktemp -d)"
+    # Keep the inputs the corpus had, and of the new ones those that add coverage to them.
+    merged="$before"
     "$fuzzer" -merge=1 -max_len=8192 -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$findings/" "$merged" "$corpus" >/dev/null 2>&1
     rm -rf "$corpus"
     mv "$merged" "$corpus"

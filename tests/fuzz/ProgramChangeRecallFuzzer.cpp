@@ -9,6 +9,7 @@
 #include "persistence/PresetLibrary.h"
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -79,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     while (! audioDone)
     {
         processor.getPresets().recallPendingProgramChange (true);
-        std::this_thread::yield();
+        // A short sleep rather than a spin: recalls still land between and during the audio
+        // thread's blocks, and the core stays with the audio thread (or another fuzzer).
+        std::this_thread::sleep_for (std::chrono::microseconds (20));
     }
 
     audio.join();
