@@ -51,6 +51,9 @@ public:
             source->tick();
     }
 
+    /** True when tickActiveSources has any source to tick this block. */
+    bool hasTickingSources() const noexcept { return ! tickingSources.empty(); }
+
     /** Brings the sources that tickActiveSources passed over to where numSamples ticks would
         have left them; nothing reads them in between. */
     void advanceIdleSources (int numSamples) noexcept

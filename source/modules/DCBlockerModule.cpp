@@ -20,6 +20,34 @@ void DCBlockerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     const int channels = juce::jmin (buffer.getNumChannels(), (int) states.size());
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
 
+    if (channels == 2)
+    {
+        // Both channels in one pass: two independent recursions that the processor can overlap,
+        // each with the arithmetic of filter().
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        auto l = states[0];
+        auto r = states[1];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double xl = (double) left[i];
+            const double xr = (double) right[i];
+            const double yl = (xl - l.x1) + l.r * l.y1;
+            const double yr = (xr - r.x1) + r.r * r.y1;
+            l.x1 = xl;
+            r.x1 = xr;
+            l.y1 = yl;
+            r.y1 = yr;
+            left[i] = (float) yl;
+            right[i] = (float) yr;
+        }
+
+        states[0] = l;
+        states[1] = r;
+        return;
+    }
+
     for (int c = 0; c < channels; ++c)
     {
         auto* samples = buffer.getWritePointer (c); // also marks the buffer as not clear

@@ -416,19 +416,34 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
         const auto* filtered = filterScratch.getArrayOfReadPointers();
         auto* const* samples = buffer.getArrayOfWritePointers();
-        for (int i = 0; i < numSamples; ++i)
+        if (mixMoves)
         {
-            matrix->tickActiveSources();
-
-            if (mixMoves)
+            for (int i = 0; i < numSamples; ++i)
             {
+                matrix->tickActiveSources();
                 dryWetRamp.advance();
                 dryGain = crv::cosApprox (crv::mixAngle (dryWetRamp.current * 0.01f));
                 wetGain = crv::cosApprox (crv::mixAngle (1.0f - dryWetRamp.current * 0.01f));
+
+                for (int ch = 0; ch < 2; ++ch)
+                    samples[ch][i] = wetGain * (filtered[ch][i] * gain) + dryGain * samples[ch][i];
             }
+        }
+        else
+        {
+            // Nothing in the mix moves: the sources that tick are read by no stage in this
+            // form, so they advance on their own and the mix runs as a plain vector loop.
+            if (matrix->hasTickingSources())
+                for (int i = 0; i < numSamples; ++i)
+                    matrix->tickActiveSources();
 
             for (int ch = 0; ch < 2; ++ch)
-                samples[ch][i] = wetGain * (filtered[ch][i] * gain) + dryGain * samples[ch][i];
+            {
+                const float* wet = filtered[ch];
+                float* out = samples[ch];
+                for (int i = 0; i < numSamples; ++i)
+                    out[i] = wetGain * (wet[i] * gain) + dryGain * out[i];
+            }
         }
     }
     else
