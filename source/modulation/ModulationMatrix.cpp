@@ -159,6 +159,7 @@ void ModulationMatrix::takeDepths() noexcept
     anyTargetActive = false;
     anyTargetModulated = false;
     depthsTaken = true;
+    ++depthsVersion;
     slots.clear();
 
     for (size_t t = 0; t < active.size(); ++t)

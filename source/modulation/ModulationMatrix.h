@@ -89,6 +89,9 @@ public:
     float getModulationAmount (const juce::String& targetID) const noexcept;
     /** The span over which the target can move, 0..1, from the current raw depths (display). */
     float getModulationRange (int targetIndex) const noexcept;
+    /** Moves whenever prepareBlock has taken depths that differ from those it had: the ranges
+        can have changed only then. */
+    std::uint32_t getDepthsVersion() const noexcept { return depthsVersion; }
     float getModulationRange (const juce::String& targetID) const noexcept;
 
     /** Returns every depth and scale parameter to its default, as host gestures. */
@@ -137,6 +140,7 @@ private:
     std::uint32_t depthChangesRead = 0;
     std::vector<float> rawDepths; // as last read, to notice a change
     bool depthsTaken = false;
+    std::uint32_t depthsVersion = 0;
     std::vector<float> depths;
     std::vector<float> absDepths;
     std::vector<char> active;

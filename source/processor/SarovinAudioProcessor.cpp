@@ -334,14 +334,21 @@ void SarovinAudioProcessor::readHostTempo()
 
 void SarovinAudioProcessor::publishModulationRanges (int numSamples)
 {
-    // The ranges are for the editor's rings: a hundred times a second is plenty, and small host
-    // blocks then do not pay for them every block.
+    // The ranges are for the editor's rings: they change only with the depths, and then a
+    // hundred times a second is plenty, so that small host blocks do not pay for them every block.
     samplesSinceRangesPublished += numSamples;
-    if (samplesSinceRangesPublished < (int) (currentSampleRate * 0.01) && rangesPublished)
+    if (const auto version = matrix->getDepthsVersion(); version != rangesPublishedFor)
+    {
+        rangesPublishedFor = version;
+        rangesStale = true;
+    }
+
+    if (! rangesStale || (samplesSinceRangesPublished < (int) (currentSampleRate * 0.01) && rangesPublished))
         return;
 
     samplesSinceRangesPublished = 0;
     rangesPublished = true;
+    rangesStale = false;
 
     for (int t = 0; t < matrix->getNumTargets(); ++t)
         modulationRanges[(size_t) t].store (matrix->getModulationRange (t), std::memory_order_relaxed);
@@ -641,14 +648,12 @@ void SarovinAudioProcessor::feedScope (const juce::AudioBuffer<float>& buffer, i
     const auto* left = buffer.getReadPointer (0);
     const auto* right = buffer.getReadPointer (juce::jmin (1, buffer.getNumChannels() - 1));
 
-    for (int j = 0; j < numSamples; ++j)
-    {
-        if (scopeCounter == 0)
-            scopeBuffer.push ((right[j] + left[j]) * 0.5f);
+    // Every scopeDecimation-th sample, counted across blocks: scopeCounter is how far the first
+    // sample of this block is past the last one kept.
+    for (int j = (scopeDecimation - scopeCounter) % scopeDecimation; j < numSamples; j += scopeDecimation)
+        scopeBuffer.push ((right[j] + left[j]) * 0.5f);
 
-        if (++scopeCounter == scopeDecimation)
-            scopeCounter = 0;
-    }
+    scopeCounter = (scopeCounter + numSamples) % scopeDecimation;
 }
 
 //==============================================================================

@@ -185,6 +185,8 @@ private:
     int scopeCounter = 0;
     int samplesSinceRangesPublished = 0;
     bool rangesPublished = false;
+    std::uint32_t rangesPublishedFor = 0; // the matrix's depths version the ranges are of
+    bool rangesStale = true;
 
     // Raw values read once per block.
     std::array<std::atomic<float>*, 3> bypassValues {};

@@ -164,6 +164,14 @@ TEST (ModulationMatrix, RangeIsPublishedForTheEditorAfterEachBlock)
     EXPECT_NEAR ((double) processor.getModsBuffer()["Filter_Cut"], 0.6, 1.0e-6);
     EXPECT_EQ ((double) processor.getModsBuffer()["Dry_Wet"], 1.0);
     EXPECT_EQ ((double) processor.getModsBuffer()["Filter_Res"], 0.0);
+
+    // A change within 10 ms of the last publication waits for the 10 ms, then shows even though
+    // nothing has moved since.
+    setParameter (processor, "Matrix_LFO_3_to_Filter_Res", 25.0f);
+    render (processor, silence (576), 64);
+    processor.refreshModsBuffer();
+    EXPECT_NEAR ((double) processor.getModsBuffer()["Filter_Res"], 0.25, 1.0e-6);
+    EXPECT_NEAR ((double) processor.getModsBuffer()["Filter_Cut"], 0.6, 1.0e-6);
 }
 
 TEST (ModulationMatrix, ResetDepthsReturnsEverySlotToItsDefault)
