@@ -48,10 +48,9 @@ for target in "${targets[@]}"; do
     fi
 
     # Keep the inputs the corpus had, and of the new ones those that add coverage to them.
-    merged="$before"
-    "$fuzzer" -merge=1 -max_len=8192 -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$findings/" "$merged" "$corpus" >/dev/null 2>&1
+    "$fuzzer" -merge=1 -max_len=8192 -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$findings/" "$before" "$corpus" >/dev/null 2>&1
     rm -rf "$corpus"
-    mv "$merged" "$corpus"
+    mv "$before" "$corpus"
     chmod 755 "$corpus"
     echo "$target corpus: $(find "$corpus" -type f | wc -l) inputs"
     rm -f "$log"

@@ -22,8 +22,7 @@ void DCBlockerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     if (channels == 2)
     {
-        // Both channels in one pass: two independent recursions that the processor can overlap,
-        // each with the arithmetic of filter().
+        // Both channels in one pass: two independent recursions that the processor can overlap.
         auto* left = buffer.getWritePointer (0);
         auto* right = buffer.getWritePointer (1);
         auto l = states[0];
@@ -31,16 +30,8 @@ void DCBlockerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const double xl = (double) left[i];
-            const double xr = (double) right[i];
-            const double yl = (xl - l.x1) + l.r * l.y1;
-            const double yr = (xr - r.x1) + r.r * r.y1;
-            l.x1 = xl;
-            r.x1 = xr;
-            l.y1 = yl;
-            r.y1 = yr;
-            left[i] = (float) yl;
-            right[i] = (float) yr;
+            left[i] = filter (l, left[i]);
+            right[i] = filter (r, right[i]);
         }
 
         states[0] = l;
