@@ -112,6 +112,7 @@ juce::String LFOModulator::getParameterID (int index) const
 
 void LFOModulator::prepareToPlay (double newSampleRate, int)
 {
+    catchUp();
     updateSampleRate (newSampleRate);
     phase = 0.0;
 }
@@ -137,8 +138,14 @@ void LFOModulator::startBlock()
     const float rate = rateInHz (rateValue->load (std::memory_order_relaxed),
                                  syncedRateValue->load (std::memory_order_relaxed),
                                  highRateValue->load (std::memory_order_relaxed), 0.0f);
+    const double newIncrement = samplePeriod * (double) rate;
+
+    // Deferred ticks were all at the old rate.
+    if (newIncrement != increment)
+        catchUp();
+
     wave = juce::jlimit (0, numWaves - 1, juce::roundToInt (waveValue->load (std::memory_order_relaxed)));
-    increment = samplePeriod * (double) rate;
+    increment = newIncrement;
 
     Modulator::startBlock();
 }
@@ -158,6 +165,8 @@ float LFOModulator::readTable (int waveNumber, float position) const noexcept
 
 float LFOModulator::tick()
 {
+    catchUp();
+
     if (isModulated)
     {
         const float rawWave = waveValue->load (std::memory_order_relaxed);
@@ -170,6 +179,11 @@ float LFOModulator::tick()
         wave = juce::jlimit (0, numWaves - 1, (int) towardsTop (rawWave, (float) (numWaves - 1), waveAmount));
     }
 
+    return advance();
+}
+
+float LFOModulator::advance() noexcept
+{
     const double old = phase;
     phase = old + increment;
     if (phase >= 1.0)
@@ -195,12 +209,25 @@ void LFOModulator::skip (int numSamples)
         return;
     }
 
-    if (numSamples <= 0)
-        return;
+    const long long ticks = deferredTicks + juce::jmax (0, numSamples);
+    deferredTicks = 0;
+    if (ticks > 0)
+        skipTicks (ticks);
+}
 
+void LFOModulator::skipUnread (int numSamples)
+{
+    if (isModulated)
+        Modulator::skip (numSamples);
+    else if (numSamples > 0)
+        deferredTicks += numSamples;
+}
+
+void LFOModulator::skipTicks (long long numSamples) noexcept
+{
     // The ticks before the last, as tick() would take them: each one's starting phase is
     // first + k * increment (k = 0..passed-1), and a cycle counts on the tick after a wrap.
-    if (const int passed = numSamples - 1; passed > 0)
+    if (const long long passed = numSamples - 1; passed > 0)
     {
         const double first = phase;
         if (previousPhase > first)
@@ -215,7 +242,7 @@ void LFOModulator::skip (int numSamples)
         phase = end - std::floor (end);
     }
 
-    tick();
+    advance();
 }
 
 float LFOModulator::processBlock (juce::AudioBuffer<float>& buffer)

@@ -28,6 +28,9 @@ public:
     /** Moves the phase and the cycle count over all but the last tick at once, while no target
         modulates the rate or wave; then ticks once. */
     void skip (int numSamples) override;
+    /** Counts the ticks and moves the phase over them only when it must: before the next tick
+        or skip, or when the rate changes. */
+    void skipUnread (int numSamples) override;
     juce::Array<juce::String> getParameterIDs() const override;
     juce::String getParameterID (int index) const override;
 
@@ -40,6 +43,20 @@ public:
 private:
     float rateInHz (float rawRate, float rawSyncedRate, float rawHighRate, float amount) const noexcept;
     float readTable (int waveNumber, float position) const noexcept;
+    /** One tick's phase advance, cycle count and value, at the current increment and wave. */
+    float advance() noexcept;
+    /** numSamples unmodulated ticks at once, the last of them taken in full. */
+    void skipTicks (long long numSamples) noexcept;
+    /** Takes the ticks that skipUnread deferred. */
+    void catchUp() noexcept
+    {
+        if (deferredTicks > 0)
+        {
+            const auto n = deferredTicks;
+            deferredTicks = 0;
+            skipTicks (n);
+        }
+    }
 
     std::array<std::array<float, tableSize>, numWaves> tables;
     // The phase, in cycles, is kept in double precision: in single precision the slowest rates
@@ -47,6 +64,7 @@ private:
     double phase = 0.0;
     double increment = 0.0;
     double previousPhase = 0.0;
+    long long deferredTicks = 0; // skipped but not yet applied to the phase, all at increment
     int cycleCounter = 0;
     int wave = sine;
     bool syncOn = false;

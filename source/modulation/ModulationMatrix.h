@@ -55,11 +55,12 @@ public:
     bool hasTickingSources() const noexcept { return ! tickingSources.empty(); }
 
     /** Brings the sources that tickActiveSources passed over to where numSamples ticks would
-        have left them; nothing reads them in between. */
+        have left them, or lets them catch up when they are next read; nothing reads them in
+        between. */
     void advanceIdleSources (int numSamples) noexcept
     {
         for (auto* source : idleSources)
-            source->skip (numSamples);
+            source->skipUnread (numSamples);
     }
 
     /** True when this block's modulation reaches at least one target. */

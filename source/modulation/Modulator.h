@@ -23,6 +23,10 @@ public:
         for (int i = 0; i < numSamples; ++i)
             tick();
     }
+    /** skip for a source that no target reads: the work may wait until the source is next
+        ticked, skipped or given another rate, and until then getValue() is not brought up to
+        date. Sources that can defer it override it. */
+    virtual void skipUnread (int numSamples) { skip (numSamples); }
 
     float getValue() const noexcept { return value; }
 

@@ -24,6 +24,10 @@ public:
     AudioEffectModule (const juce::String& instanceName, int channels);
 
     virtual void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) = 0;
+    /** Instead of startBlock, for a block in which the module does not run (its chain is
+        bypassed). What startBlock takes waits for the next block that runs the module, except
+        state whose outcome depends on the order of the changes in between; by default none. */
+    virtual void startBypassedBlock() {}
     virtual void tick();
     virtual float processSample (float sample, int channel) = 0;
     /** One stereo frame after its tick: the same as processSample on the left sample, then on

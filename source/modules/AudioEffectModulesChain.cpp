@@ -33,6 +33,12 @@ void AudioEffectModulesChain::startBlock()
         module->startBlock();
 }
 
+void AudioEffectModulesChain::startBypassedBlock()
+{
+    for (auto& module : modules)
+        module->startBypassedBlock();
+}
+
 void AudioEffectModulesChain::tick()
 {
     for (auto& module : modules)

@@ -18,6 +18,7 @@ public:
     void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
     void startBlock() override;
+    void startBypassedBlock() override;
     void tick() override;
     float processSample (float sample, int channel) override;
     void processFrame (float& left, float& right) override;

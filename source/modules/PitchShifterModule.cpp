@@ -98,13 +98,23 @@ void PitchShifterModule::startBlock()
     mixRamp.setTarget (mixValue->load (std::memory_order_relaxed), rampLength);
     setMix (mixRamp.current * 0.01f);
 
-    const double sizeMs = sizeValue->load (std::memory_order_relaxed);
-    for (auto& voice : voices)
-        voice.setWindowLength (sampleRate, sizeMs);
-
+    takeWindowSize();
     setSemitones (juce::roundToInt (pitchValue->load (std::memory_order_relaxed)));
 
     AudioEffectModule::startBlock();
+}
+
+void PitchShifterModule::startBypassedBlock()
+{
+    // A shorter window wraps the read position into it, so each change of size counts.
+    takeWindowSize();
+}
+
+void PitchShifterModule::takeWindowSize() noexcept
+{
+    const double sizeMs = sizeValue->load (std::memory_order_relaxed);
+    for (auto& voice : voices)
+        voice.setWindowLength (sampleRate, sizeMs);
 }
 
 void PitchShifterModule::tick()

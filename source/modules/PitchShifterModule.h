@@ -22,6 +22,7 @@ public:
     void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
     void startBlock() override;
+    void startBypassedBlock() override;
     void tick() override;
     float processSample (float sample, int channel) override;
     /** Both channels' voices in step, as processSample on each in turn. */
@@ -37,6 +38,8 @@ public:
 private:
     void setSemitones (int newSemitones) noexcept;
     void setMix (float newMix) noexcept;
+    /** Sets both voices' window length from the size knob. */
+    void takeWindowSize() noexcept;
 
     std::atomic<float>* pitchValue = nullptr;
     std::atomic<float>* sizeValue = nullptr;

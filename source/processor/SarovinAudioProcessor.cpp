@@ -382,7 +382,10 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     for (size_t c = 0; c < (size_t) numChains; ++c)
     {
         bypassed[c] = crv::isSwitchOn (bypassValues[c]);
-        chains[c]->startBlock();
+        if (bypassed[c])
+            chains[c]->startBypassedBlock();
+        else
+            chains[c]->startBlock();
     }
 
     const bool serial2 = crv::isSwitchOn (serialModeValues[0]);

@@ -159,27 +159,45 @@ TEST (LFOModulator, SkippedTicksEndWhereTickingEnds)
     // phase, value and cycle count that ticking would have reached.
     const int blockSizes[] = { 1, 2, 7, 64, 333, 512, 4096 };
 
+    // Deferred skips (skipUnread) catch up when next read: at a tick, or when the rate changes
+    // at a block start, as here every 50 blocks.
     for (int wave : { (int) crv::LFOModulator::sine, (int) crv::LFOModulator::sawUp })
     {
-        LfoFixture ticked (44100.0), skipped (44100.0);
-        for (auto* f : { &ticked, &skipped })
-        {
-            f->set ("_Wave", (float) wave);
-            f->set ("_High_Rate_Enable", 1.0f);
-            f->set ("_High_Rate", 997.0f);
-            f->run (0);
-        }
+        LfoFixture ticked (44100.0), skipped (44100.0), deferred (44100.0);
+        const auto setAll = [&] (const juce::String& suffix, float value) {
+            for (auto* f : { &ticked, &skipped, &deferred })
+                f->set (suffix, value);
+        };
+        setAll ("_Wave", (float) wave);
+        setAll ("_High_Rate_Enable", 1.0f);
+        setAll ("_High_Rate", 997.0f);
 
         for (int block = 0; block < 300; ++block)
         {
+            if (block % 50 == 0)
+            {
+                setAll ("_High_Rate", 997.0f - (float) block);
+                for (auto* f : { &ticked, &skipped, &deferred })
+                    f->run (0);
+            }
+
             const int n = blockSizes[block % (int) std::size (blockSizes)];
             float value = 0.0f;
             for (int i = 0; i < n; ++i)
                 value = ticked.lfo.tick();
             skipped.lfo.skip (n);
+            deferred.lfo.skipUnread (n);
 
             ASSERT_NEAR (skipped.lfo.getValue(), value, 1.0e-6)
                 << crv::LFOModulator::waveName (wave) << ", block " << block;
+
+            if (block % 10 == 9)
+            {
+                const float next = ticked.lfo.tick();
+                skipped.lfo.tick();
+                ASSERT_NEAR (deferred.lfo.tick(), next, 1.0e-6)
+                    << crv::LFOModulator::waveName (wave) << ", block " << block;
+            }
         }
     }
 
@@ -195,8 +213,12 @@ TEST (LFOModulator, SkippedTicksEndWhereTickingEnds)
     const auto valueAfter = [&] (long long total) {
         while (ticks < total)
         {
+            // Deferred skips until the last, which brings the value up to date.
             const int n = (int) std::min<long long> (total - ticks, blockSizes[ticks % 7]);
-            f.lfo.skip (n);
+            if (ticks + n < total)
+                f.lfo.skipUnread (n);
+            else
+                f.lfo.skip (n);
             ticks += n;
         }
         return f.lfo.getValue();

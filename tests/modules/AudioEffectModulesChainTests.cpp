@@ -1,3 +1,5 @@
+#include "helpers/Measure.h"
+#include "helpers/ProcessorHarness.h"
 #include "helpers/TestModules.h"
 #include "modules/AudioEffectModulesChain.h"
 #include "modules/DCBlockerModule.h"
@@ -49,4 +51,51 @@ TEST (AudioEffectModulesChain, HasNoParametersOrTargetsAndNeverCountsAsModulated
     loose.startBlock();
     EXPECT_FALSE (chain.getIsModulated());
     EXPECT_FALSE (loose.getIsModulated());
+}
+
+TEST (AudioEffectModulesChain, RunsAfterBypassedBlocksAsIfEachBlockHadStartedIt)
+{
+    // A bypassed chain is not started each block; once it runs again it must sound as if it had
+    // been. The pitch shifter's read position depends on every change of window size in between.
+    using testing_helpers::setParameter;
+    const auto input = testing_helpers::sine (233.0, 48000.0, 4096);
+    const std::pair<const char*, float> changes[] = {
+        { "Pitch_Shifter_2_Size", 150.0f }, { "Pitch_Shifter_2_Size", 70.0f }, { "Pitch_Shifter_2_Mix", 30.0f },
+        { "Delay_2_Time", 120.0f },         { "Delay_2_Feed", 40.0f },         { "Gainer_2_Gain", -12.0f },
+        { "Panner_2_Pan", 80.0f },          { "Pitch_Shifter_2_Size", 12.0f },
+    };
+
+    std::vector<juce::AudioBuffer<float>> outputs;
+    for (bool bypassed : { false, true })
+    {
+        SarovinAudioProcessor processor;
+        auto& chain = processor.getChain (1);
+        chain.prepareToPlay (48000.0, 4096);
+        setParameter (processor, "Pitch_Shifter_2_Pitch", 5.0f);
+        setParameter (processor, "Pitch_Shifter_2_Size", 200.0f);
+
+        juce::MidiBuffer midi;
+        auto history = input;
+        chain.startBlock();
+        chain.processBlock (history, midi, 4000); // leaves the read position deep in the window
+
+        for (auto [id, value] : changes)
+        {
+            setParameter (processor, id, value);
+            if (bypassed)
+                chain.startBypassedBlock();
+            else
+                chain.startBlock();
+        }
+
+        auto output = input;
+        chain.startBlock();
+        chain.processBlock (output, midi, output.getNumSamples());
+        outputs.push_back (output);
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (outputs[1].getSample (ch, i), outputs[0].getSample (ch, i))
+                << "channel " << ch << ", sample " << i;
 }
