@@ -15,8 +15,8 @@ CCMapper::CCMapper (juce::AudioProcessorValueTreeState& parameterState) : parame
 
 void CCMapper::processMidi (const juce::MidiBuffer& midi)
 {
+    // Filled at the first controller: most blocks carry none.
     std::array<int, 128> latest;
-    latest.fill (-1);
     bool anyController = false;
 
     for (const auto metadata : midi)
@@ -29,9 +29,12 @@ void CCMapper::processMidi (const juce::MidiBuffer& midi)
         if (c > 127 || c == allNotesOff)
             continue;
 
+        if (! anyController)
+            latest.fill (-1);
+        anyController = true;
+
         lastController.store (c, std::memory_order_relaxed);
         latest[(size_t) c] = data[2];
-        anyController = true;
     }
 
     if (! anyController)

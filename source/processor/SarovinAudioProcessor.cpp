@@ -565,64 +565,70 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 void SarovinAudioProcessor::processStagesBlockwise (const juce::AudioBuffer<float>& input, int numSamples,
                                                     const Routing& routing)
 {
-    // A bypassed chain contributes silence, as 0 in the frame-by-frame sums does.
-    const auto fill = [numSamples] (juce::AudioBuffer<float>& to, auto&& sampleAt) {
+    // A stage's input: the sum of the given outputs, in order. A bypassed chain takes no part, as
+    // its silence adds nothing to the frame-by-frame sums.
+    using Sources = std::array<const juce::AudioBuffer<float>*, numChains>;
+    const auto fill = [numSamples] (juce::AudioBuffer<float>& to, const Sources& from) {
+        Sources present {};
+        size_t count = 0;
+        for (const auto* source : from)
+            if (source != nullptr)
+                present[count++] = source;
+
         for (int ch = 0; ch < 2; ++ch)
         {
             auto* out = to.getWritePointer (ch);
-            for (int i = 0; i < numSamples; ++i)
-                out[i] = sampleAt (ch, i);
+            const auto read = [ch, &present] (size_t k) { return present[k]->getReadPointer (ch); };
+
+            if (count == 0)
+                juce::FloatVectorOperations::clear (out, numSamples);
+            else if (count == 1)
+                juce::FloatVectorOperations::copy (out, read (0), numSamples);
+            else if (count == 2)
+                juce::FloatVectorOperations::add (out, read (0), read (1), numSamples);
+            else
+            {
+                const float *a = read (0), *b = read (1), *c = read (2);
+                for (int i = 0; i < numSamples; ++i)
+                    out[i] = a[i] + b[i] + c[i];
+            }
         }
     };
-    const auto x = [&input] (int ch, int i) { return input.getSample (ch, i); };
-    auto& out1 = chainScratch[0];
-    auto& out2 = chainScratch[1];
-    auto& out3 = chainScratch[2];
-    const auto o1 = [&out1] (int ch, int i) { return out1.getSample (ch, i); };
-    const auto o2 = [&out2] (int ch, int i) { return out2.getSample (ch, i); };
-    const auto o3 = [&out3] (int ch, int i) { return out3.getSample (ch, i); };
 
-    for (size_t c = 0; c < (size_t) numChains; ++c)
-        if (! routing.chainActive[c])
-            chainScratch[c].clear (0, numSamples);
+    const auto& active = routing.chainActive;
+    const auto* out1 = active[0] ? &chainScratch[0] : nullptr;
+    const auto* out2 = active[1] ? &chainScratch[1] : nullptr;
+    const auto* out3 = active[2] ? &chainScratch[2] : nullptr;
 
-    if (routing.chainActive[0])
+    if (active[0])
     {
-        fill (out1, x);
-        chains[0]->processBlock (out1, noMidi, numSamples);
+        fill (chainScratch[0], { &input });
+        chains[0]->processBlock (chainScratch[0], noMidi, numSamples);
     }
 
-    if (routing.chainActive[1])
+    if (active[1])
     {
-        if (routing.serial2 && routing.chainActive[0])
-            fill (out2, o1);
+        fill (chainScratch[1], { routing.serial2 && active[0] ? out1 : &input });
+        chains[1]->processBlock (chainScratch[1], noMidi, numSamples);
+    }
+
+    if (active[2])
+    {
+        if (routing.serial3 && active[1])
+            fill (chainScratch[2], routing.serial2 ? Sources { out2 } : Sources { out1, out2 });
+        else if (routing.serial3 && active[0])
+            fill (chainScratch[2], { out1 });
         else
-            fill (out2, x);
-        chains[1]->processBlock (out2, noMidi, numSamples);
+            fill (chainScratch[2], { &input });
+        chains[2]->processBlock (chainScratch[2], noMidi, numSamples);
     }
 
-    if (routing.chainActive[2])
-    {
-        if (routing.serial3 && routing.chainActive[1])
-        {
-            if (routing.serial2)
-                fill (out3, o2);
-            else
-                fill (out3, [&] (int ch, int i) { return o1 (ch, i) + o2 (ch, i); });
-        }
-        else if (routing.serial3 && routing.chainActive[0])
-            fill (out3, o1);
-        else
-            fill (out3, x);
-        chains[2]->processBlock (out3, noMidi, numSamples);
-    }
-
-    if (routing.serial3 && routing.chainActive[2])
-        fill (filterScratch, o3);
-    else if (routing.serial2 && routing.chainActive[1])
-        fill (filterScratch, [&] (int ch, int i) { return o2 (ch, i) + o3 (ch, i); });
+    if (routing.serial3 && active[2])
+        fill (filterScratch, { out3 });
+    else if (routing.serial2 && active[1])
+        fill (filterScratch, { out2, out3 });
     else
-        fill (filterScratch, [&] (int ch, int i) { return o1 (ch, i) + o2 (ch, i) + o3 (ch, i); });
+        fill (filterScratch, { out1, out2, out3 });
 
     filter->processBlock (filterScratch, noMidi, numSamples);
 }
