@@ -50,12 +50,14 @@ protected:
     }
 
     /** A block of a stage whose factors hold for the whole block: the first channel scaled by
-        left, the others (up to the module's own) by right. */
+        left, the others (up to the module's own) by right. A factor of 1 leaves its channel as
+        it is. */
     void scaleBlock (juce::AudioBuffer<float>& buffer, int numSamples, float left, float right) const noexcept
     {
         numSamples = juce::jmin (numSamples, buffer.getNumSamples());
         for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), numChannels); ++ch)
-            juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), ch == 0 ? left : right, numSamples);
+            if (const float factor = ch == 0 ? left : right; factor != 1.0f)
+                juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), factor, numSamples);
     }
 
     /** The block form of the per-sample protocol: a tick, then every channel's sample, for each
