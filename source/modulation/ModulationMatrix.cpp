@@ -3,6 +3,7 @@
 #include "LFOModulator.h"
 #include "MacroModulator.h"
 #include "core/Parameters.h"
+#include "core/TempoInfo.h"
 
 namespace crv
 {
@@ -25,6 +26,9 @@ ModulationMatrix::~ModulationMatrix()
             for (int c = 0; c < columns(); ++c)
                 state.removeParameterListener (getSlotID (t, c), &depthChanges);
 
+    for (const auto& id : sourceParameterIDs)
+        state.removeParameterListener (id, &sourceChanges);
+
     while (! sources.empty())
         sources.pop_back();
 }
@@ -33,6 +37,16 @@ Modulator& ModulationMatrix::append (std::unique_ptr<Modulator> source)
 {
     source->createParameters (state);
     source->connectToMatrix (this, source->getParameterIDs());
+
+    for (int i = 0;; ++i)
+    {
+        const auto id = source->getParameterID (i);
+        if (id.isEmpty())
+            break;
+
+        sourceParameterIDs.add (id);
+        state.addParameterListener (id, &sourceChanges);
+    }
     sources.push_back (std::move (source));
     tickingSources.reserve (sources.size());
     idleSources.reserve (sources.size());
@@ -113,6 +127,9 @@ void ModulationMatrix::createMatrixParameters()
 
 void ModulationMatrix::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
+    passRestingTicks();
+    sourcesStarted = false;
+
     for (auto& source : sources)
         source->prepareToPlay (newSampleRate, samplesPerBlock);
 }
@@ -145,6 +162,20 @@ void ModulationMatrix::prepareBlock()
 
     if (changed)
         takeDepths();
+
+    // Starting a source reads its parameters, the tempo and the targets' states; a modulated
+    // target changes the sources' state within the block.
+    const auto sourceChangeCount = sourceChanges.count.load (std::memory_order_acquire);
+    const float msPerBar = tempo != nullptr ? tempo->msPerBar : 0.0f;
+    sourcesResting = sourcesStarted && ! changed && ! anyTargetModulated && sourceChangeCount == sourceChangesRead
+                     && msPerBar == msPerBarStarted;
+    if (sourcesResting)
+        return;
+
+    passRestingTicks();
+    sourceChangesRead = sourceChangeCount;
+    msPerBarStarted = msPerBar;
+    sourcesStarted = true;
 
     for (auto& source : sources)
         source->startBlock();

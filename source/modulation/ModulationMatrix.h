@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace crv
@@ -34,11 +35,14 @@ public:
     void prepareToPlay (double newSampleRate, int samplesPerBlock);
     /** Copies the depths for this block, decides which targets are active, then starts every
         source's block and sorts the sources into those that tick this block and those that idle
-        (the copies and the sorting are redone only when a depth or the global scale has moved). */
+        (the copies and the sorting are redone only when a depth or the global scale has moved).
+        While no target is modulated and neither the depths, the sources' own parameters nor the
+        tempo have moved, starting the sources would leave them as they are, and they rest. */
     void prepareBlock();
     /** Per-sample advance of every source, in source order. */
     void tickSources() noexcept
     {
+        passRestingTicks();
         for (auto& source : sources)
             source->tick();
     }
@@ -59,6 +63,12 @@ public:
         between. */
     void advanceIdleSources (int numSamples) noexcept
     {
+        if (sourcesResting)
+        {
+            restingTicks += numSamples;
+            return;
+        }
+
         for (auto* source : idleSources)
             source->skipUnread (numSamples);
     }
@@ -119,6 +129,17 @@ private:
     void takeDepths() noexcept;
     /** Sorts the sources into ticking and idle ones from the targets' states. */
     void splitSources() noexcept;
+    /** Hands the idle sources the ticks that advanceIdleSources counted while they rested. */
+    void passRestingTicks() noexcept
+    {
+        while (restingTicks > 0)
+        {
+            const int n = (int) juce::jmin (restingTicks, (long long) std::numeric_limits<int>::max());
+            restingTicks -= n;
+            for (auto* source : idleSources)
+                source->skipUnread (n);
+        }
+    }
 
     juce::AudioProcessorValueTreeState& state;
     TempoInfo* tempo;
@@ -126,18 +147,27 @@ private:
     std::vector<Modulator*> tickingSources, idleSources; // this block's split, in source order
     juce::StringArray targetIDs;
 
-    /** Counts the changes of the depth parameters, on whichever thread sets them (the value is
+    /** Counts the changes of a set of parameters, on whichever thread sets them (the value is
         stored before the count moves), so that a block sees at a glance whether any moved. */
-    struct DepthChangeCounter : juce::AudioProcessorValueTreeState::Listener
+    struct ChangeCounter : juce::AudioProcessorValueTreeState::Listener
     {
         void parameterChanged (const juce::String&, float) override { count.fetch_add (1, std::memory_order_release); }
 
         std::atomic<std::uint32_t> count { 0 };
     };
 
+    // The sources' own parameters, and what the sources were last started from.
+    juce::StringArray sourceParameterIDs;
+    ChangeCounter sourceChanges;
+    std::uint32_t sourceChangesRead = 0;
+    float msPerBarStarted = 0.0f;
+    bool sourcesStarted = false; // since the last prepareToPlay
+    bool sourcesResting = false; // this block: not started, idle ones counting restingTicks
+    long long restingTicks = 0;
+
     // Per target, numSources depths then the scale: raw values, and this block's copies (x 0.01).
     std::vector<std::atomic<float>*> depthValues;
-    DepthChangeCounter depthChanges;
+    ChangeCounter depthChanges;
     std::uint32_t depthChangesRead = 0;
     std::vector<float> rawDepths; // as last read, to notice a change
     bool depthsTaken = false;

@@ -1,4 +1,5 @@
 #include "helpers/ProcessorHarness.h"
+#include "modulation/LFOModulator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,18 @@ using namespace testing_helpers;
 
 namespace
 {
+/** Runs blocks of 256 frames of silence through the processor. */
+void processBlocks (SarovinAudioProcessor& processor, int count)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < count; ++i)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+    }
+}
+
 /** The three macros serve as sources of known value. */
 struct MatrixCase
 {
@@ -144,6 +157,82 @@ TEST (ModulationMatrix, ADepthChangedBetweenBlocksCountsFromTheNextBlock)
         EXPECT_NEAR (matrix.getModulationAmount (target), change.amount, 1.0e-6f);
         EXPECT_EQ (matrix.isTargetModulated (target), change.amount != 0.0f);
     }
+}
+
+TEST (ModulationMatrix, RestingSourcesTakeEveryChangeTheyReadAndKeepTheirTime)
+{
+    // With nothing modulated, the sources are not started while nothing they read moves. Each
+    // change must still reach them from the next block, and the blocks they rested through
+    // must still count when they are read again.
+    struct Change
+    {
+        const char* what;
+        std::function<void (SarovinAudioProcessor&, FixedPlayHead&)> apply;
+        double increment; // LFO_1's, per sample
+    };
+    const auto savedWithRate = [] {
+        SarovinAudioProcessor source;
+        setParameter (source, "LFO_1_High_Rate_Enable", 1.0f);
+        setParameter (source, "LFO_1_High_Rate", 400.0f);
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        return state;
+    }();
+    const std::vector<Change> changes {
+        { "nothing", [] (auto&, auto&) {}, 100.0 / 48000.0 },
+        { "host sets the rate", [] (auto& p, auto&) { setParameter (p, "LFO_1_High_Rate", 250.0f); }, 250.0 / 48000.0 },
+        { "host sets the rate without a notification",
+          [] (auto& p, auto&) {
+              auto& rate = parameter (p, "LFO_1_High_Rate");
+              rate.setValue (rate.convertTo0to1 (300.0f));
+          },
+          300.0 / 48000.0 },
+        { "a saved state is restored",
+          [&] (auto& p, auto&) { p.setStateInformation (savedWithRate.getData(), (int) savedWithRate.getSize()); },
+          400.0 / 48000.0 },
+        { "the sample rate changes", [] (auto& p, auto&) { p.prepareToPlay (96000.0, 256); }, 100.0 / 96000.0 },
+        { "the tempo changes under a synced LFO",
+          [] (auto& p, auto& head) {
+              setParameter (p, "LFO_1_Sync", 1.0f);
+              setParameter (p, "LFO_1_Synced_Rate", 7.0f); // a quarter note
+              processBlocks (p, 1);
+              head.bpm = 60.0;
+          },
+          1.0 / 48000.0 },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.what);
+        SarovinAudioProcessor processor;
+        FixedPlayHead head;
+        head.bpm = 120.0;
+        processor.setPlayHead (&head);
+        processor.prepareToPlay (48000.0, 256);
+        setParameter (processor, "LFO_1_Wave", (float) crv::LFOModulator::sawUp);
+        setParameter (processor, "LFO_1_High_Rate_Enable", 1.0f);
+        setParameter (processor, "LFO_1_High_Rate", 100.0f);
+        auto& lfo = dynamic_cast<crv::LFOModulator&> (processor.getMatrix().getSource (0));
+
+        processBlocks (processor, 10);
+        change.apply (processor, head);
+        processBlocks (processor, 1);
+        EXPECT_DOUBLE_EQ (lfo.getIncrement(), change.increment);
+    }
+
+    // 10 blocks of 256 at 100 Hz rested, then LFO_1 is read: its saw stands where 2,560 ticks
+    // and this block's 256 have taken it.
+    SarovinAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    setParameter (processor, "LFO_1_Wave", (float) crv::LFOModulator::sawUp);
+    setParameter (processor, "LFO_1_High_Rate_Enable", 1.0f);
+    setParameter (processor, "LFO_1_High_Rate", 100.0f);
+    processBlocks (processor, 10);
+
+    setParameter (processor, "Matrix_LFO_1_to_Panner_1_Pan", 50.0f);
+    processBlocks (processor, 1);
+    const double phase = (2560 + 255) * 100.0 / 48000.0;
+    EXPECT_NEAR (processor.getMatrix().getSource (0).getValue(), phase - std::floor (phase), 1.0e-4);
 }
 
 TEST (ModulationMatrix, RangeIsPublishedForTheEditorAfterEachBlock)
