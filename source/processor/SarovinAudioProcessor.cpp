@@ -419,8 +419,10 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     float wetGain = crv::cosApprox (crv::mixAngle (1.0f - dryWetRamp.current * 0.01f));
 
     // With no modulation reaching any target, nothing couples the stages within a frame: each
-    // chain and the filter run a whole block at a time, with the same arithmetic.
-    if (numChannels == 2 && numSamples <= filterScratch.getNumSamples() && ! matrix->hasActiveTargets())
+    // chain and the filter run a whole block at a time, with the same arithmetic. An empty block
+    // (which hosts send, before preparing too) has nothing to run.
+    if (numChannels == 2 && numSamples > 0 && numSamples <= filterScratch.getNumSamples()
+        && ! matrix->hasActiveTargets())
     {
         processStagesBlockwise (buffer, numSamples, { chain1Active, chain2Active, chain3Active, serial2, serial3 });
 
