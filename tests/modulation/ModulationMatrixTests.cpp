@@ -9,6 +9,18 @@ using namespace testing_helpers;
 
 namespace
 {
+/** The state of a processor with the given parameters set (ID, plain value). */
+juce::MemoryBlock savedState (std::initializer_list<std::pair<const char*, float>> settings)
+{
+    SarovinAudioProcessor source;
+    for (auto [id, value] : settings)
+        setParameter (source, id, value);
+
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+    return state;
+}
+
 /** Runs blocks of 256 frames of silence through the processor. */
 void processBlocks (SarovinAudioProcessor& processor, int count)
 {
@@ -108,14 +120,8 @@ TEST (ModulationMatrix, ADepthChangedBetweenBlocksCountsFromTheNextBlock)
         std::function<void (SarovinAudioProcessor&)> apply;
         float amount; // of Delay_1_Time afterwards
     };
-    const auto savedWithDepth = [] {
-        SarovinAudioProcessor source;
-        setParameter (source, "Macro_1_Offset", 70.0f);
-        setParameter (source, "Matrix_Macro_1_to_Delay_1_Time", 100.0f);
-        juce::MemoryBlock state;
-        source.getStateInformation (state);
-        return state;
-    }();
+    const auto savedWithDepth = savedState (
+        { { "Macro_1_Offset", 70.0f }, { "Matrix_Macro_1_to_Delay_1_Time", 100.0f } });
     const std::vector<Change> changes {
         { "host sets the depth", [] (auto& p) { setParameter (p, "Matrix_Macro_1_to_Delay_1_Time", 100.0f); }, 0.7f },
         { "host sets the value without a notification",
@@ -170,14 +176,7 @@ TEST (ModulationMatrix, RestingSourcesTakeEveryChangeTheyReadAndKeepTheirTime)
         std::function<void (SarovinAudioProcessor&, FixedPlayHead&)> apply;
         double increment; // LFO_1's, per sample
     };
-    const auto savedWithRate = [] {
-        SarovinAudioProcessor source;
-        setParameter (source, "LFO_1_High_Rate_Enable", 1.0f);
-        setParameter (source, "LFO_1_High_Rate", 400.0f);
-        juce::MemoryBlock state;
-        source.getStateInformation (state);
-        return state;
-    }();
+    const auto savedWithRate = savedState ({ { "LFO_1_High_Rate_Enable", 1.0f }, { "LFO_1_High_Rate", 400.0f } });
     const std::vector<Change> changes {
         { "nothing", [] (auto&, auto&) {}, 100.0 / 48000.0 },
         { "host sets the rate", [] (auto& p, auto&) { setParameter (p, "LFO_1_High_Rate", 250.0f); }, 250.0 / 48000.0 },
