@@ -96,6 +96,9 @@ void SVFSingleOutModule::updateCoefficients (double cutoff, double resonance) no
         s.k = k;
         s.h = h;
         s.r = damping;
+        s.driveGH = drive * g * h;
+        s.driveS1 = drive * (1.0 - g * h * k);
+        s.twoG = 2.0 * g;
     }
 }
 
@@ -125,14 +128,17 @@ void SVFSingleOutModule::tick()
 
 forcedinline double SVFSingleOutModule::step (State& s, double x, int mode) noexcept
 {
+    // The saturator's input is (g hp + s1) drive with hp = (x - k s1 - s2) h, expanded so that
+    // each integrator reaches it through one product and one sum: the saturator waits on this
+    // sum, and the next sample waits on the saturator.
+    const double u = (s.driveS1 * s.s1 + s.driveGH * x) - s.driveGH * s.s2;
     const double hp = (x - s.s1 * s.k - s.s2) * s.h;
-    const double v = s.g * hp;
     // The saturator's drive is taken back out after the tanh: with a small-signal gain above 1
     // in the band-pass integrator the filter would oscillate on its own at low cutoffs.
-    const double bp = tanhApprox ((v + s.s1) * drive) * (1.0 / drive);
-    s.s1 = v + bp;
+    const double bp = tanhApprox (u) * (1.0 / drive);
     const double lp = s.g * bp + s.s2;
-    s.s2 = s.g * bp + lp;
+    s.s1 = s.g * hp + bp;
+    s.s2 = s.s2 + s.twoG * bp;
 
     switch (mode)
     {

@@ -48,6 +48,9 @@ public:
         double s1 = 0.0; // band-pass integrator
         double s2 = 0.0; // low-pass integrator
         double r = 0.0; // damping 1 / (2Q)
+        double driveGH = 0.0; // drive g h: how x and s2 reach the saturator
+        double driveS1 = 0.0; // drive (1 - g h k): how s1 reaches it
+        double twoG = 0.0;
     };
 
     const State& getState (int channel) const { return states[(size_t) channel]; }
