@@ -59,7 +59,8 @@ double DelayLine::process (double s) noexcept
 {
     DelayLine* const lines[] = { this };
     double out;
-    processFrame<1> (lines, &s, &out);
+    run<1> (
+        lines, 1, [s] (int, std::size_t) { return s; }, [&out] (int, std::size_t, double value) { out = value; });
     return out;
 }
 

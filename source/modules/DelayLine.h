@@ -28,17 +28,15 @@ public:
     /** Stores s and returns the sample d after it (interpolated), advancing the glide. */
     double process (double s) noexcept;
 
-    /** process for the two lines of a stereo delay at once; they were prepared and set alike, so
-        the read position is worked out once for both. The same results as process on each. */
-    static void processPair (DelayLine& left, DelayLine& right, double inLeft, double inRight, double& outLeft,
-                             double& outRight) noexcept
+    /** Runs numFrames frames through the two lines of a stereo delay, which were prepared and
+        set alike, so the read position is worked out once per frame for both: input (frame,
+        line) gives each sample to store, output (frame, line, value) takes what is read. The
+        same results as process on each line in turn. */
+    template <typename Input, typename Output>
+    static void processPair (DelayLine& left, DelayLine& right, int numFrames, Input&& input, Output&& output) noexcept
     {
         DelayLine* const lines[] = { &left, &right };
-        const double in[] = { inLeft, inRight };
-        double out[2];
-        processFrame<2> (lines, in, out);
-        outLeft = out[0];
-        outRight = out[1];
+        run<2> (lines, numFrames, input, output);
     }
 
     double lastOutput = 0.0;
@@ -48,50 +46,70 @@ public:
     double getCurrentDelay() const noexcept { return useRamp ? delayRamp.current : delaySamples; }
 
 private:
-    /** One frame through numLines lines in lockstep: the first one's position and glide lead. */
-    template <std::size_t numLines>
-    static void processFrame (DelayLine* const* lines, const double* in, double* out) noexcept
+    /** numFrames frames through numLines lines in lockstep: the first one's position and glide
+        lead. */
+    template <std::size_t numLines, typename Input, typename Output>
+    static void run (DelayLine* const* lines, int numFrames, Input&& input, Output&& output) noexcept
     {
-        DelayLine& lead = *lines[0];
+        // The state is held in locals for the block: the stores could otherwise overwrite it as
+        // far as the compiler knows, and it would be read back from memory every frame.
+        const DelayLine& lead = *lines[0];
         const int length = lead.size();
-        const int written = lead.writeIndex;
-        int writeIndex = written + 1;
-        if (writeIndex >= length)
+        const bool useRamp = lead.useRamp;
+        const double delaySamples = lead.delaySamples;
+        DoubleRamp ramp = lead.delayRamp;
+        int written = lead.writeIndex;
+        bool wrapped = false;
+
+        double* stores[numLines];
+        for (std::size_t v = 0; v < numLines; ++v)
+            stores[v] = lines[v]->buffer.data();
+
+        for (int n = 0; n < numFrames; ++n)
         {
-            writeIndex = 0;
+            int writeIndex = written + 1;
+            if (writeIndex >= length)
+            {
+                writeIndex = 0;
+                wrapped = true;
+            }
+
+            double pos;
+            if (useRamp)
+            {
+                ramp.advance();
+                pos = writeIndex - ramp.current;
+            }
+            else
+            {
+                pos = writeIndex - delaySamples;
+            }
+
+            if (pos >= length)
+                pos -= length;
+            if (pos < 0.0)
+                pos += length;
+
+            const int i = std::min ((int) pos, length - 1); // pos rounds up to length for a tiny negative
+            const int next = i < length - 1 ? i + 1 : 0;
+            const double frac = pos - i;
+
             for (std::size_t v = 0; v < numLines; ++v)
-                lines[v]->wrapped = true;
-        }
+            {
+                double* const store = stores[v];
+                store[(std::size_t) written] = input (n, v);
+                output (n, v, store[(std::size_t) i] + (store[(std::size_t) next] - store[(std::size_t) i]) * frac);
+            }
 
-        double pos;
-        if (lead.useRamp)
-        {
-            lead.delayRamp.advance();
-            pos = writeIndex - lead.delayRamp.current;
+            written = writeIndex;
         }
-        else
-        {
-            pos = writeIndex - lead.delaySamples;
-        }
-
-        if (pos >= length)
-            pos -= length;
-        if (pos < 0.0)
-            pos += length;
-
-        const int i = std::min ((int) pos, length - 1); // pos rounds up to length for a tiny negative
-        const int next = i < length - 1 ? i + 1 : 0;
-        const double frac = pos - i;
 
         for (std::size_t v = 0; v < numLines; ++v)
         {
             DelayLine& line = *lines[v];
-            double* const store = line.buffer.data();
-            store[(std::size_t) written] = in[v];
-            out[v] = store[(std::size_t) i] + (store[(std::size_t) next] - store[(std::size_t) i]) * frac;
-            line.writeIndex = writeIndex;
-            if (v > 0)
-                line.delayRamp = lead.delayRamp;
+            line.writeIndex = written;
+            line.wrapped = line.wrapped || wrapped;
+            line.delayRamp = ramp;
         }
     }
 

@@ -169,15 +169,21 @@ float SimpleDelayModule::processSample (float sample, int channel)
     return (float) out * wetGain + sample * dryGain;
 }
 
-forcedinline void SimpleDelayModule::processPairFrame (float& left, float& right) noexcept
+forcedinline void SimpleDelayModule::processPairFrames (float* left, float* right, int numFrames) noexcept
 {
-    double outLeft, outRight;
-    DelayLine::processPair (lines[0], lines[1], feedback * lines[0].lastOutput + left,
-                            feedback * lines[1].lastOutput + right, outLeft, outRight);
-    lines[0].lastOutput = outLeft;
-    lines[1].lastOutput = outRight;
-    left = (float) outLeft * wetGain + left * dryGain;
-    right = (float) outRight * wetGain + right * dryGain;
+    float* const samples[] = { left, right };
+    double lastOutputs[] = { lines[0].lastOutput, lines[1].lastOutput };
+    const float fedBack = feedback, wet = wetGain, dry = dryGain;
+
+    DelayLine::processPair (
+        lines[0], lines[1], numFrames, [&] (int n, std::size_t v) { return fedBack * lastOutputs[v] + samples[v][n]; },
+        [&] (int n, std::size_t v, double out) {
+            lastOutputs[v] = out;
+            samples[v][n] = (float) out * wet + samples[v][n] * dry;
+        });
+
+    lines[0].lastOutput = lastOutputs[0];
+    lines[1].lastOutput = lastOutputs[1];
 }
 
 void SimpleDelayModule::processFrame (float& left, float& right)
@@ -186,7 +192,7 @@ void SimpleDelayModule::processFrame (float& left, float& right)
     if (pingPongOn || numChannels != 2)
         processFrameOf (*this, left, right);
     else
-        processPairFrame (left, right);
+        processPairFrames (&left, &right, 1);
 }
 
 void SimpleDelayModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
@@ -203,8 +209,7 @@ void SimpleDelayModule::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
-    for (int i = 0; i < numSamples; ++i)
-        processPairFrame (left[i], right[i]);
+    processPairFrames (left, right, numSamples);
 
     mixRamp.advance (numSamples);
 }

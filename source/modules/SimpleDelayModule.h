@@ -33,8 +33,8 @@ public:
     const DelayLine& getLine (int channel) const { return lines[(size_t) channel]; }
 
 private:
-    /** One stereo frame through both lines at one read position, mixed with its input. */
-    void processPairFrame (float& left, float& right) noexcept;
+    /** Stereo frames through both lines at one read position, each mixed with its input. */
+    void processPairFrames (float* left, float* right, int numFrames) noexcept;
     void setDelayTime (float milliseconds) noexcept;
     void setMix (float newMix) noexcept;
     float syncedTime (float divisionIndex) const noexcept;
