@@ -66,8 +66,11 @@ void PitchShifterModule::prepareToPlay (double newSampleRate, int)
 {
     updateSampleRate (newSampleRate);
 
-    for (auto& voice : voices)
-        voice.prepare (sampleRate);
+    if (voices.size() == 2)
+        PitchShifterVoice::preparePair (voices[0], voices[1], sampleRate);
+    else
+        for (auto& voice : voices)
+            voice.prepare (sampleRate);
 
     rampLength = (int) msToSamples (sampleRate, controlGlideMs);
 }

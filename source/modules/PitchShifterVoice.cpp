@@ -64,11 +64,39 @@ PitchShifterVoice::PitchShifterVoice()
 
 void PitchShifterVoice::prepare (double sampleRate)
 {
-    buffer.assign ((size_t) (sampleRate * 0.4), 0.0);
+    allocate ((std::size_t) (sampleRate * 0.4), 1);
+    restart (sampleRate);
+}
+
+void PitchShifterVoice::preparePair (PitchShifterVoice& left, PitchShifterVoice& right, double sampleRate)
+{
+    const auto size = (std::size_t) (sampleRate * 0.4);
+    left.allocate (size, 2);
+    right.memory = {};
+    right.attach (left.memory.data() + 1, size, 2);
+    left.restart (sampleRate);
+    right.restart (sampleRate);
+}
+
+void PitchShifterVoice::allocate (std::size_t size, int lanes)
+{
+    memory.assign (size * (std::size_t) lanes, 0.0);
+    attach (memory.data(), size, lanes);
+}
+
+void PitchShifterVoice::attach (double* first, std::size_t size, int entriesPerSample) noexcept
+{
+    store = first;
+    storeSize = size;
+    stride = entriesPerSample;
+}
+
+void PitchShifterVoice::restart (double sampleRate) noexcept
+{
     lengthSetFor = {}; // the store's size bounds the length
 
     // A window longer than the new store would read past its end until the next block.
-    if (windowLength > (double) buffer.size() - 1.0)
+    if (windowLength > (double) storeSize - 1.0)
         setWindowLength (sampleRate, 0.0);
 
     writeIndex = 0;
@@ -78,7 +106,10 @@ void PitchShifterVoice::prepare (double sampleRate)
 
 void PitchShifterVoice::reset() noexcept
 {
-    std::fill_n (buffer.begin(), std::min ((size_t) written, buffer.size()), 0.0);
+    const auto end = std::min ((std::size_t) written, storeSize);
+    for (std::size_t i = 0; i < end; ++i)
+        store[i * (std::size_t) stride] = 0.0;
+
     written = 0;
     writeIndex = 0;
     readPhase = 0.0;
@@ -94,7 +125,7 @@ void PitchShifterVoice::setWindowLength (double sampleRate, double sizeMs) noexc
     const double previous = windowLength;
 
     double length = msToSamples (sampleRate, sizeMs);
-    length = std::max (std::min (length, (double) buffer.size() - 1.0), 1.0);
+    length = std::max (std::min (length, (double) storeSize - 1.0), 1.0);
 
     windowIndexScale = (1.0 / length) * windowSize;
     wholeWindowLength = (int) length;
@@ -115,8 +146,9 @@ void PitchShifterVoice::setWindowLength (double sampleRate, double sizeMs) noexc
     after it, the position's fraction between them and the tap's window gain. */
 struct PitchShifterVoice::TapReads
 {
-    int index[numTaps];
-    int next[numTaps];
+    // Full-width indices: each is an address offset as it stands, with no widening per read.
+    alignas (16) std::ptrdiff_t index[numTaps];
+    alignas (16) std::ptrdiff_t next[numTaps];
     double frac[numTaps];
     double gain[numTaps];
 };
@@ -164,11 +196,16 @@ forcedinline void PitchShifterVoice::findTapsInLanes (const TapFrame& frame, dou
     _mm_storeu_pd (reads.frac + 2, _mm_sub_pd (pos23, _mm_cvtepi32_pd (i23)));
 
     const __m128i index = _mm_unpacklo_epi64 (i01, i23);
-    _mm_storeu_si128 (reinterpret_cast<__m128i*> (reads.index), index);
-
     const __m128i interpolates = _mm_cmplt_epi32 (index, _mm_set1_epi32 (frame.lastInterpIndex));
     const __m128i next = _mm_and_si128 (_mm_add_epi32 (index, _mm_set1_epi32 (1)), interpolates);
-    _mm_storeu_si128 (reinterpret_cast<__m128i*> (reads.next), next);
+
+    // Neither is negative, so a zero high half widens each.
+    const auto storeWide = [] (std::ptrdiff_t* to, __m128i from) {
+        _mm_store_si128 (reinterpret_cast<__m128i*> (to), _mm_unpacklo_epi32 (from, _mm_setzero_si128()));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (to + 2), _mm_unpackhi_epi32 (from, _mm_setzero_si128()));
+    };
+    storeWide (reads.index, index);
+    storeWide (reads.next, next);
 
     __m128i distance = _mm_sub_epi32 (index, _mm_set1_epi32 (writeIndex));
     const __m128i behind = _mm_srai_epi32 (distance, 31);
@@ -180,7 +217,7 @@ forcedinline void PitchShifterVoice::findTapsInLanes (const TapFrame& frame, dou
         alignas (16) int distances[numTaps];
         for (int k = 0; k < numTaps; ++k)
         {
-            distances[k] = distanceBehind (reads.index[k], writeIndex, frame.wholeLength, frame.length);
+            distances[k] = distanceBehind ((int) reads.index[k], writeIndex, frame.wholeLength, frame.length);
         }
         distance = _mm_load_si128 (reinterpret_cast<const __m128i*> (distances));
     }
@@ -193,10 +230,10 @@ forcedinline void PitchShifterVoice::findTapsInLanes (const TapFrame& frame, dou
     const __m128i beyond = _mm_cmpgt_epi32 (windowIndex, last);
     windowIndex = _mm_or_si128 (_mm_andnot_si128 (beyond, windowIndex), _mm_and_si128 (beyond, last));
 
-    alignas (16) int windowIndices[numTaps];
-    _mm_store_si128 (reinterpret_cast<__m128i*> (windowIndices), windowIndex);
+    alignas (16) std::ptrdiff_t windowIndices[numTaps];
+    storeWide (windowIndices, windowIndex);
     for (int k = 0; k < numTaps; ++k)
-        reads.gain[k] = frame.window[(size_t) windowIndices[k]];
+        reads.gain[k] = frame.window[windowIndices[k]];
 }
 #endif
 
@@ -216,11 +253,17 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
     int reach = 0; // one past the highest entry written in this block
 
     double* stores[numVoices];
+    std::size_t strides[numVoices];
     for (std::size_t v = 0; v < numVoices; ++v)
     {
         jassert (voices[v]->writeIndex == writeIndex && voices[v]->readPhase == readPhase);
-        stores[v] = voices[v]->buffer.data();
+        stores[v] = voices[v]->store;
+        strides[v] = (std::size_t) voices[v]->stride;
     }
+
+    // A pair prepared together: entry 2i holds the left sample i, entry 2i + 1 the right one.
+    [[maybe_unused]] const bool interleaved = numVoices == 2 && stores[numVoices - 1] == stores[0] + 1
+                                              && strides[0] == 2 && strides[numVoices - 1] == 2;
 
     for (int n = 0; n < numFrames; ++n)
     {
@@ -240,33 +283,33 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
         const auto voiceByVoice = [&] {
             for (std::size_t v = 0; v < numVoices; ++v)
             {
-                const double* store = stores[v];
+                double* const store = stores[v];
+                const std::size_t stride = strides[v];
                 double sum = 0.0;
                 for (int k = 0; k < numTaps; ++k)
                 {
-                    const double before = store[(size_t) reads.index[k]];
-                    const double s = before + (store[(size_t) reads.next[k]] - before) * reads.frac[k];
+                    const double before = store[(size_t) reads.index[k] * stride];
+                    const double s = before + (store[(size_t) reads.next[k] * stride] - before) * reads.frac[k];
                     sum += s * reads.gain[k];
                 }
 
                 const double wet = sum * 0.45;
-                stores[v][(size_t) writeIndex] = input (n, v) + std::clamp (wet * feedback, -1.0, 1.0);
+                store[(size_t) writeIndex * stride] = input (n, v) + std::clamp (wet * feedback, -1.0, 1.0);
                 output (n, v, wet);
             }
         };
 
 #if SAROVIN_PITCH_TAPS_SSE2
-        if constexpr (numVoices == 2)
+        if (numVoices == 2 && interleaved)
         {
             // The two voices in the two lanes: the same operations on the same values as
             // voiceByVoice, tap by tap, so the same results.
+            const double* pairs = stores[0];
             __m128d sum = _mm_setzero_pd();
             for (int k = 0; k < numTaps; ++k)
             {
-                const auto index = (size_t) reads.index[k];
-                const auto next = (size_t) reads.next[k];
-                const __m128d before = _mm_loadh_pd (_mm_load_sd (stores[0] + index), stores[1] + index);
-                const __m128d after = _mm_loadh_pd (_mm_load_sd (stores[0] + next), stores[1] + next);
+                const __m128d before = _mm_loadu_pd (pairs + 2 * reads.index[k]);
+                const __m128d after = _mm_loadu_pd (pairs + 2 * reads.next[k]);
                 const __m128d s = _mm_add_pd (before,
                                               _mm_mul_pd (_mm_sub_pd (after, before), _mm_set1_pd (reads.frac[k])));
                 sum = _mm_add_pd (sum, _mm_mul_pd (s, _mm_set1_pd (reads.gain[k])));
@@ -276,8 +319,7 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
             const __m128d fedBack = _mm_min_pd (
                 _mm_max_pd (_mm_mul_pd (wet, _mm_set1_pd (feedback)), _mm_set1_pd (-1.0)), _mm_set1_pd (1.0));
             const __m128d stored = _mm_add_pd (_mm_set_pd (input (n, 1), input (n, 0)), fedBack);
-            _mm_storel_pd (stores[0] + writeIndex, stored);
-            _mm_storeh_pd (stores[1] + writeIndex, stored);
+            _mm_storeu_pd (stores[0] + 2 * writeIndex, stored);
             output (n, 0, _mm_cvtsd_f64 (wet));
             output (n, 1, _mm_cvtsd_f64 (_mm_unpackhi_pd (wet, wet)));
         }

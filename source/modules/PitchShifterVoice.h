@@ -15,7 +15,8 @@ namespace crv
 
 /** One channel of the pitch shifter: a circular store written at normal speed and read by four
     taps that travel at the pitch ratio, each faded by a window of its distance behind the write
-    position. Double precision throughout; sized by prepare, allocation-free per sample. */
+    position. Double precision throughout; sized by prepare (or preparePair, which interleaves a
+    stereo pair's stores), allocation-free per sample. */
 class PitchShifterVoice
 {
 public:
@@ -23,9 +24,15 @@ public:
     static constexpr int windowSize = 8192;
 
     PitchShifterVoice();
+    // A copy would point into the original's store.
+    PitchShifterVoice (const PitchShifterVoice&) = delete;
+    PitchShifterVoice& operator= (const PitchShifterVoice&) = delete;
 
     /** Sizes the store to 400 ms at the rate, clears it and restarts the taps. */
     void prepare (double sampleRate);
+    /** prepare for the two channels of a stereo shifter, whose stores are interleaved in the left
+        voice's memory: processPair then reads a tap of both channels in one load. */
+    static void preparePair (PitchShifterVoice& left, PitchShifterVoice& right, double sampleRate);
     /** Clears the store in place (as far as anything was written since it was last cleared) and
         restarts the taps. */
     void reset() noexcept;
@@ -71,7 +78,18 @@ private:
     static void run (PitchShifterVoice* const* voices, int numFrames, double feedback, Input&& input,
                      Output&& output) noexcept;
 
-    std::vector<double> buffer;
+    /** Gives this voice a cleared store of its own for lanes channels of size samples each,
+        interleaved; this voice's samples are the first lane. */
+    void allocate (std::size_t size, int lanes);
+    /** Points this voice at its size samples, one every entriesPerSample entries from first. */
+    void attach (double* first, std::size_t size, int entriesPerSample) noexcept;
+    /** Starts the taps afresh on a cleared store, shortening a window longer than it. */
+    void restart (double sampleRate) noexcept;
+
+    std::vector<double> memory; // the store, or the stores of a pair, when this voice holds them
+    double* store = nullptr; // this voice's sample 0
+    std::size_t storeSize = 0; // samples of this voice in the store
+    int stride = 1; // entries from one of this voice's samples to the next
     const double* window; // windowSize entries, shared by all voices
     const double* ratioTable; // 97 entries: -48..+48 semitones
     double tapPositions[numTaps] {};

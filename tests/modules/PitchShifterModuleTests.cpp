@@ -164,3 +164,46 @@ TEST (PitchShifterModule, ResetSilencesWhatEveryWindowSizeWrote)
         }
     }
 }
+
+TEST (PitchShifterModule, EachChannelKeepsToItsOwnSignalInEveryForm)
+{
+    // The two channels share one store; each must hear only its own input and its own feedback,
+    // sample by sample as well as a block at a time.
+    const int length = 8192;
+    auto left = sine (330.0, 44100.0, length, 0.5f), right = sine (523.0, 44100.0, length, 0.3f);
+    juce::AudioBuffer<float> both (2, length);
+    both.copyFrom (0, 0, left, 0, 0, length);
+    both.copyFrom (1, 0, right, 1, 0, length);
+
+    const auto render = [] (const juce::AudioBuffer<float>& input, bool blockwise) {
+        Harness h (44100.0);
+        h.set ("_Pitch", 5.0f);
+        h.set ("_Feedback", 60.0f);
+        h.set ("_Mix", 100.0f);
+        h.settle();
+        if (! blockwise)
+            return h.run (input);
+
+        auto output = input;
+        juce::MidiBuffer midi;
+        for (int start = 0; start < length; start += 512)
+        {
+            h.module.startBlock();
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, 512);
+            h.module.processBlock (block, midi, 512);
+        }
+        return output;
+    };
+
+    const auto leftAlone = render (left, false), rightAlone = render (right, false);
+    for (const bool blockwise : { false, true })
+    {
+        const auto out = render (both, blockwise);
+        for (int i = 0; i < length; ++i)
+        {
+            ASSERT_EQ (out.getSample (0, i), leftAlone.getSample (0, i)) << "left " << i << " blockwise " << blockwise;
+            ASSERT_EQ (out.getSample (1, i), rightAlone.getSample (1, i))
+                << "right " << i << " blockwise " << blockwise;
+        }
+    }
+}
