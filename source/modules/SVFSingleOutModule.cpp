@@ -67,7 +67,7 @@ void SVFSingleOutModule::prepareToPlay (double newSampleRate, int)
 void SVFSingleOutModule::reset()
 {
     for (auto& s : states)
-        s.s1 = s.s2 = 0.0;
+        s.s1 = s.s2 = s.share = 0.0;
 }
 
 double SVFSingleOutModule::qForResonance (double resonancePercent) noexcept
@@ -97,8 +97,11 @@ void SVFSingleOutModule::updateCoefficients (double cutoff, double resonance) no
         s.h = h;
         s.r = damping;
         s.driveGH = drive * g * h;
-        s.driveS1 = drive * (1.0 - g * h * k);
+        const double driveS1 = drive * (1.0 - g * h * k);
+        s.driveS1G = driveS1 * g;
         s.twoG = 2.0 * g;
+        s.shareOfTanh = (driveS1 - s.driveGH * s.twoG) * (1.0 / drive);
+        s.share = driveS1 * s.s1 - s.driveGH * s.s2;
     }
 }
 
@@ -128,15 +131,17 @@ void SVFSingleOutModule::tick()
 
 forcedinline double SVFSingleOutModule::step (State& s, double x, int mode) noexcept
 {
-    // The saturator's input is (g hp + s1) drive with hp = (x - k s1 - s2) h, expanded so that
-    // each integrator reaches it through one product and one sum: the saturator waits on this
-    // sum, and the next sample waits on the saturator.
-    const double u = (s.driveS1 * s.s1 + s.driveGH * x) - s.driveGH * s.s2;
+    // The saturator's input is (g hp + s1) drive with hp = (x - k s1 - s2) h. The integrators'
+    // share of it for the next sample is worked out from this one's terms, most of them known
+    // before the saturator's result: the next sample waits on the saturator and then on one
+    // product and two sums.
+    const double saturated = tanhApprox (s.share + s.driveGH * x);
     const double hp = (x - s.s1 * s.k - s.s2) * s.h;
     // The saturator's drive is taken back out after the tanh: with a small-signal gain above 1
     // in the band-pass integrator the filter would oscillate on its own at low cutoffs.
-    const double bp = tanhApprox (u) * (1.0 / drive);
+    const double bp = saturated * (1.0 / drive);
     const double lp = s.g * bp + s.s2;
+    s.share = (s.driveS1G * hp - s.driveGH * s.s2) + s.shareOfTanh * saturated;
     s.s1 = s.g * hp + bp;
     s.s2 = s.s2 + s.twoG * bp;
 
