@@ -101,7 +101,7 @@ void SVFSingleOutModule::updateCoefficients (double cutoff, double resonance) no
         s.driveS1G = driveS1 * g;
         s.twoG = 2.0 * g;
         s.shareOfTanh = (driveS1 - s.driveGH * s.twoG) * (1.0 / drive);
-        s.share = driveS1 * s.s1 - s.driveGH * s.s2;
+        s.share = driveS1 * s.s1 - s.driveGH * s.s2; // the integrators' state under the new coefficients
     }
 }
 

@@ -49,11 +49,11 @@ public:
         double s2 = 0.0; // low-pass integrator
         double r = 0.0; // damping 1 / (2Q)
         double driveGH = 0.0; // drive g h: how x and s2 reach the saturator
-        double driveS1G = 0.0; // drive (1 - g h k) g: how s1 reaches it through the next s1
+        double driveS1G = 0.0; // drive (1 - g h k) g: how a sample's high-pass reaches the next share
         double twoG = 0.0;
-        double shareOfTanh = 0.0; // how the saturator's output reaches the next share
-        double share = 0.0; // drive (1 - g h k) s1 - drive g h s2: the integrators' part of the
-            // saturator's input
+        double shareOfTanh = 0.0; // how a sample's saturator output reaches the next share
+        // The integrators' part of the saturator's input, drive (1 - g h k) s1 - drive g h s2.
+        double share = 0.0;
     };
 
     const State& getState (int channel) const { return states[(size_t) channel]; }
