@@ -150,7 +150,7 @@ void PitchShifterModule::processFrame (float& left, float& right)
         return;
     }
 
-    PitchShifterVoice::processPair (voices[0], voices[1], &left, &right, 1, feedback, wetGain, dryGain);
+    PitchShifterVoice::processPairFrame (voices[0], voices[1], left, right, feedback, wetGain, dryGain);
 }
 
 void PitchShifterModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)

@@ -352,18 +352,31 @@ double PitchShifterVoice::process (double x, double feedback) noexcept
     return wet;
 }
 
+forcedinline void PitchShifterVoice::runPair (PitchShifterVoice& left, PitchShifterVoice& right, float* const* samples,
+                                              int numFrames, double feedback, float wetGain, float dryGain) noexcept
+{
+    PitchShifterVoice* const voices[] = { &left, &right };
+
+    run<2> (
+        voices, numFrames, feedback, [samples] (int n, std::size_t v) { return (double) samples[v][n]; },
+        [samples, wetGain, dryGain] (int n, std::size_t v, double wet) {
+            samples[v][n] = (float) wet * wetGain + samples[v][n] * dryGain;
+        });
+}
+
 void PitchShifterVoice::processPair (PitchShifterVoice& left, PitchShifterVoice& right, float* leftSamples,
                                      float* rightSamples, int numSamples, double feedback, float wetGain,
                                      float dryGain) noexcept
 {
-    PitchShifterVoice* const voices[] = { &left, &right };
     float* const samples[] = { leftSamples, rightSamples };
+    runPair (left, right, samples, numSamples, feedback, wetGain, dryGain);
+}
 
-    run<2> (
-        voices, numSamples, feedback, [&samples] (int n, std::size_t v) { return (double) samples[v][n]; },
-        [&samples, wetGain, dryGain] (int n, std::size_t v, double wet) {
-            samples[v][n] = (float) wet * wetGain + samples[v][n] * dryGain;
-        });
+void PitchShifterVoice::processPairFrame (PitchShifterVoice& left, PitchShifterVoice& right, float& leftSample,
+                                          float& rightSample, double feedback, float wetGain, float dryGain) noexcept
+{
+    float* const samples[] = { &leftSample, &rightSample };
+    runPair (left, right, samples, 1, feedback, wetGain, dryGain);
 }
 
 } // namespace crv

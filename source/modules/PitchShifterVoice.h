@@ -50,6 +50,10 @@ public:
         process on each voice in turn. */
     static void processPair (PitchShifterVoice& left, PitchShifterVoice& right, float* leftSamples, float* rightSamples,
                              int numSamples, double feedback, float wetGain, float dryGain) noexcept;
+    /** processPair for one frame, compiled for one: the frame-by-frame path calls it for every
+        frame. */
+    static void processPairFrame (PitchShifterVoice& left, PitchShifterVoice& right, float& leftSample,
+                                  float& rightSample, double feedback, float wetGain, float dryGain) noexcept;
 
     double getWindowLength() const noexcept { return windowLength; }
     double getRatio() const noexcept { return ratio; }
@@ -74,6 +78,9 @@ private:
 
     /** numFrames frames through numVoices voices in lockstep (the first one's taps lead): input
         (frame, voice) gives each sample to store, output (frame, voice, wet) takes the result. */
+    /** run for a stereo pair over float samples, each mixed with its wet sample. */
+    static void runPair (PitchShifterVoice& left, PitchShifterVoice& right, float* const* samples, int numFrames,
+                         double feedback, float wetGain, float dryGain) noexcept;
     template <std::size_t numVoices, typename Input, typename Output>
     static void run (PitchShifterVoice* const* voices, int numFrames, double feedback, Input&& input,
                      Output&& output) noexcept;
