@@ -76,11 +76,11 @@ private:
     static void findTapsInLanes (const TapFrame& frame, double readPhase, int writeIndex, TapReads& reads) noexcept;
 #endif
 
-    /** numFrames frames through numVoices voices in lockstep (the first one's taps lead): input
-        (frame, voice) gives each sample to store, output (frame, voice, wet) takes the result. */
     /** run for a stereo pair over float samples, each mixed with its wet sample. */
     static void runPair (PitchShifterVoice& left, PitchShifterVoice& right, float* const* samples, int numFrames,
                          double feedback, float wetGain, float dryGain) noexcept;
+    /** numFrames frames through numVoices voices in lockstep (the first one's taps lead): input
+        (frame, voice) gives each sample to store, output (frame, voice, wet) takes the result. */
     template <std::size_t numVoices, typename Input, typename Output>
     static void run (PitchShifterVoice* const* voices, int numFrames, double feedback, Input&& input,
                      Output&& output) noexcept;
