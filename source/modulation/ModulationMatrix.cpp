@@ -5,6 +5,8 @@
 #include "core/Parameters.h"
 #include "core/TempoInfo.h"
 
+#include <algorithm>
+
 namespace crv
 {
 
@@ -36,7 +38,9 @@ ModulationMatrix::~ModulationMatrix()
 Modulator& ModulationMatrix::append (std::unique_ptr<Modulator> source)
 {
     source->createParameters (state);
+    const int firstOwnTarget = getNumTargets();
     source->connectToMatrix (this, source->getParameterIDs());
+    std::fill (readBySources.begin() + firstOwnTarget, readBySources.end(), true);
 
     for (int i = 0;; ++i)
     {
@@ -73,6 +77,7 @@ int ModulationMatrix::addTarget (const juce::String& targetID)
 {
     jassert (depthValues.empty()); // a target entered after the parameters would have none
     targetIDs.add (targetID);
+    readBySources.push_back (false);
     return targetIDs.size() - 1;
 }
 
@@ -120,6 +125,7 @@ void ModulationMatrix::createMatrixParameters()
 
     firstSlots.push_back (0);
     slots.reserve ((size_t) (getNumTargets() * getNumSources()));
+    keptTargets.reserve ((size_t) getNumTargets());
 
     globalScaleValue = createParameter (
         state, { globalScaleID, "Global Mod Scale", "%", { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f, valueTexts::percent });
@@ -132,10 +138,34 @@ void ModulationMatrix::prepareToPlay (double newSampleRate, int samplesPerBlock)
 
     for (auto& source : sources)
         source->prepareToPlay (newSampleRate, samplesPerBlock);
+
+    amountsKept = false;
+    blockAmounts.assign ((size_t) juce::jmax (1, samplesPerBlock) * active.size(), 0.0f);
+}
+
+bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
+{
+    if (numSamples < 0 || (size_t) numSamples * active.size() > blockAmounts.size())
+        return false;
+
+    for (size_t i = 0; i < (size_t) numSamples; ++i)
+    {
+        tickActiveSources();
+
+        auto* const frame = blockAmounts.data() + i * active.size();
+        for (const int t : keptTargets)
+            frame[t] = liveAmount (t);
+    }
+
+    amountFrame = 0;
+    amountsKept = true;
+    return true;
 }
 
 void ModulationMatrix::prepareBlock()
 {
+    amountsKept = false;
+
     // The depths are taken afresh only when one of them or the global scale has moved since the
     // last block; most blocks find them as they were, and then only the sources start. The depths
     // are read only when their parameters have reported a change since the last reading.
@@ -192,6 +222,7 @@ void ModulationMatrix::takeDepths() noexcept
     depthsTaken = true;
     ++depthsVersion;
     slots.clear();
+    keptTargets.clear();
 
     for (size_t t = 0; t < active.size(); ++t)
     {
@@ -221,6 +252,8 @@ void ModulationMatrix::takeDepths() noexcept
         modulated[t] = scaled && sum != 0.0f;
         scales[t] = depths[row + (size_t) numSources];
         anyTargetActive = anyTargetActive || active[t];
+        if (active[t] && ! readBySources[t])
+            keptTargets.push_back ((int) t);
         anyTargetModulated = anyTargetModulated || modulated[t];
     }
 

@@ -73,6 +73,17 @@ public:
             source->skipUnread (numSamples);
     }
 
+    /** For a block whose stages then run one after another: ticks the sources as
+        tickActiveSources would, frame by frame, and keeps the amount of each frame of every
+        active target that is not a source's own. Until endBlockAmounts, getModulationAmount
+        answers for those targets at the frame that setAmountFrame names, and the sources do not
+        tick. False, with nothing ticked, for a block longer than prepareToPlay's size. */
+    bool renderBlockAmounts (int numSamples) noexcept;
+    /** Which of the kept frames getModulationAmount answers for. */
+    void setAmountFrame (int frame) noexcept { amountFrame = (size_t) frame; }
+    /** Back to amounts worked out from the sources' live values. */
+    void endBlockAmounts() noexcept { amountsKept = false; }
+
     /** True when this block's modulation reaches at least one target. */
     bool hasActiveTargets() const noexcept { return anyTargetActive; }
     /** True when isTargetModulated is true for at least one target. */
@@ -89,14 +100,12 @@ public:
         if (! juce::isPositiveAndBelow (targetIndex, (int) active.size()) || ! active[(size_t) targetIndex])
             return 0.0f;
 
-        float sum = 0.0f;
-        const auto* slot = slots.data() + firstSlots[(size_t) targetIndex];
-        const auto* const end = slots.data() + firstSlots[(size_t) targetIndex + 1];
-        for (; slot != end; ++slot)
-            sum += slot->depth * (slot->inverted ? 1.0f - slot->source->getValue() : slot->source->getValue());
+        if (amountsKept)
+            return blockAmounts[amountFrame * active.size() + (size_t) targetIndex];
 
-        return juce::jlimit (0.0f, 1.0f, sum * scales[(size_t) targetIndex] * globalScale);
+        return liveAmount (targetIndex);
     }
+
     float getModulationAmount (const juce::String& targetID) const noexcept;
     /** The span over which the target can move, 0..1, from the current raw depths (display). */
     float getModulationRange (int targetIndex) const noexcept;
@@ -124,6 +133,19 @@ public:
 
 private:
     int columns() const noexcept { return (int) sources.size() + 1; }
+
+    /** An active target's amount from its sources' current values. */
+    float liveAmount (int targetIndex) const noexcept
+    {
+        float sum = 0.0f;
+        const auto* slot = slots.data() + firstSlots[(size_t) targetIndex];
+        const auto* const end = slots.data() + firstSlots[(size_t) targetIndex + 1];
+        for (; slot != end; ++slot)
+            sum += slot->depth * (slot->inverted ? 1.0f - slot->source->getValue() : slot->source->getValue());
+
+        return juce::jlimit (0.0f, 1.0f, sum * scales[(size_t) targetIndex] * globalScale);
+    }
+
     Modulator& append (std::unique_ptr<Modulator> source);
     /** Block copies of the depths from rawDepths, and the targets' states. */
     void takeDepths() noexcept;
@@ -187,6 +209,14 @@ private:
     };
     std::vector<Slot> slots; // this block's non-zero depths, target by target in source order
     std::vector<int> firstSlots; // per target where its slots start, then the end of the last
+    std::vector<char> readBySources; // per target: a source's own parameter
+    std::vector<int> keptTargets; // this block's active targets that a stage reads, in order
+
+    // renderBlockAmounts' amounts, frame by frame, one per target (active ones only are written).
+    std::vector<float> blockAmounts;
+    size_t amountFrame = 0;
+    bool amountsKept = false;
+
     bool anyTargetActive = false;
     bool anyTargetModulated = false;
     std::atomic<float>* globalScaleValue = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modulation/ModulatableUnit.h"
+#include "modulation/ModulationMatrix.h"
 
 #include <cmath>
 
@@ -60,15 +61,18 @@ protected:
                 juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), factor, numSamples);
     }
 
-    /** The block form of the per-sample protocol: a tick, then every channel's sample, for each
-        frame of the buffer (channels beyond the module's own are left alone). Calls the given
-        module type's own tick and processSample directly, so that they inline into one loop. */
+    /** The block form of the per-sample protocol: a tick, then the frame (in stereo) or every
+        channel's sample, for each frame of the buffer (channels beyond the module's own are left
+        alone). Calls the given module type's own tick and processing directly, so that they
+        inline into one loop. Each tick reads the matrix's amounts of its own frame of the block,
+        where the matrix keeps them for the block. */
     template <typename Module>
     static void processFrames (Module& module, juce::AudioBuffer<float>& buffer, int numSamples) noexcept
     {
         const int channels = juce::jmin (buffer.getNumChannels(), module.numChannels);
         numSamples = juce::jmin (numSamples, buffer.getNumSamples());
         auto* const* data = buffer.getArrayOfWritePointers();
+        auto* const modulation = module.matrix;
 
         if (channels == 2)
         {
@@ -77,15 +81,18 @@ protected:
 
             for (int i = 0; i < numSamples; ++i)
             {
+                if (modulation != nullptr)
+                    modulation->setAmountFrame (i);
                 module.Module::tick();
-                left[i] = module.Module::processSample (left[i], 0);
-                right[i] = module.Module::processSample (right[i], 1);
+                module.Module::processFrame (left[i], right[i]);
             }
             return;
         }
 
         for (int i = 0; i < numSamples; ++i)
         {
+            if (modulation != nullptr)
+                modulation->setAmountFrame (i);
             module.Module::tick();
 
             for (int ch = 0; ch < channels; ++ch)

@@ -418,11 +418,14 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     float dryGain = crv::cosApprox (crv::mixAngle (dryWetRamp.current * 0.01f));
     float wetGain = crv::cosApprox (crv::mixAngle (1.0f - dryWetRamp.current * 0.01f));
 
-    // With no modulation reaching any target, nothing couples the stages within a frame: each
-    // chain and the filter run a whole block at a time, with the same arithmetic. An empty block
-    // (which hosts send, before preparing too) has nothing to run.
-    if (numChannels == 2 && numSamples > 0 && numSamples <= filterScratch.getNumSamples()
-        && ! matrix->hasActiveTargets())
+    // Only the modulation couples the stages within a frame. Without any reaching a target, or
+    // with the sources run over the block first and each frame's amounts kept, each chain and the
+    // filter run a whole block at a time, with the same arithmetic. An empty block (which hosts
+    // send, before preparing too) has nothing to run.
+    const bool stereoBlock = numChannels == 2 && numSamples > 0 && numSamples <= filterScratch.getNumSamples();
+    const bool amountsKept = stereoBlock && matrix->hasActiveTargets() && matrix->renderBlockAmounts (numSamples);
+
+    if (stereoBlock && (amountsKept || ! matrix->hasActiveTargets()))
     {
         processStagesBlockwise (buffer, numSamples, { chain1Active, chain2Active, chain3Active, serial2, serial3 });
 
@@ -432,10 +435,18 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         {
             for (int i = 0; i < numSamples; ++i)
             {
-                matrix->tickActiveSources();
+                if (amountsKept)
+                    matrix->setAmountFrame (i);
+                else
+                    matrix->tickActiveSources();
+
                 dryWetRamp.advance();
-                dryGain = crv::cosApprox (crv::mixAngle (dryWetRamp.current * 0.01f));
-                wetGain = crv::cosApprox (crv::mixAngle (1.0f - dryWetRamp.current * 0.01f));
+
+                // Without kept amounts, no target is active in this form: the mix follows its glide.
+                const float wetShare = amountsKept && dryWetModulated ? modulatedWetShare (dryWetTarget)
+                                                                      : dryWetRamp.current * 0.01f;
+                dryGain = crv::cosApprox (crv::mixAngle (wetShare));
+                wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
 
                 for (int ch = 0; ch < 2; ++ch)
                     samples[ch][i] = wetGain * (filtered[ch][i] * gain) + dryGain * samples[ch][i];
@@ -443,9 +454,10 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         }
         else
         {
-            // Nothing in the mix moves: the sources that tick are read by no stage in this
-            // form, so they advance on their own and the mix runs as a plain vector loop.
-            if (matrix->hasTickingSources())
+            // Nothing in the mix moves: the sources that tick, unless they have already run,
+            // are read by no stage in this form, so they advance on their own and the mix runs as
+            // a plain vector loop.
+            if (! amountsKept && matrix->hasTickingSources())
                 for (int i = 0; i < numSamples; ++i)
                     matrix->tickActiveSources();
 
@@ -489,10 +501,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                 {
                     dryWetRamp.advance();
 
-                    const float wetShare = dryWetModulated ? ((100.0f - dryWetTarget)
-                                                                  * matrix->getModulationAmount (dryWetTargetIndex)
-                                                              + dryWetTarget)
-                                                                 * 0.01f
+                    const float wetShare = dryWetModulated ? modulatedWetShare (dryWetTarget)
                                                            : dryWetRamp.current * 0.01f;
 
                     dryGain = crv::cosApprox (crv::mixAngle (wetShare));
@@ -552,6 +561,9 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             processFrames (std::integral_constant<int, 0>());
     }
 
+    if (amountsKept)
+        matrix->endBlockAmounts();
+
     matrix->advanceIdleSources (numSamples);
     if (! mixMoves)
         dryWetRamp.advance (numSamples);
@@ -562,6 +574,12 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         feedScope (buffer, numSamples);
 
     outputGainRamp.advance (numSamples);
+}
+
+float SarovinAudioProcessor::modulatedWetShare (float dryWetTarget) const noexcept
+{
+    // The knob's value moved towards fully wet by the modulation's amount, without a glide.
+    return ((100.0f - dryWetTarget) * matrix->getModulationAmount (dryWetTargetIndex) + dryWetTarget) * 0.01f;
 }
 
 void SarovinAudioProcessor::processStagesBlockwise (const juce::AudioBuffer<float>& input, int numSamples,

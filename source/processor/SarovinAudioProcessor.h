@@ -136,8 +136,11 @@ private:
         bool serial2, serial3;
     };
     /** Runs the chains and the filter over the whole block, each stage at once, leaving the
-        filter's output in filterScratch; only while no modulation reaches any stage. */
+        filter's output in filterScratch; only while no modulation reaches any stage, or while
+        the matrix keeps the block's amounts. */
     void processStagesBlockwise (const juce::AudioBuffer<float>& input, int numSamples, const Routing& routing);
+    /** The dry/wet share while it is modulated: the target's current amount applied to the knob. */
+    float modulatedWetShare (float dryWetTarget) const noexcept;
 
     // Destroyed last: the LV2 wrapper destroys the processor on the host's thread while the
     // plug-in's message thread may be in the parameter state's timer.

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <random>
 
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>
@@ -539,3 +541,75 @@ TEST_F (ProcessorTest, DenormalsAreFlushedDuringABlockOnly)
     EXPECT_EQ (_mm_getcsr(), before);
 }
 #endif
+
+//==============================================================================
+// A modulated block runs its stages one after another over the block, reading the amounts the
+// matrix kept for each frame; a block longer than the prepared size still runs frame by frame,
+// every stage in turn within each frame. Both must give the same sound, whichever stages are
+// modulated and whichever are not.
+TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+
+    const Case cases[] = {
+        { "the pan alone", { { "Matrix_LFO_1_to_Panner_1_Pan", 60.0f }, { "LFO_1_Rate", 7.0f } } },
+        { "the cutoff and the mix",
+          { { "Matrix_LFO_2_to_Filter_Cut", 50.0f },
+            { "Matrix_LFO_3_to_Dry_Wet", -40.0f },
+            { "LFO_3_Rate", 5.0f },
+            { "Dry_Wet", 60.0f } } },
+        { "a ping-pong delay in a second serial chain",
+          { { "Chain_Bypass_1", 0.0f },
+            { "Chain2_Serial_Mode", 1.0f },
+            { "Delay_2_PingPong", 1.0f },
+            { "Delay_2_Mix", 50.0f },
+            { "Delay_2_Feed", 60.0f },
+            { "Matrix_LFO_1_to_Delay_2_Time", 30.0f } } },
+        { "a pitch through a modulated LFO rate",
+          { { "Matrix_LFO_4_to_LFO_1_Rate", 50.0f },
+            { "LFO_4_High_Rate_Enable", 1.0f },
+            { "Matrix_LFO_1_to_Pitch_Shifter_1_Pitch", 40.0f },
+            { "Matrix_Macro_1_to_Gainer_1_Gain", 70.0f },
+            { "Macro_1_Offset", 30.0f } } },
+    };
+
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    juce::AudioBuffer<float> input (2, 6000);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+    {
+        input.setSample (0, i, noise (random));
+        input.setSample (1, i, 0.4f * std::sin ((float) i * 0.05f));
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto renderWith = [&] (int preparedSize) {
+            SarovinAudioProcessor processor;
+            processor.prepareToPlay (rate, preparedSize);
+            for (const auto& [id, value] : c.settings)
+                setParameter (processor, id, value);
+            return render (processor, input, 300);
+        };
+
+        const auto blockwise = renderWith (512);
+        const auto frameByFrame = renderWith (64);
+
+        float peak = 0.0f, difference = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+            {
+                peak = std::max (peak, std::abs (frameByFrame.getSample (ch, i) - input.getSample (ch, i)));
+                difference = std::max (difference,
+                                       std::abs (blockwise.getSample (ch, i) - frameByFrame.getSample (ch, i)));
+            }
+
+        EXPECT_GT (peak, 0.01f); // the effect is heard
+        EXPECT_EQ (difference, 0.0f);
+    }
+}
