@@ -113,17 +113,25 @@ void dcBlocker (benchmark::State& state)
     reportPerFrame (state);
 }
 
-enum class Setting { defaultSound, threeChains, worstCase };
+enum class Setting { defaultSound, oneLfo, threeChains, worstCase };
 
 /** The whole processor in blocks of state.range (0) samples. */
 void processor (benchmark::State& state, Setting setting)
 {
     SarovinAudioProcessor sarovin;
-    if (setting != Setting::defaultSound)
+    if (setting == Setting::threeChains || setting == Setting::worstCase)
     {
         setParameter (sarovin, "Chain_Bypass_1", 0.0f);
         setParameter (sarovin, "Chain_Bypass_2", 0.0f);
         setParameter (sarovin, "Chain2_Serial_Mode", 1.0f);
+    }
+
+    if (setting == Setting::oneLfo)
+    {
+        // The default sound with the first LFO sweeping the filter's cutoff: the other stages
+        // stay unmodulated.
+        setParameter (sarovin, "Matrix_LFO_1_to_Filter_Cut", 30.0f);
+        setParameter (sarovin, "LFO_1_Rate", 2.0f);
     }
 
     if (setting == Setting::worstCase)
@@ -196,6 +204,7 @@ void moduleReset (benchmark::State& state)
 }
 
 void defaultProcessor (benchmark::State& state) { processor (state, Setting::defaultSound); }
+void oneLfoProcessor (benchmark::State& state) { processor (state, Setting::oneLfo); }
 void threeChainProcessor (benchmark::State& state) { processor (state, Setting::threeChains); }
 void worstCaseProcessor (benchmark::State& state) { processor (state, Setting::worstCase); }
 } // namespace
@@ -209,6 +218,7 @@ BENCHMARK (filter)->Arg (0)->Arg (1);
 BENCHMARK (dcBlocker);
 // The processor: argument the block size; 512 frames per iteration.
 BENCHMARK (defaultProcessor)->Arg (1)->Arg (32)->Arg (64)->Arg (256)->Arg (512);
+BENCHMARK (oneLfoProcessor)->Arg (256);
 BENCHMARK (threeChainProcessor)->Arg (256);
 BENCHMARK (worstCaseProcessor)->Arg (256);
 // The recall's reset: argument 0 after one block, 1 after 5 s of audio.
