@@ -53,6 +53,7 @@ Modulator& ModulationMatrix::append (std::unique_ptr<Modulator> source)
     }
     sources.push_back (std::move (source));
     tickingSources.reserve (sources.size());
+    tickingIndices.reserve (sources.size());
     idleSources.reserve (sources.size());
     return *sources.back();
 }
@@ -140,21 +141,52 @@ void ModulationMatrix::prepareToPlay (double newSampleRate, int samplesPerBlock)
         source->prepareToPlay (newSampleRate, samplesPerBlock);
 
     amountsKept = false;
-    blockAmounts.assign ((size_t) juce::jmax (1, samplesPerBlock) * active.size(), 0.0f);
+    amountsCapacity = (size_t) juce::jmax (1, samplesPerBlock);
+    sourceValues.assign (amountsCapacity * sources.size(), 0.0f);
+    blockAmounts.assign (amountsCapacity * active.size(), 0.0f);
 }
 
 bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
 {
-    if (numSamples < 0 || (size_t) numSamples * active.size() > blockAmounts.size())
+    const auto frames = (size_t) numSamples;
+    if (numSamples < 0 || frames > amountsCapacity || blockAmounts.size() < amountsCapacity * active.size()
+        || sourceValues.size() < amountsCapacity * sources.size())
         return false;
 
-    for (size_t i = 0; i < (size_t) numSamples; ++i)
+    // The sources tick frame by frame, as tickActiveSources would: a source's own modulation reads
+    // the others' values of the moment. A kept target's sources all tick.
+    for (size_t i = 0; i < frames; ++i)
     {
-        tickActiveSources();
+        for (size_t k = 0; k < tickingSources.size(); ++k)
+        {
+            tickingSources[k]->tick();
+            sourceValues[tickingIndices[k] * amountsCapacity + i] = tickingSources[k]->getValue();
+        }
+    }
 
-        auto* const frame = blockAmounts.data() + i * active.size();
-        for (const int t : keptTargets)
-            frame[t] = liveAmount (t);
+    // Then each kept target over the whole block, summed as liveAmount sums it, in slot order.
+    for (const int t : keptTargets)
+    {
+        float* const amounts = blockAmounts.data() + (size_t) t * amountsCapacity;
+        std::fill (amounts, amounts + frames, 0.0f);
+
+        for (int k = firstSlots[(size_t) t]; k < firstSlots[(size_t) t + 1]; ++k)
+        {
+            const auto& slot = slots[(size_t) k];
+            const float* const values = sourceValues.data() + (size_t) slot.sourceIndex * amountsCapacity;
+            const float depth = slot.depth;
+
+            if (slot.inverted)
+                for (size_t i = 0; i < frames; ++i)
+                    amounts[i] += depth * (1.0f - values[i]);
+            else
+                for (size_t i = 0; i < frames; ++i)
+                    amounts[i] += depth * values[i];
+        }
+
+        const float scale = scales[(size_t) t], global = globalScale;
+        for (size_t i = 0; i < frames; ++i)
+            amounts[i] = juce::jlimit (0.0f, 1.0f, amounts[i] * scale * global);
     }
 
     amountFrame = 0;
@@ -243,7 +275,7 @@ void ModulationMatrix::takeDepths() noexcept
                 if (d != 0.0f)
                     ++sourcesInUse;
                 if (d > 0.0f || d < 0.0f)
-                    slots.push_back ({ sources[(size_t) c].get(), std::abs (d), d < 0.0f });
+                    slots.push_back ({ sources[(size_t) c].get(), std::abs (d), d < 0.0f, c });
             }
         }
 
@@ -263,6 +295,7 @@ void ModulationMatrix::takeDepths() noexcept
 void ModulationMatrix::splitSources() noexcept
 {
     tickingSources.clear();
+    tickingIndices.clear();
     idleSources.clear();
 
     for (size_t s = 0; s < sources.size(); ++s)
@@ -273,7 +306,15 @@ void ModulationMatrix::splitSources() noexcept
         for (size_t t = 0; anyTargetActive && t < active.size() && ! feedsActiveTarget; ++t)
             feedsActiveTarget = active[t] && depths[t * (size_t) columns() + s] != 0.0f;
 
-        (feedsActiveTarget || source.getIsModulated() ? tickingSources : idleSources).push_back (&source);
+        if (feedsActiveTarget || source.getIsModulated())
+        {
+            tickingSources.push_back (&source);
+            tickingIndices.push_back (s);
+        }
+        else
+        {
+            idleSources.push_back (&source);
+        }
     }
 }
 

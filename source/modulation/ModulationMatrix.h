@@ -101,7 +101,7 @@ public:
             return 0.0f;
 
         if (amountsKept)
-            return blockAmounts[amountFrame * active.size() + (size_t) targetIndex];
+            return blockAmounts[(size_t) targetIndex * amountsCapacity + amountFrame];
 
         return liveAmount (targetIndex);
     }
@@ -167,6 +167,7 @@ private:
     TempoInfo* tempo;
     std::vector<std::unique_ptr<Modulator>> sources;
     std::vector<Modulator*> tickingSources, idleSources; // this block's split, in source order
+    std::vector<size_t> tickingIndices; // the ticking sources' places in sources
     juce::StringArray targetIDs;
 
     /** Counts the changes of a set of parameters, on whichever thread sets them (the value is
@@ -206,14 +207,18 @@ private:
         const Modulator* source;
         float depth;
         bool inverted;
+        int sourceIndex;
     };
     std::vector<Slot> slots; // this block's non-zero depths, target by target in source order
     std::vector<int> firstSlots; // per target where its slots start, then the end of the last
     std::vector<char> readBySources; // per target: a source's own parameter
     std::vector<int> keptTargets; // this block's active targets that a stage reads, in order
 
-    // renderBlockAmounts' amounts, frame by frame, one per target (active ones only are written).
+    // renderBlockAmounts' values of each source and amounts of each target (the kept ones only
+    // are written), amountsCapacity frames apiece.
+    std::vector<float> sourceValues;
     std::vector<float> blockAmounts;
+    size_t amountsCapacity = 0;
     size_t amountFrame = 0;
     bool amountsKept = false;
 
