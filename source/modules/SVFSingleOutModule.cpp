@@ -160,7 +160,7 @@ float SVFSingleOutModule::processSample (float sample, int channel)
     return (float) step (states[(size_t) channel], sample, mode);
 }
 
-template <int mode>
+template <int mode, bool modulated>
 void SVFSingleOutModule::processPair (float* left, float* right, int numSamples) noexcept
 {
     auto& leftState = states[0];
@@ -168,6 +168,12 @@ void SVFSingleOutModule::processPair (float* left, float* right, int numSamples)
 
     for (int i = 0; i < numSamples; ++i)
     {
+        if constexpr (modulated)
+        {
+            matrix->setAmountFrame (i);
+            SVFSingleOutModule::tick();
+        }
+
         left[i] = (float) step (leftState, left[i], mode);
         right[i] = (float) step (rightState, right[i], mode);
     }
@@ -175,8 +181,7 @@ void SVFSingleOutModule::processPair (float* left, float* right, int numSamples)
 
 void SVFSingleOutModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    // Unmodulated, the coefficients stay as the block began (the glides move them per block).
-    if (isModulated || numChannels != 2 || buffer.getNumChannels() < 2)
+    if (numChannels != 2 || buffer.getNumChannels() < 2 || (isModulated && matrix == nullptr))
     {
         processFrames (*this, buffer, numSamples);
         return;
@@ -186,14 +191,26 @@ void SVFSingleOutModule::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
-    switch (juce::roundToInt (modeValue->load (std::memory_order_relaxed)))
+    // The mode holds for the block. Modulated, each frame's tick moves the glides and works out
+    // the coefficients; unmodulated, they stay as the block began (the glides move them per block).
+    const auto run = [&] (auto modulated) {
+        constexpr bool perFrame = decltype (modulated)::value;
+        switch (juce::roundToInt (modeValue->load (std::memory_order_relaxed)))
+        {
+            case highPass: processPair<highPass, perFrame> (left, right, numSamples); break;
+            case bandPass: processPair<bandPass, perFrame> (left, right, numSamples); break;
+            case notch: processPair<notch, perFrame> (left, right, numSamples); break;
+            default: processPair<lowPass, perFrame> (left, right, numSamples); break;
+        }
+    };
+
+    if (isModulated)
     {
-        case highPass: processPair<highPass> (left, right, numSamples); break;
-        case bandPass: processPair<bandPass> (left, right, numSamples); break;
-        case notch: processPair<notch> (left, right, numSamples); break;
-        default: processPair<lowPass> (left, right, numSamples); break;
+        run (std::true_type());
+        return;
     }
 
+    run (std::false_type());
     cutoffRamp.advance (numSamples);
     resonanceRamp.advance (numSamples);
 }

@@ -61,8 +61,9 @@ public:
 private:
     void updateCoefficients (double cutoff, double resonance) noexcept;
     static double step (State& s, double x, int mode) noexcept;
-    /** Both channels of a block at fixed coefficients. */
-    template <int mode>
+    /** Both channels of a block: at fixed coefficients, or modulated with each frame's tick first
+        (reading the matrix's kept amounts of that frame). */
+    template <int mode, bool modulated>
     void processPair (float* left, float* right, int numSamples) noexcept;
 
     std::vector<State> states;

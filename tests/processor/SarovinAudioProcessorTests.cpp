@@ -557,8 +557,9 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
 
     const Case cases[] = {
         { "the pan alone", { { "Matrix_LFO_1_to_Panner_1_Pan", 60.0f }, { "LFO_1_Rate", 7.0f } } },
-        { "the cutoff and the mix",
-          { { "Matrix_LFO_2_to_Filter_Cut", 50.0f },
+        { "the cutoff of a band-pass and the mix",
+          { { "Filter_Mode", 2.0f },
+            { "Matrix_LFO_2_to_Filter_Cut", 50.0f },
             { "Matrix_LFO_3_to_Dry_Wet", -40.0f },
             { "LFO_3_Rate", 5.0f },
             { "Dry_Wet", 60.0f } } },
