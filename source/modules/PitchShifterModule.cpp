@@ -155,17 +155,51 @@ void PitchShifterModule::processFrame (float& left, float& right)
 
 void PitchShifterModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
-    // Unmodulated, only the mix glide moves within a block, and its value is taken per block.
-    if (isModulated || numChannels != 2 || buffer.getNumChannels() < 2)
+    if (numChannels != 2 || buffer.getNumChannels() < 2)
     {
         processFrames (*this, buffer, numSamples);
         return;
     }
 
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
-    PitchShifterVoice::processPair (voices[0], voices[1], buffer.getWritePointer (0), buffer.getWritePointer (1),
-                                    numSamples, feedback, wetGain, dryGain);
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    if (isModulated)
+    {
+        processModulatedPair (left, right, numSamples);
+        return;
+    }
+
+    // Unmodulated, only the mix glide moves within a block, and its value is taken per block.
+    PitchShifterVoice::processPair (voices[0], voices[1], left, right, numSamples, feedback, wetGain, dryGain);
     mixRamp.advance (numSamples);
+}
+
+void PitchShifterModule::processModulatedPair (float* left, float* right, int numSamples) noexcept
+{
+    // A run of frames at a time: first each frame's tick, keeping the ratio and gains it left,
+    // then the run through both voices.
+    constexpr int runLength = 64;
+    double ratios[runLength];
+    float wetGains[runLength], dryGains[runLength];
+
+    for (int start = 0; start < numSamples; start += runLength)
+    {
+        const int count = juce::jmin (runLength, numSamples - start);
+        for (int i = 0; i < count; ++i)
+        {
+            if (matrix != nullptr)
+                matrix->setAmountFrame (start + i);
+            PitchShifterModule::tick();
+            ratios[i] = voices[0].getRatio();
+            wetGains[i] = wetGain;
+            dryGains[i] = dryGain;
+        }
+
+        PitchShifterVoice::processPairVarying (voices[0], voices[1], left + start, right + start, count, feedback,
+                                               ratios, wetGains, dryGains);
+    }
 }
 
 double PitchShifterModule::getTailSeconds() const

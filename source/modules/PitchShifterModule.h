@@ -40,6 +40,9 @@ private:
     void setMix (float newMix) noexcept;
     /** Sets both voices' window length from the size knob. */
     void takeWindowSize() noexcept;
+    /** A modulated stereo block: each frame's tick (reading the matrix's kept amounts of that
+        frame), then the frame through both voices at the ratio and gains the tick left. */
+    void processModulatedPair (float* left, float* right, int numSamples) noexcept;
 
     std::atomic<float>* pitchValue = nullptr;
     std::atomic<float>* sizeValue = nullptr;

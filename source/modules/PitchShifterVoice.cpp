@@ -237,9 +237,9 @@ forcedinline void PitchShifterVoice::findTapsInLanes (const TapFrame& frame, dou
 }
 #endif
 
-template <std::size_t numVoices, typename Input, typename Output>
+template <std::size_t numVoices, typename Input, typename Output, typename Ratio>
 forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int numFrames, double feedback,
-                                          Input&& input, Output&& output) noexcept
+                                          Input&& input, Output&& output, Ratio&& ratioAt) noexcept
 {
     // The state is held in locals for the block: the stores could otherwise overwrite it as far
     // as the compiler knows, and it would be read back from memory for every tap.
@@ -247,7 +247,6 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
     TapFrame frame { {},         lead.windowLength, lead.windowIndexScale, lead.wholeWindowLength, lead.lastInterpIndex,
                      lead.window };
     std::copy (std::begin (lead.tapPositions), std::end (lead.tapPositions), frame.taps);
-    const double ratio = lead.ratio;
     double readPhase = lead.readPhase;
     int writeIndex = lead.writeIndex;
     int reach = 0; // one past the highest entry written in this block
@@ -276,7 +275,7 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
 #endif
             findTaps (frame, readPhase, writeIndex, reads);
 
-        readPhase += ratio;
+        readPhase += ratioAt (n);
         while (readPhase >= frame.length) // once, unless the window is shorter than the ratio
             readPhase -= frame.length;
 
@@ -348,7 +347,8 @@ double PitchShifterVoice::process (double x, double feedback) noexcept
     PitchShifterVoice* const voices[] = { this };
     double wet = 0.0;
     run<1> (
-        voices, 1, feedback, [x] (int, std::size_t) { return x; }, [&wet] (int, std::size_t, double w) { wet = w; });
+        voices, 1, feedback, [x] (int, std::size_t) { return x; }, [&wet] (int, std::size_t, double w) { wet = w; },
+        [r = ratio] (int) { return r; });
     return wet;
 }
 
@@ -361,7 +361,8 @@ forcedinline void PitchShifterVoice::runPair (PitchShifterVoice& left, PitchShif
         voices, numFrames, feedback, [samples] (int n, std::size_t v) { return (double) samples[v][n]; },
         [samples, wetGain, dryGain] (int n, std::size_t v, double wet) {
             samples[v][n] = (float) wet * wetGain + samples[v][n] * dryGain;
-        });
+        },
+        [r = left.ratio] (int) { return r; });
 }
 
 void PitchShifterVoice::processPair (PitchShifterVoice& left, PitchShifterVoice& right, float* leftSamples,
@@ -377,6 +378,21 @@ void PitchShifterVoice::processPairFrame (PitchShifterVoice& left, PitchShifterV
 {
     float* const samples[] = { &leftSample, &rightSample };
     runPair (left, right, samples, 1, feedback, wetGain, dryGain);
+}
+
+void PitchShifterVoice::processPairVarying (PitchShifterVoice& left, PitchShifterVoice& right, float* leftSamples,
+                                            float* rightSamples, int numSamples, double feedback, const double* ratios,
+                                            const float* wetGains, const float* dryGains) noexcept
+{
+    PitchShifterVoice* const voices[] = { &left, &right };
+    float* const samples[] = { leftSamples, rightSamples };
+
+    run<2> (
+        voices, numSamples, feedback, [&samples] (int n, std::size_t v) { return (double) samples[v][n]; },
+        [&samples, wetGains, dryGains] (int n, std::size_t v, double wet) {
+            samples[v][n] = (float) wet * wetGains[n] + samples[v][n] * dryGains[n];
+        },
+        [ratios] (int n) { return ratios[n]; });
 }
 
 } // namespace crv

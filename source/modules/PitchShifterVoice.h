@@ -55,6 +55,12 @@ public:
     static void processPairFrame (PitchShifterVoice& left, PitchShifterVoice& right, float& leftSample,
                                   float& rightSample, double feedback, float wetGain, float dryGain) noexcept;
 
+    /** processPair with a ratio and gains of each frame's own, as the modulation's ticks before
+        each frame set them. */
+    static void processPairVarying (PitchShifterVoice& left, PitchShifterVoice& right, float* leftSamples,
+                                    float* rightSamples, int numSamples, double feedback, const double* ratios,
+                                    const float* wetGains, const float* dryGains) noexcept;
+
     double getWindowLength() const noexcept { return windowLength; }
     double getRatio() const noexcept { return ratio; }
 
@@ -80,10 +86,11 @@ private:
     static void runPair (PitchShifterVoice& left, PitchShifterVoice& right, float* const* samples, int numFrames,
                          double feedback, float wetGain, float dryGain) noexcept;
     /** numFrames frames through numVoices voices in lockstep (the first one's taps lead): input
-        (frame, voice) gives each sample to store, output (frame, voice, wet) takes the result. */
-    template <std::size_t numVoices, typename Input, typename Output>
-    static void run (PitchShifterVoice* const* voices, int numFrames, double feedback, Input&& input,
-                     Output&& output) noexcept;
+        (frame, voice) gives each sample to store, output (frame, voice, wet) takes the result, and
+        ratioAt (frame) the frame's ratio. */
+    template <std::size_t numVoices, typename Input, typename Output, typename Ratio>
+    static void run (PitchShifterVoice* const* voices, int numFrames, double feedback, Input&& input, Output&& output,
+                     Ratio&& ratioAt) noexcept;
 
     /** Gives this voice a cleared store of its own for lanes channels of size samples each,
         interleaved; this voice's samples are the first lane. */
