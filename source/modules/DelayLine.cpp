@@ -59,8 +59,9 @@ double DelayLine::process (double s) noexcept
 {
     DelayLine* const lines[] = { this };
     double out;
-    run<1> (
-        lines, 1, [s] (int, std::size_t) { return s; }, [&out] (int, std::size_t, double value) { out = value; });
+    run<1, false> (
+        lines, 1, [s] (int, std::size_t) { return s; }, [&out] (int, std::size_t, double value) { out = value; },
+        nullptr);
     return out;
 }
 

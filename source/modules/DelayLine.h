@@ -36,7 +36,17 @@ public:
     static void processPair (DelayLine& left, DelayLine& right, int numFrames, Input&& input, Output&& output) noexcept
     {
         DelayLine* const lines[] = { &left, &right };
-        run<2> (lines, numFrames, input, output);
+        run<2, false> (lines, numFrames, input, output, nullptr);
+    }
+
+    /** processPair with both lines set to a new delay before each frame, as setDelay (delays[n]
+        on each line) before process would. */
+    template <typename Input, typename Output>
+    static void processPairRetargeted (DelayLine& left, DelayLine& right, int numFrames, const double* delays,
+                                       Input&& input, Output&& output) noexcept
+    {
+        DelayLine* const lines[] = { &left, &right };
+        run<2, true> (lines, numFrames, input, output, delays);
     }
 
     double lastOutput = 0.0;
@@ -47,16 +57,18 @@ public:
 
 private:
     /** numFrames frames through numLines lines in lockstep: the first one's position and glide
-        lead. */
-    template <std::size_t numLines, typename Input, typename Output>
-    static void run (DelayLine* const* lines, int numFrames, Input&& input, Output&& output) noexcept
+        lead. Retargeted, each frame first sets the delay to delays[frame], as setDelay does. */
+    template <std::size_t numLines, bool retargeted, typename Input, typename Output>
+    static void run (DelayLine* const* lines, int numFrames, Input&& input, Output&& output,
+                     [[maybe_unused]] const double* delays) noexcept
     {
         // The state is held in locals for the block: the stores could otherwise overwrite it as
         // far as the compiler knows, and it would be read back from memory every frame.
         const DelayLine& lead = *lines[0];
         const int length = lead.size();
         const bool useRamp = lead.useRamp;
-        const double delaySamples = lead.delaySamples;
+        double delaySamples = lead.delaySamples;
+        [[maybe_unused]] const int glide = lead.glideLength;
         DoubleRamp ramp = lead.delayRamp;
         int written = lead.writeIndex;
         bool wrapped = false;
@@ -67,6 +79,23 @@ private:
 
         for (int n = 0; n < numFrames; ++n)
         {
+            if constexpr (retargeted)
+            {
+                if (length > 0) // as setDelay, which leaves a line not yet sized alone
+                {
+                    double d = delays[n];
+                    while (d > length - 1)
+                        d *= 0.5;
+
+                    delaySamples = d;
+                    if (glide > 0)
+                    {
+                        ramp.remaining = glide;
+                        ramp.step = (d - ramp.current) / glide;
+                    }
+                }
+            }
+
             int writeIndex = written + 1;
             if (writeIndex >= length)
             {
@@ -110,6 +139,7 @@ private:
             line.writeIndex = written;
             line.wrapped = line.wrapped || wrapped;
             line.delayRamp = ramp;
+            line.delaySamples = delaySamples;
         }
     }
 

@@ -125,20 +125,27 @@ void SimpleDelayModule::tick()
     if (! isModulated)
         return;
 
+    setDelayTime (modulatedTime());
+    takeModulatedMix();
+}
+
+float SimpleDelayModule::modulatedTime() const noexcept
+{
     const float timeAmount = matrix->getModulationAmount (targetIndices[timeTarget]);
-    const float mixAmount = matrix->getModulationAmount (targetIndices[mixTarget]);
 
     if (syncOn)
     {
         const float division = syncedTimeValue->load (std::memory_order_relaxed);
-        setDelayTime (syncedTime (towardsTop (division, (float) tempoDivisions::lastIndex, timeAmount)));
-    }
-    else
-    {
-        const float time = timeValue->load (std::memory_order_relaxed);
-        setDelayTime (towardsTop (time, maxTimeMs, timeAmount * timeAmount));
+        return syncedTime (towardsTop (division, (float) tempoDivisions::lastIndex, timeAmount));
     }
 
+    const float time = timeValue->load (std::memory_order_relaxed);
+    return towardsTop (time, maxTimeMs, timeAmount * timeAmount);
+}
+
+void SimpleDelayModule::takeModulatedMix() noexcept
+{
+    const float mixAmount = matrix->getModulationAmount (targetIndices[mixTarget]);
     const float rawMix = mixValue->load (std::memory_order_relaxed);
     setMix (towardsTop (rawMix, 100.0f, mixAmount) * 0.01f);
 }
@@ -186,6 +193,43 @@ forcedinline void SimpleDelayModule::processPairFrames (float* left, float* righ
     lines[1].lastOutput = lastOutputs[1];
 }
 
+void SimpleDelayModule::processModulatedPair (float* left, float* right, int numSamples) noexcept
+{
+    // A run of frames at a time: first what each frame's tick would set (the delay it glides to
+    // and the mix gains), then the run through both lines, each frame retargeting them.
+    constexpr int runLength = 64;
+    double delays[runLength];
+    float wetGains[runLength], dryGains[runLength];
+    double lastOutputs[] = { lines[0].lastOutput, lines[1].lastOutput };
+    const float fedBack = feedback;
+
+    for (int start = 0; start < numSamples; start += runLength)
+    {
+        const int count = juce::jmin (runLength, numSamples - start);
+        for (int i = 0; i < count; ++i)
+        {
+            matrix->setAmountFrame (start + i);
+            mixRamp.advance();
+            delays[i] = msToSamples (sampleRate, modulatedTime());
+            takeModulatedMix();
+            wetGains[i] = wetGain;
+            dryGains[i] = dryGain;
+        }
+
+        float* const samples[] = { left + start, right + start };
+        DelayLine::processPairRetargeted (
+            lines[0], lines[1], count, delays,
+            [&] (int n, std::size_t v) { return fedBack * lastOutputs[v] + samples[v][n]; },
+            [&] (int n, std::size_t v, double out) {
+                lastOutputs[v] = out;
+                samples[v][n] = (float) out * wetGains[n] + samples[v][n] * dryGains[n];
+            });
+    }
+
+    lines[0].lastOutput = lastOutputs[0];
+    lines[1].lastOutput = lastOutputs[1];
+}
+
 void SimpleDelayModule::processFrame (float& left, float& right)
 {
     // Ping-pong crosses the lines within a frame; otherwise both run at one read position.
@@ -198,8 +242,8 @@ void SimpleDelayModule::processFrame (float& left, float& right)
 void SimpleDelayModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)
 {
     // Ping-pong feeds each line from the other's output of the same frame, so its lines cannot
-    // run side by side; modulation moves the delay per sample.
-    if (pingPongOn || isModulated || numChannels != 2 || buffer.getNumChannels() < 2)
+    // run side by side.
+    if (pingPongOn || numChannels != 2 || buffer.getNumChannels() < 2)
     {
         processFrames (*this, buffer, numSamples);
         return;
@@ -208,6 +252,12 @@ void SimpleDelayModule::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
+
+    if (isModulated)
+    {
+        processModulatedPair (left, right, numSamples);
+        return;
+    }
 
     processPairFrames (left, right, numSamples);
 

@@ -36,6 +36,13 @@ private:
     /** Stereo frames through both lines at one read position, each mixed with its input. */
     void processPairFrames (float* left, float* right, int numFrames) noexcept;
     void setDelayTime (float milliseconds) noexcept;
+    /** The delay in ms that this frame's modulation asks for. */
+    float modulatedTime() const noexcept;
+    /** Sets the mix from the knob and this frame's modulation. */
+    void takeModulatedMix() noexcept;
+    /** A modulated stereo block without ping-pong: each frame's tick (reading the matrix's kept
+        amounts of that frame), then the frame through both lines. */
+    void processModulatedPair (float* left, float* right, int numSamples) noexcept;
     void setMix (float newMix) noexcept;
     float syncedTime (float divisionIndex) const noexcept;
 
