@@ -157,7 +157,8 @@ float LFOModulator::readTable (int waveNumber, float position) const noexcept
     if (f >= (float) tableSize)
         f = (float) (tableSize - 1);
 
-    const int i = juce::jmax (0, (int) std::floor (f));
+    // The phase and the cycle count are never negative, so truncation is the floor.
+    const int i = juce::jmax (0, (int) f);
     const float a = table[(size_t) i];
     const float b = i < tableSize - 1 ? table[(size_t) i + 1] : table[0];
     return a + (b - a) * (f - (float) i);

@@ -42,6 +42,7 @@ public:
 
 private:
     float rateInHz (float rawRate, float rawSyncedRate, float rawHighRate, float amount) const noexcept;
+    /** The wave's table at position 0..1 (never below 0), interpolated. */
     float readTable (int waveNumber, float position) const noexcept;
     /** One tick's phase advance, cycle count and value, at the current increment and wave. */
     float advance() noexcept;
