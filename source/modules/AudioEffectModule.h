@@ -29,6 +29,8 @@ public:
         bypassed). What startBlock takes waits for the next block that runs the module, except
         state whose outcome depends on the order of the changes in between; by default none. */
     virtual void startBypassedBlock() {}
+    /** True when startBypassedBlock does anything: a chain calls it only on such modules. */
+    virtual bool followsWhileBypassed() const noexcept { return false; }
     virtual void tick();
     virtual float processSample (float sample, int channel) = 0;
     /** One stereo frame after its tick: the same as processSample on the left sample, then on

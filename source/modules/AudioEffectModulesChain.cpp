@@ -35,7 +35,7 @@ void AudioEffectModulesChain::startBlock()
 
 void AudioEffectModulesChain::startBypassedBlock()
 {
-    for (auto& module : modules)
+    for (auto* module : followers)
         module->startBypassedBlock();
 }
 
@@ -68,6 +68,8 @@ void AudioEffectModulesChain::reset()
 void AudioEffectModulesChain::addModule (std::unique_ptr<AudioEffectModule> module)
 {
     DBG ("New module added to chain " + name + " : " + module->getName());
+    if (module->followsWhileBypassed())
+        followers.push_back (module.get());
     modules.push_back (std::move (module));
 }
 

@@ -19,6 +19,7 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
     void startBlock() override;
     void startBypassedBlock() override;
+    bool followsWhileBypassed() const noexcept override { return ! followers.empty(); }
     void tick() override;
     float processSample (float sample, int channel) override;
     void processFrame (float& left, float& right) override;
@@ -34,6 +35,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<AudioEffectModule>> modules;
+    std::vector<AudioEffectModule*> followers; // the modules that follow while bypassed, in order
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEffectModulesChain)
 };

@@ -81,8 +81,10 @@ void GainerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     }
 
     // Unmodulated, the factor holds for the whole block; only the glide's position moves.
-    scaleBlock (buffer, numSamples, gain, gain);
-    gainRamp.advance (juce::jmin (numSamples, buffer.getNumSamples()));
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+    if (gain != 1.0f)
+        scaleBlock (buffer, numSamples, gain, gain);
+    gainRamp.advance (numSamples);
 }
 
 } // namespace crv

@@ -70,8 +70,10 @@ void PannerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     }
 
     // Unmodulated, the two gains hold for the whole block; only the glide's position moves.
-    scaleBlock (buffer, numSamples, leftGain, rightGain);
-    panRamp.advance (juce::jmin (numSamples, buffer.getNumSamples()));
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+    if (leftGain != 1.0f || rightGain != 1.0f)
+        scaleBlock (buffer, numSamples, leftGain, rightGain);
+    panRamp.advance (numSamples);
 }
 
 } // namespace crv

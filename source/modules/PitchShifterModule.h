@@ -23,6 +23,7 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
     void startBlock() override;
     void startBypassedBlock() override;
+    bool followsWhileBypassed() const noexcept override { return true; }
     void tick() override;
     float processSample (float sample, int channel) override;
     /** Both channels' voices in step, as processSample on each in turn. */

@@ -115,12 +115,8 @@ void PitchShifterVoice::reset() noexcept
     readPhase = 0.0;
 }
 
-void PitchShifterVoice::setWindowLength (double sampleRate, double sizeMs) noexcept
+void PitchShifterVoice::changeWindowLength (double sampleRate, double sizeMs) noexcept
 {
-    // Most blocks ask for the length they already have.
-    if (sizeMs == lengthSetFor.sizeMs && sampleRate == lengthSetFor.sampleRate)
-        return;
-
     lengthSetFor = { sampleRate, sizeMs };
     const double previous = windowLength;
 

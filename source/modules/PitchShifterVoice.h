@@ -38,7 +38,12 @@ public:
     void reset() noexcept;
 
     /** Sets the circular length from a size in milliseconds (once per block). */
-    void setWindowLength (double sampleRate, double sizeMs) noexcept;
+    void setWindowLength (double sampleRate, double sizeMs) noexcept
+    {
+        // Most blocks ask for the length they already have.
+        if (sizeMs != lengthSetFor.sizeMs || sampleRate != lengthSetFor.sampleRate)
+            changeWindowLength (sampleRate, sizeMs);
+    }
     void setSemitones (int semitones) noexcept { ratio = ratioTable[(std::size_t) (semitones + 48)]; }
 
     /** Stores x (plus the fed-back wet signal, limited to +-1) and returns the wet sample. */
@@ -92,6 +97,8 @@ private:
     static void run (PitchShifterVoice* const* voices, int numFrames, double feedback, Input&& input, Output&& output,
                      Ratio&& ratioAt) noexcept;
 
+    /** setWindowLength for a size or rate other than the last one. */
+    void changeWindowLength (double sampleRate, double sizeMs) noexcept;
     /** Gives this voice a cleared store of its own for lanes channels of size samples each,
         interleaved; this voice's samples are the first lane. */
     void allocate (std::size_t size, int lanes);

@@ -7,6 +7,7 @@
 #include "persistence/Preferences.h"
 #include "persistence/PresetLibrary.h"
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 
@@ -427,9 +428,9 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (stereoBlock && (amountsKept || ! matrix->hasActiveTargets()))
     {
-        processStagesBlockwise (buffer, numSamples, { chain1Active, chain2Active, chain3Active, serial2, serial3 });
-
-        const auto* filtered = filterScratch.getArrayOfReadPointers();
+        const auto* filtered = processStagesBlockwise (buffer, numSamples,
+                                                       { chain1Active, chain2Active, chain3Active, serial2, serial3 })
+                                   .getArrayOfReadPointers();
         auto* const* samples = buffer.getArrayOfWritePointers();
         if (mixMoves)
         {
@@ -582,8 +583,8 @@ float SarovinAudioProcessor::modulatedWetShare (float dryWetTarget) const noexce
     return ((100.0f - dryWetTarget) * matrix->getModulationAmount (dryWetTargetIndex) + dryWetTarget) * 0.01f;
 }
 
-void SarovinAudioProcessor::processStagesBlockwise (const juce::AudioBuffer<float>& input, int numSamples,
-                                                    const Routing& routing)
+const juce::AudioBuffer<float>& SarovinAudioProcessor::processStagesBlockwise (const juce::AudioBuffer<float>& input,
+                                                                               int numSamples, const Routing& routing)
 {
     // A stage's input: the sum of the given outputs, in order. A bypassed chain takes no part, as
     // its silence adds nothing to the frame-by-frame sums.
@@ -616,9 +617,9 @@ void SarovinAudioProcessor::processStagesBlockwise (const juce::AudioBuffer<floa
     };
 
     const auto& active = routing.chainActive;
-    const auto* out1 = active[0] ? &chainScratch[0] : nullptr;
-    const auto* out2 = active[1] ? &chainScratch[1] : nullptr;
-    const auto* out3 = active[2] ? &chainScratch[2] : nullptr;
+    auto* const out1 = active[0] ? &chainScratch[0] : nullptr;
+    auto* const out2 = active[1] ? &chainScratch[1] : nullptr;
+    auto* const out3 = active[2] ? &chainScratch[2] : nullptr;
 
     if (active[0])
     {
@@ -643,14 +644,21 @@ void SarovinAudioProcessor::processStagesBlockwise (const juce::AudioBuffer<floa
         chains[2]->processBlock (chainScratch[2], noMidi, numSamples);
     }
 
-    if (routing.serial3 && active[2])
-        fill (filterScratch, { out3 });
-    else if (routing.serial2 && active[1])
-        fill (filterScratch, { out2, out3 });
-    else
-        fill (filterScratch, { out1, out2, out3 });
+    using Feeds = std::array<juce::AudioBuffer<float>*, numChains>;
+    const Feeds feeds = routing.serial3 && active[2]   ? Feeds { out3 }
+                        : routing.serial2 && active[1] ? Feeds { out2, out3 }
+                                                       : Feeds { out1, out2, out3 };
 
-    filter->processBlock (filterScratch, noMidi, numSamples);
+    // A chain's output that alone feeds the filter is filtered where it is: nothing reads it after.
+    const auto feedCount = std::count_if (feeds.begin(), feeds.end(), [] (auto* feed) { return feed != nullptr; });
+    auto* filterInput = &filterScratch;
+    if (feedCount == 1)
+        filterInput = *std::find_if (feeds.begin(), feeds.end(), [] (auto* feed) { return feed != nullptr; });
+    else
+        fill (filterScratch, { feeds[0], feeds[1], feeds[2] });
+
+    filter->processBlock (*filterInput, noMidi, numSamples);
+    return *filterInput;
 }
 
 void SarovinAudioProcessor::handleProgramChange (const juce::MidiBuffer& midi)
