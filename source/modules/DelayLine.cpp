@@ -38,23 +38,6 @@ void DelayLine::reset() noexcept
     writeIndex = 0;
 }
 
-void DelayLine::setDelay (double d) noexcept
-{
-    if (buffer.empty())
-        return;
-
-    while (d > size() - 1)
-        d *= 0.5;
-
-    delaySamples = d;
-
-    if (glideLength > 0)
-    {
-        delayRamp.remaining = glideLength;
-        delayRamp.step = (d - delayRamp.current) / glideLength;
-    }
-}
-
 double DelayLine::process (double s) noexcept
 {
     DelayLine* const lines[] = { this };

@@ -23,7 +23,11 @@ public:
     void reset() noexcept;
 
     /** Glides to a delay of d samples over the glide length; d is halved until it fits. */
-    void setDelay (double d) noexcept;
+    void setDelay (double d) noexcept
+    {
+        if (! buffer.empty())
+            aim (d, size(), glideLength, delaySamples, delayRamp);
+    }
 
     /** Stores s and returns the sample d after it (interpolated), advancing the glide. */
     double process (double s) noexcept;
@@ -56,6 +60,22 @@ public:
     double getCurrentDelay() const noexcept { return useRamp ? delayRamp.current : delaySamples; }
 
 private:
+    /** setDelay's work on a line of the given length: the target d, halved until it fits, and
+        the glide towards it restarted. */
+    static void aim (double d, int length, int glide, double& target, DoubleRamp& ramp) noexcept
+    {
+        while (d > length - 1)
+            d *= 0.5;
+
+        target = d;
+
+        if (glide > 0)
+        {
+            ramp.remaining = glide;
+            ramp.step = (d - ramp.current) / glide;
+        }
+    }
+
     /** numFrames frames through numLines lines in lockstep: the first one's position and glide
         lead. Retargeted, each frame first sets the delay to delays[frame], as setDelay does. */
     template <std::size_t numLines, bool retargeted, typename Input, typename Output>
@@ -80,21 +100,8 @@ private:
         for (int n = 0; n < numFrames; ++n)
         {
             if constexpr (retargeted)
-            {
                 if (length > 0) // as setDelay, which leaves a line not yet sized alone
-                {
-                    double d = delays[n];
-                    while (d > length - 1)
-                        d *= 0.5;
-
-                    delaySamples = d;
-                    if (glide > 0)
-                    {
-                        ramp.remaining = glide;
-                        ramp.step = (d - ramp.current) / glide;
-                    }
-                }
-            }
+                    aim (delays[n], length, glide, delaySamples, ramp);
 
             int writeIndex = written + 1;
             if (writeIndex >= length)

@@ -416,8 +416,15 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     // The mix gains change only while the mix glides or is modulated.
     const bool mixMoves = dryWetModulated || (dryWetRamp.remaining > 0 && dryWetRamp.step != 0.0f);
-    float dryGain = crv::cosApprox (crv::mixAngle (dryWetRamp.current * 0.01f));
-    float wetGain = crv::cosApprox (crv::mixAngle (1.0f - dryWetRamp.current * 0.01f));
+    // The block's mix gains change only with the glide's position.
+    if (dryWetRamp.current != mixGainsFor)
+    {
+        mixGainsFor = dryWetRamp.current;
+        blockDryGain = crv::cosApprox (crv::mixAngle (dryWetRamp.current * 0.01f));
+        blockWetGain = crv::cosApprox (crv::mixAngle (1.0f - dryWetRamp.current * 0.01f));
+    }
+    float dryGain = blockDryGain;
+    float wetGain = blockWetGain;
 
     // Only the modulation couples the stages within a frame. Without any reaching a target, or
     // with the sources run over the block first and each frame's amounts kept, each chain and the

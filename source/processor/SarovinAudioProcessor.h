@@ -184,6 +184,8 @@ private:
     crv::ParameterRamp outputGainRamp { 0.0f, 0.0f, 0 };
     float outputGainFactorFor = std::numeric_limits<float>::quiet_NaN(); // the dB value outputGainFactor is of
     float outputGainFactor = 1.0f;
+    float mixGainsFor = std::numeric_limits<float>::quiet_NaN(); // the dry/wet value of the two below
+    float blockDryGain = 0.0f, blockWetGain = 1.0f;
     int rampLength = 10;
     crv::TempoInfo tempo;
     int scopeCounter = 0;
