@@ -557,6 +557,13 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
 
     const Case cases[] = {
         { "the pan alone", { { "Matrix_LFO_1_to_Panner_1_Pan", 60.0f }, { "LFO_1_Rate", 7.0f } } },
+        { "the pan from three sources, one inverted, at a scale",
+          { { "Matrix_LFO_1_to_Panner_1_Pan", 40.0f },
+            { "Matrix_LFO_2_to_Panner_1_Pan", -30.0f },
+            { "Matrix_Macro_1_to_Panner_1_Pan", 20.0f },
+            { "Matrix_Panner_1_Pan_Global_Scale", 70.0f },
+            { "Macro_1_Offset", 50.0f },
+            { "LFO_2_Rate", 3.0f } } },
         { "the cutoff of a band-pass and the mix",
           { { "Filter_Mode", 2.0f },
             { "Matrix_LFO_2_to_Filter_Cut", 50.0f },
