@@ -13,7 +13,8 @@ namespace crv
 /** Connects the modulation sources (four LFOs, three macros) to the modulatable parameters
     (targets) through one depth parameter per (source, target) pair, one scale parameter per
     target and a global scale, all host parameters. Depths are copied once per block
-    (prepareBlock); amounts are computed per sample from the sources' live values. Owns the
+    (prepareBlock); amounts are computed per sample from the sources' live values, or kept per
+    frame for a block whose stages run one after another (renderBlockAmounts). Owns the
     sources. Targets are entered as modules and modulators connect; the parameters are made
     once all targets exist. */
 class ModulationMatrix
