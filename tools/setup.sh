@@ -163,7 +163,12 @@ else
     (cd build && xvfb-run -a ctest --output-on-failure -j "$(nproc)") || failed=1
 
     echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz corpus replay"
-    (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    # clang 14's runtime takes a dynamic TLS block whose address happens to fall at a certain
+    # offset in a page for one with a pre-2.25 glibc header, and its leak check then crashes at
+    # exit reading it (in the tests that load the plug-in's LV2 bundle); intercept_tls_get_addr=0
+    # keeps it from reading such headers.
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+        UBSAN_OPTIONS=print_stacktrace=1 \
         LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp" \
         xvfb-run -a ctest --output-on-failure -j "$(nproc)") || failed=1
 
