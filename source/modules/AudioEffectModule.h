@@ -57,6 +57,9 @@ protected:
         it is. */
     void scaleBlock (juce::AudioBuffer<float>& buffer, int numSamples, float left, float right) const noexcept
     {
+        if (left == 1.0f && right == 1.0f)
+            return;
+
         numSamples = juce::jmin (numSamples, buffer.getNumSamples());
         for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), numChannels); ++ch)
             if (const float factor = ch == 0 ? left : right; factor != 1.0f)

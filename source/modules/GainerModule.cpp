@@ -81,10 +81,8 @@ void GainerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     }
 
     // Unmodulated, the factor holds for the whole block; only the glide's position moves.
-    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
-    if (gain != 1.0f)
-        scaleBlock (buffer, numSamples, gain, gain);
-    gainRamp.advance (numSamples);
+    scaleBlock (buffer, numSamples, gain, gain);
+    gainRamp.advance (juce::jmin (numSamples, buffer.getNumSamples()));
 }
 
 } // namespace crv

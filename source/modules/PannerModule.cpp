@@ -70,10 +70,8 @@ void PannerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     }
 
     // Unmodulated, the two gains hold for the whole block; only the glide's position moves.
-    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
-    if (leftGain != 1.0f || rightGain != 1.0f)
-        scaleBlock (buffer, numSamples, leftGain, rightGain);
-    panRamp.advance (numSamples);
+    scaleBlock (buffer, numSamples, leftGain, rightGain);
+    panRamp.advance (juce::jmin (numSamples, buffer.getNumSamples()));
 }
 
 } // namespace crv
