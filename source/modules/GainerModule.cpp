@@ -1,5 +1,6 @@
 #include "GainerModule.h"
 
+#include "core/DecibelGain.h"
 #include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
 #include "core/Parameters.h"
@@ -44,7 +45,7 @@ void GainerModule::startBlock()
     if (gainRamp.current != gainFor)
     {
         gainFor = gainRamp.current;
-        gain = juce::Decibels::decibelsToGain (gainRamp.current);
+        gain = decibelsToGain (gainRamp.current);
     }
     AudioEffectModule::startBlock();
 }
@@ -61,7 +62,7 @@ void GainerModule::tick()
     if (decibels != knobDecibels)
     {
         knobDecibels = decibels;
-        knobGain = juce::Decibels::decibelsToGain (decibels);
+        knobGain = decibelsToGain (decibels);
     }
 
     const float g = knobGain;

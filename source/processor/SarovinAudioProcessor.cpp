@@ -1,6 +1,7 @@
 #include "SarovinAudioProcessor.h"
 
 #include "core/ConstantPowerMix.h"
+#include "core/DecibelGain.h"
 #include "core/Parameters.h"
 #include "midi/ProgramChange.h"
 #include "modules/ModuleFactory.h"
@@ -373,8 +374,12 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const int numChannels = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
 
     readHostTempo();
-    handleProgramChange (midiMessages);
-    midiMap.processMidi (midiMessages);
+    // Most blocks carry no MIDI at all.
+    if (! midiMessages.isEmpty())
+    {
+        handleProgramChange (midiMessages);
+        midiMap.processMidi (midiMessages);
+    }
 
     matrix->prepareBlock();
     publishModulationRanges (numSamples);
@@ -399,7 +404,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (outputGainRamp.current != outputGainFactorFor)
     {
         outputGainFactorFor = outputGainRamp.current;
-        outputGainFactor = outputGainRamp.current > -100.0f ? std::pow (10.0f, outputGainRamp.current * 0.05f) : 0.0f;
+        outputGainFactor = crv::decibelsToGain (outputGainRamp.current);
     }
     const float gain = outputGainFactor;
 
@@ -657,11 +662,19 @@ const juce::AudioBuffer<float>& SarovinAudioProcessor::processStagesBlockwise (c
                                                        : Feeds { out1, out2, out3 };
 
     // A chain's output that alone feeds the filter is filtered where it is: nothing reads it after.
-    const auto feedCount = std::count_if (feeds.begin(), feeds.end(), [] (auto* feed) { return feed != nullptr; });
-    auto* filterInput = &filterScratch;
-    if (feedCount == 1)
-        filterInput = *std::find_if (feeds.begin(), feeds.end(), [] (auto* feed) { return feed != nullptr; });
-    else
+    int feedCount = 0;
+    juce::AudioBuffer<float>* lastFeed = nullptr;
+    for (auto* feed : feeds)
+    {
+        if (feed != nullptr)
+        {
+            ++feedCount;
+            lastFeed = feed;
+        }
+    }
+
+    auto* filterInput = feedCount == 1 ? lastFeed : &filterScratch;
+    if (feedCount != 1)
         fill (filterScratch, { feeds[0], feeds[1], feeds[2] });
 
     filter->processBlock (*filterInput, noMidi, numSamples);

@@ -87,28 +87,34 @@ juce::Result renderStream (juce::AudioProcessor& processor, juce::int64 inputSam
 
         stretch.clear (inputLength, length - inputLength);
 
-        for (int blockStart = 0; blockStart < length; blockStart += settings.blockSize)
         {
-            const int blockLength = juce::jmin (settings.blockSize, length - blockStart);
-            const auto firstSample = start + blockStart;
-
-            // A view onto this stretch of the buffer: the processor writes its output in place.
-            juce::AudioBuffer<float> block { stretch.getArrayOfWritePointers(), numChannels, blockStart, blockLength };
-
-            // Messages are walked once, in order, so long renders with many events stay linear.
-            blockMidi.clear();
-            for (; nextMessage != midi.cend() && (*nextMessage).samplePosition < firstSample + blockLength;
-                 ++nextMessage)
-            {
-                const auto message = *nextMessage;
-                if (message.samplePosition >= firstSample)
-                    blockMidi.addEvent (message.data, message.numBytes, (int) (message.samplePosition - firstSample));
-            }
-
-            playHead.setTimeInSamples (firstSample);
-
+            // As a host holds it around each block; nothing else here takes it between blocks, so
+            // it is held for the whole stretch rather than taken again for each small block.
             const juce::ScopedLock callbackLock (processor.getCallbackLock());
-            processor.processBlock (block, blockMidi);
+
+            for (int blockStart = 0; blockStart < length; blockStart += settings.blockSize)
+            {
+                const int blockLength = juce::jmin (settings.blockSize, length - blockStart);
+                const auto firstSample = start + blockStart;
+
+                // A view onto this stretch of the buffer: the processor writes its output in place.
+                juce::AudioBuffer<float> block { stretch.getArrayOfWritePointers(), numChannels, blockStart,
+                                                 blockLength };
+
+                // Messages are walked once, in order, so long renders with many events stay linear.
+                blockMidi.clear();
+                for (; nextMessage != midi.cend() && (*nextMessage).samplePosition < firstSample + blockLength;
+                     ++nextMessage)
+                {
+                    const auto message = *nextMessage;
+                    if (message.samplePosition >= firstSample)
+                        blockMidi.addEvent (message.data, message.numBytes,
+                                            (int) (message.samplePosition - firstSample));
+                }
+
+                playHead.setTimeInSamples (firstSample);
+                processor.processBlock (block, blockMidi);
+            }
         }
 
         int outputLength = length;
