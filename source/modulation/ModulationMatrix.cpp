@@ -144,6 +144,7 @@ void ModulationMatrix::prepareToPlay (double newSampleRate, int samplesPerBlock)
     amountsCapacity = (size_t) juce::jmax (1, samplesPerBlock);
     sourceValues.assign (amountsCapacity * sources.size(), 0.0f);
     blockAmounts.assign (amountsCapacity * active.size(), 0.0f);
+    noAmounts.assign (amountsCapacity, 0.0f);
 }
 
 bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept

@@ -84,6 +84,19 @@ public:
     void setAmountFrame (int frame) noexcept { amountFrame = (size_t) frame; }
     /** Back to amounts worked out from the sources' live values. */
     void endBlockAmounts() noexcept { amountsKept = false; }
+    /** While renderBlockAmounts' amounts are kept, the target's amount for each frame of the
+        block (all 0 for a target that is not active), as getModulationAmount answers them frame
+        by frame; otherwise nullptr. */
+    const float* getKeptAmounts (int targetIndex) const noexcept
+    {
+        if (! amountsKept)
+            return nullptr;
+
+        if (! juce::isPositiveAndBelow (targetIndex, (int) active.size()) || ! active[(size_t) targetIndex])
+            return noAmounts.data();
+
+        return blockAmounts.data() + (size_t) targetIndex * amountsCapacity;
+    }
 
     /** True when this block's modulation reaches at least one target. */
     bool hasActiveTargets() const noexcept { return anyTargetActive; }
@@ -219,6 +232,7 @@ private:
     // are written), amountsCapacity frames apiece.
     std::vector<float> sourceValues;
     std::vector<float> blockAmounts;
+    std::vector<float> noAmounts; // a block of zero amounts
     size_t amountsCapacity = 0;
     size_t amountFrame = 0;
     bool amountsKept = false;

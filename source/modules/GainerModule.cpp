@@ -57,18 +57,21 @@ void GainerModule::tick()
     if (! isModulated)
         return;
 
-    // The knob's factor, worked out again only when the knob moves.
+    const float g = takeKnobGain();
+    const float amount = matrix->getModulationAmount (targetIndices.front());
+    gain = towardsTop (g, 1.0f, amount);
+    gainFor = std::numeric_limits<float>::quiet_NaN();
+}
+
+float GainerModule::takeKnobGain() noexcept
+{
     const float decibels = gainValue->load (std::memory_order_relaxed);
     if (decibels != knobDecibels)
     {
         knobDecibels = decibels;
         knobGain = decibelsToGain (decibels);
     }
-
-    const float g = knobGain;
-    const float amount = matrix->getModulationAmount (targetIndices.front());
-    gain = towardsTop (g, 1.0f, amount);
-    gainFor = std::numeric_limits<float>::quiet_NaN();
+    return knobGain;
 }
 
 float GainerModule::processSample (float sample, int) { return sample * gain; }
@@ -77,13 +80,38 @@ void GainerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 {
     if (isModulated)
     {
-        processFrames (*this, buffer, numSamples);
+        const float* amounts = matrix->getKeptAmounts (targetIndices.front());
+        if (amounts != nullptr && numChannels == 2 && buffer.getNumChannels() >= 2)
+            processModulatedPair (buffer.getWritePointer (0), buffer.getWritePointer (1),
+                                  juce::jmin (numSamples, buffer.getNumSamples()), amounts);
+        else
+            processFrames (*this, buffer, numSamples);
         return;
     }
 
     // Unmodulated, the factor holds for the whole block; only the glide's position moves.
     scaleBlock (buffer, numSamples, gain, gain);
     gainRamp.advance (juce::jmin (numSamples, buffer.getNumSamples()));
+}
+
+void GainerModule::processModulatedPair (float* left, float* right, int numSamples, const float* amounts) noexcept
+{
+    // Each frame's tick moves the knob's factor towards unity by that frame's amount; the glide
+    // moves on beneath, unread, as the ticks would move it.
+    if (numSamples <= 0)
+        return;
+
+    const float knob = takeKnobGain();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = towardsTop (knob, 1.0f, amounts[i]);
+        left[i] *= g;
+        right[i] *= g;
+    }
+
+    gain = towardsTop (knob, 1.0f, amounts[numSamples - 1]);
+    gainFor = std::numeric_limits<float>::quiet_NaN();
+    gainRamp.advance (numSamples);
 }
 
 } // namespace crv

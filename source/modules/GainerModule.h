@@ -30,6 +30,11 @@ public:
     float getGain() const noexcept { return gain; }
 
 private:
+    /** The knob's factor, worked out again only when the knob moves. */
+    float takeKnobGain() noexcept;
+    /** A modulated stereo block from the matrix's kept amounts, as processFrames would run it. */
+    void processModulatedPair (float* left, float* right, int numSamples, const float* amounts) noexcept;
+
     float maxGainDb;
     float defaultGainDb;
     std::atomic<float>* gainValue = nullptr;

@@ -34,12 +34,6 @@ void PannerModule::prepareToPlay (double newSampleRate, int)
     rampLength = (int) msToSamples (sampleRate, controlGlideMs);
 }
 
-void PannerModule::setPosition (float p) noexcept
-{
-    leftGain = p < 0.5f ? 1.0f : 1.0f - (p - 0.5f) * 2.0f;
-    rightGain = p > 0.5f ? 1.0f : p * 2.0f;
-}
-
 void PannerModule::startBlock()
 {
     panRamp.setTarget (panValue->load (std::memory_order_relaxed), rampLength);
@@ -65,13 +59,39 @@ void PannerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 {
     if (isModulated)
     {
-        processFrames (*this, buffer, numSamples);
+        const float* amounts = matrix->getKeptAmounts (targetIndices.front());
+        if (amounts != nullptr && numChannels == 2 && buffer.getNumChannels() >= 2)
+            processModulatedPair (buffer.getWritePointer (0), buffer.getWritePointer (1),
+                                  juce::jmin (numSamples, buffer.getNumSamples()), amounts);
+        else
+            processFrames (*this, buffer, numSamples);
         return;
     }
 
     // Unmodulated, the two gains hold for the whole block; only the glide's position moves.
     scaleBlock (buffer, numSamples, leftGain, rightGain);
     panRamp.advance (juce::jmin (numSamples, buffer.getNumSamples()));
+}
+
+void PannerModule::processModulatedPair (float* left, float* right, int numSamples, const float* amounts) noexcept
+{
+    // Each frame's tick sets the gains from the knob moved by that frame's amount; the glide
+    // moves on beneath, unread, as the ticks would move it.
+    if (numSamples <= 0)
+        return;
+
+    const float knob = panValue->load (std::memory_order_relaxed);
+    const auto positionAt = [knob, amounts] (int i) { return towardsTop (knob, 100.0f, amounts[i]) * 0.01f; };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float p = positionAt (i);
+        left[i] *= leftGainAt (p);
+        right[i] *= rightGainAt (p);
+    }
+
+    setPosition (positionAt (numSamples - 1));
+    panRamp.advance (numSamples);
 }
 
 } // namespace crv

@@ -5,6 +5,8 @@
 #include "core/ParameterRamp.h"
 #include "core/SampleTime.h"
 
+#include <algorithm>
+
 namespace crv
 {
 
@@ -27,8 +29,17 @@ public:
     juce::String getParameterID (int index) const override;
 
 private:
-    /** The balance law for a position p in 0..1. */
-    void setPosition (float p) noexcept;
+    /** The balance law: each side's gain at a position p in 0..1, full up to the centre and
+        falling linearly to 0 beyond it. */
+    static float leftGainAt (float p) noexcept { return std::min (1.0f, 1.0f - (p - 0.5f) * 2.0f); }
+    static float rightGainAt (float p) noexcept { return std::min (1.0f, p * 2.0f); }
+    void setPosition (float p) noexcept
+    {
+        leftGain = leftGainAt (p);
+        rightGain = rightGainAt (p);
+    }
+    /** A modulated stereo block from the matrix's kept amounts, as processFrames would run it. */
+    void processModulatedPair (float* left, float* right, int numSamples, const float* amounts) noexcept;
 
     std::atomic<float>* panValue = nullptr;
     ParameterRamp panRamp { 50.0f, 0.0f, 0 };

@@ -184,22 +184,60 @@ void PitchShifterModule::processModulatedPair (float* left, float* right, int nu
     double ratios[runLength];
     float wetGains[runLength], dryGains[runLength];
 
+    const float* pitchAmounts = matrix != nullptr ? matrix->getKeptAmounts (targetIndices[pitchTarget]) : nullptr;
+    const float* mixAmounts = matrix != nullptr ? matrix->getKeptAmounts (targetIndices[mixTarget]) : nullptr;
+
     for (int start = 0; start < numSamples; start += runLength)
     {
         const int count = juce::jmin (runLength, numSamples - start);
-        for (int i = 0; i < count; ++i)
+        if (pitchAmounts != nullptr && mixAmounts != nullptr)
+            tickKeptFrames (start, count, pitchAmounts, mixAmounts, ratios, wetGains, dryGains);
+        else
         {
-            if (matrix != nullptr)
-                matrix->setAmountFrame (start + i);
-            PitchShifterModule::tick();
-            ratios[i] = voices[0].getRatio();
-            wetGains[i] = wetGain;
-            dryGains[i] = dryGain;
+            for (int i = 0; i < count; ++i)
+            {
+                if (matrix != nullptr)
+                    matrix->setAmountFrame (start + i);
+                PitchShifterModule::tick();
+                ratios[i] = voices[0].getRatio();
+                wetGains[i] = wetGain;
+                dryGains[i] = dryGain;
+            }
         }
 
         PitchShifterVoice::processPairVarying (voices[0], voices[1], left + start, right + start, count, feedback,
                                                ratios, wetGains, dryGains);
     }
+}
+
+void PitchShifterModule::tickKeptFrames (int first, int count, const float* pitchAmounts, const float* mixAmounts,
+                                         double* ratios, float* wetGains, float* dryGains) noexcept
+{
+    if (count <= 0)
+        return;
+
+    // tick's arithmetic, with the gains worked out for every frame: setMix would keep the gains
+    // of an unchanged mix, which are the same values.
+    const float pitch = pitchValue->load (std::memory_order_relaxed);
+    const float rawMix = mixValue->load (std::memory_order_relaxed);
+    const auto semitonesAt = [&] (int i) {
+        return juce::jlimit (-maxSemitones, maxSemitones,
+                             juce::roundToInt (towardsTop (pitch, (float) maxSemitones, pitchAmounts[first + i])));
+    };
+    const auto mixAt = [&] (int i) { return towardsTop (rawMix, 100.0f, mixAmounts[first + i]) * 0.01f; };
+
+    for (int i = 0; i < count; ++i)
+        ratios[i] = voices[0].ratioFor (semitonesAt (i));
+
+    for (int i = 0; i < count; ++i)
+    {
+        wetGains[i] = cosApprox (mixAngle (1.0f - mixAt (i)));
+        dryGains[i] = cosApprox (mixAngle (mixAt (i)));
+    }
+
+    setSemitones (semitonesAt (count - 1));
+    setMix (mixAt (count - 1));
+    mixRamp.advance (count);
 }
 
 double PitchShifterModule::getTailSeconds() const

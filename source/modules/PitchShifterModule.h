@@ -44,6 +44,10 @@ private:
     /** A modulated stereo block: each frame's tick (reading the matrix's kept amounts of that
         frame), then the frame through both voices at the ratio and gains the tick left. */
     void processModulatedPair (float* left, float* right, int numSamples) noexcept;
+    /** The ticks of count frames from the block's frame first, from the matrix's kept amounts of
+        the pitch and the mix: each frame's ratio and gains, and the state the last tick leaves. */
+    void tickKeptFrames (int first, int count, const float* pitchAmounts, const float* mixAmounts, double* ratios,
+                         float* wetGains, float* dryGains) noexcept;
 
     std::atomic<float>* pitchValue = nullptr;
     std::atomic<float>* sizeValue = nullptr;

@@ -68,6 +68,8 @@ public:
 
     double getWindowLength() const noexcept { return windowLength; }
     double getRatio() const noexcept { return ratio; }
+    /** The ratio that setSemitones (semitones) sets. */
+    double ratioFor (int semitones) const noexcept { return ratioTable[(std::size_t) (semitones + 48)]; }
 
 private:
     /** What the taps need of the voice for a block. */
