@@ -203,17 +203,25 @@ void SimpleDelayModule::processModulatedPair (float* left, float* right, int num
     double lastOutputs[] = { lines[0].lastOutput, lines[1].lastOutput };
     const float fedBack = feedback;
 
+    const float* timeAmounts = matrix->getKeptAmounts (targetIndices[timeTarget]);
+    const float* mixAmounts = matrix->getKeptAmounts (targetIndices[mixTarget]);
+
     for (int start = 0; start < numSamples; start += runLength)
     {
         const int count = juce::jmin (runLength, numSamples - start);
-        for (int i = 0; i < count; ++i)
+        if (timeAmounts != nullptr && mixAmounts != nullptr)
+            tickKeptFrames (start, count, timeAmounts, mixAmounts, delays, wetGains, dryGains);
+        else
         {
-            matrix->setAmountFrame (start + i);
-            mixRamp.advance();
-            delays[i] = msToSamples (sampleRate, modulatedTime());
-            takeModulatedMix();
-            wetGains[i] = wetGain;
-            dryGains[i] = dryGain;
+            for (int i = 0; i < count; ++i)
+            {
+                matrix->setAmountFrame (start + i);
+                mixRamp.advance();
+                delays[i] = msToSamples (sampleRate, modulatedTime());
+                takeModulatedMix();
+                wetGains[i] = wetGain;
+                dryGains[i] = dryGain;
+            }
         }
 
         float* const samples[] = { left + start, right + start };
@@ -228,6 +236,43 @@ void SimpleDelayModule::processModulatedPair (float* left, float* right, int num
 
     lines[0].lastOutput = lastOutputs[0];
     lines[1].lastOutput = lastOutputs[1];
+}
+
+void SimpleDelayModule::tickKeptFrames (int first, int count, const float* timeAmounts, const float* mixAmounts,
+                                        double* delays, float* wetGains, float* dryGains) noexcept
+{
+    if (count <= 0)
+        return;
+
+    // modulatedTime and takeModulatedMix of each frame; setMix would keep the gains of an
+    // unchanged mix, which are the same values.
+    const float* const timeAmount = timeAmounts + first;
+    if (syncOn)
+    {
+        const float division = syncedTimeValue->load (std::memory_order_relaxed);
+        for (int i = 0; i < count; ++i)
+            delays[i] = msToSamples (
+                sampleRate, syncedTime (towardsTop (division, (float) tempoDivisions::lastIndex, timeAmount[i])));
+    }
+    else
+    {
+        const float time = timeValue->load (std::memory_order_relaxed);
+        for (int i = 0; i < count; ++i)
+            delays[i] = msToSamples (sampleRate, towardsTop (time, maxTimeMs, timeAmount[i] * timeAmount[i]));
+    }
+
+    const float rawMix = mixValue->load (std::memory_order_relaxed);
+    const auto mixAt = [rawMix, mixAmount = mixAmounts + first] (int i) {
+        return towardsTop (rawMix, 100.0f, mixAmount[i]) * 0.01f;
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        wetGains[i] = cosApprox (mixAngle (1.0f - mixAt (i)));
+        dryGains[i] = cosApprox (mixAngle (mixAt (i)));
+    }
+
+    setMix (mixAt (count - 1));
+    mixRamp.advance (count);
 }
 
 void SimpleDelayModule::processFrame (float& left, float& right)

@@ -43,6 +43,11 @@ private:
     /** A modulated stereo block without ping-pong: each frame's tick (reading the matrix's kept
         amounts of that frame), then the frame through both lines. */
     void processModulatedPair (float* left, float* right, int numSamples) noexcept;
+    /** The ticks of count frames from the block's frame first, from the matrix's kept amounts of
+        the time and the mix: each frame's delay in samples and mix gains, and the mix the last
+        tick leaves. */
+    void tickKeptFrames (int first, int count, const float* timeAmounts, const float* mixAmounts, double* delays,
+                         float* wetGains, float* dryGains) noexcept;
     void setMix (float newMix) noexcept;
     float syncedTime (float divisionIndex) const noexcept;
 
