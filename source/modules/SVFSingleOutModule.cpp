@@ -123,10 +123,8 @@ void SVFSingleOutModule::tick()
 
     const double cutoff = cutoffValue->load (std::memory_order_relaxed);
     const double resonance = resonanceValue->load (std::memory_order_relaxed);
-    const double m0 = matrix->getModulationAmount (targetIndices[cutoffTarget]);
-    const double m1 = matrix->getModulationAmount (targetIndices[resonanceTarget]);
-
-    updateCoefficients (cutoff + (maxCutoff - cutoff) * m0 * m0, towardsTop (resonance, 100.0, m1));
+    takeModulation (cutoff, resonance, matrix->getModulationAmount (targetIndices[cutoffTarget]),
+                    matrix->getModulationAmount (targetIndices[resonanceTarget]));
 }
 
 forcedinline double SVFSingleOutModule::step (State& s, double x, int mode) noexcept
@@ -166,16 +164,41 @@ void SVFSingleOutModule::processPair (float* left, float* right, int numSamples)
     auto& leftState = states[0];
     auto& rightState = states[1];
 
+    // With the matrix's amounts kept for the block, each frame's tick comes down to its
+    // coefficients; the glides move on beneath, unread, as the ticks would move them.
+    const float* cutoffAmounts = nullptr;
+    const float* resonanceAmounts = nullptr;
+    double cutoff = 0.0, resonance = 0.0;
+    if constexpr (modulated)
+    {
+        cutoffAmounts = matrix->getKeptAmounts (targetIndices[cutoffTarget]);
+        resonanceAmounts = matrix->getKeptAmounts (targetIndices[resonanceTarget]);
+        cutoff = cutoffValue->load (std::memory_order_relaxed);
+        resonance = resonanceValue->load (std::memory_order_relaxed);
+    }
+    const bool keptAmounts = cutoffAmounts != nullptr && resonanceAmounts != nullptr;
+
     for (int i = 0; i < numSamples; ++i)
     {
         if constexpr (modulated)
         {
-            matrix->setAmountFrame (i);
-            SVFSingleOutModule::tick();
+            if (keptAmounts)
+                takeModulation (cutoff, resonance, cutoffAmounts[i], resonanceAmounts[i]);
+            else
+            {
+                matrix->setAmountFrame (i);
+                SVFSingleOutModule::tick();
+            }
         }
 
         left[i] = (float) step (leftState, left[i], mode);
         right[i] = (float) step (rightState, right[i], mode);
+    }
+
+    if (modulated && keptAmounts)
+    {
+        cutoffRamp.advance (numSamples);
+        resonanceRamp.advance (numSamples);
     }
 }
 

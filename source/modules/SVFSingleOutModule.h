@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioEffectModule.h"
+#include "core/ModulationLaw.h"
 #include "core/ParameterRamp.h"
 #include "core/SampleTime.h"
 
@@ -60,6 +61,12 @@ public:
 
 private:
     void updateCoefficients (double cutoff, double resonance) noexcept;
+    /** The coefficients for the knobs moved by the cutoff's and the resonance's amounts. */
+    void takeModulation (double cutoff, double resonance, double cutoffAmount, double resonanceAmount) noexcept
+    {
+        updateCoefficients (cutoff + (maxCutoff - cutoff) * cutoffAmount * cutoffAmount,
+                            towardsTop (resonance, 100.0, resonanceAmount));
+    }
     static double step (State& s, double x, int mode) noexcept;
     /** Both channels of a block: at fixed coefficients, or modulated with each frame's tick first
         (reading the matrix's kept amounts of that frame). */
