@@ -73,6 +73,7 @@ void PitchShifterModule::prepareToPlay (double newSampleRate, int)
             voice.prepare (sampleRate);
 
     rampLength = (int) msToSamples (sampleRate, controlGlideMs);
+    sizeTaken = std::numeric_limits<float>::quiet_NaN();
 }
 
 void PitchShifterModule::setSemitones (int newSemitones) noexcept
@@ -115,7 +116,12 @@ void PitchShifterModule::startBypassedBlock()
 
 void PitchShifterModule::takeWindowSize() noexcept
 {
-    const double sizeMs = sizeValue->load (std::memory_order_relaxed);
+    // The sample rate changes only in prepareToPlay, which sets the voices afresh.
+    const float sizeMs = sizeValue->load (std::memory_order_relaxed);
+    if (sizeMs == sizeTaken)
+        return;
+
+    sizeTaken = sizeMs;
     for (auto& voice : voices)
         voice.setWindowLength (sampleRate, sizeMs);
 }

@@ -7,6 +7,8 @@
 #include "core/SampleTime.h"
 #include "PitchShifterVoice.h"
 
+#include <limits>
+
 namespace crv
 {
 
@@ -39,7 +41,7 @@ public:
 private:
     void setSemitones (int newSemitones) noexcept;
     void setMix (float newMix) noexcept;
-    /** Sets both voices' window length from the size knob. */
+    /** Sets both voices' window length from the size knob, when the knob has moved. */
     void takeWindowSize() noexcept;
     /** A modulated stereo block: each frame's tick (reading the matrix's kept amounts of that
         frame), then the frame through both voices at the ratio and gains the tick left. */
@@ -58,6 +60,7 @@ private:
     ParameterRamp mixRamp { 100.0f, 0.0f, 0 };
     int rampLength = (int) msToSamples (sampleRate, controlGlideMs);
     int semitones = 0;
+    float sizeTaken = std::numeric_limits<float>::quiet_NaN(); // the size knob the voices were last set from
     float feedback = 0.0f;
     float mix = 1.0f;
     float wetGain = 1.0f, dryGain = cosApprox (mixAngle (1.0f)); // constant-power weights of mix

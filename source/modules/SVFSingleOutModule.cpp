@@ -84,7 +84,12 @@ void SVFSingleOutModule::updateCoefficients (double cutoff, double resonance) no
         return;
 
     coefficientsFor = { cutoff, resonance, sampleRate };
-    const double damping = 1.0 / (2.0 * qForResonance (resonance));
+    // A modulated cutoff moves every sample; the resonance seldom does.
+    if (resonance != dampingFor)
+    {
+        dampingFor = resonance;
+        damping = 1.0 / (2.0 * qForResonance (resonance));
+    }
     const double limitedCutoff = std::min (cutoff, maxCutoffPerSampleRate * sampleRate);
     const double g = std::tan (juce::MathConstants<double>::twoPi * limitedCutoff * (0.5 * samplePeriod));
     const double k = g + 2.0 * damping;

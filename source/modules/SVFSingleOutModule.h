@@ -78,6 +78,7 @@ private:
     {
         double cutoff = -1.0, resonance = -1.0, sampleRate = 0.0;
     } coefficientsFor; // what the states' coefficients were last worked out from
+    double dampingFor = -1.0, damping = 0.0; // the damping and the resonance it was worked out from
     std::atomic<float>* modeValue = nullptr;
     std::atomic<float>* cutoffValue = nullptr;
     std::atomic<float>* resonanceValue = nullptr;
