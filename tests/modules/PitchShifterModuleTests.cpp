@@ -64,6 +64,14 @@ TEST (PitchShifterModule, WindowLengthFollowsSizeAndRate)
             << c.rate << " Hz, " << c.sizeMs << " ms";
         EXPECT_TRUE (allFinite (out));
     }
+
+    // Prepared again at another rate, with the knob where it was.
+    Harness h (44100.0);
+    h.set ("_Size", 30.0f);
+    h.run (sine (1.0, 44100.0, 64, 1.0f));
+    h.module.prepareToPlay (96000.0, 512);
+    h.run (sine (1.0, 96000.0, 64, 1.0f));
+    EXPECT_DOUBLE_EQ (h.module.getVoice (0).getWindowLength(), 2880.0);
 }
 
 TEST (PitchShifterModule, FedBackSignalStaysBoundedWhateverTheLevel)
