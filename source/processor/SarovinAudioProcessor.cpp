@@ -474,12 +474,13 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                 for (int i = 0; i < numSamples; ++i)
                     matrix->tickActiveSources();
 
-            for (int ch = 0; ch < 2; ++ch)
+            // Both channels in one loop, as the stages' block kernels run them.
+            const float *wetLeft = filtered[0], *wetRight = filtered[1];
+            float *left = samples[0], *right = samples[1];
+            for (int i = 0; i < numSamples; ++i)
             {
-                const float* wet = filtered[ch];
-                float* out = samples[ch];
-                for (int i = 0; i < numSamples; ++i)
-                    out[i] = wetGain * (wet[i] * gain) + dryGain * out[i];
+                left[i] = wetGain * (wetLeft[i] * gain) + dryGain * left[i];
+                right[i] = wetGain * (wetRight[i] * gain) + dryGain * right[i];
             }
         }
     }
