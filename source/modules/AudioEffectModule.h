@@ -105,6 +105,20 @@ protected:
         }
     }
 
+    /** A modulated stage with one target, in block form: the module's stereo kernel
+        (processModulatedPair) over the matrix's amounts of that target for the block, where the
+        matrix keeps them; otherwise processFrames. */
+    template <typename Module>
+    static void processModulatedBlock (Module& module, juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+    {
+        const float* amounts = module.matrix->getKeptAmounts (module.targetIndices.front());
+        if (amounts != nullptr && module.numChannels == 2 && buffer.getNumChannels() >= 2)
+            module.processModulatedPair (buffer.getWritePointer (0), buffer.getWritePointer (1),
+                                         juce::jmin (numSamples, buffer.getNumSamples()), amounts);
+        else
+            processFrames (module, buffer, numSamples);
+    }
+
     int numChannels;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEffectModule)

@@ -26,14 +26,15 @@ public:
     void processFrame (float& left, float& right) override { processFrameOf (*this, left, right); }
     juce::Array<juce::String> getParameterIDs() const override;
     juce::String getParameterID (int index) const override;
+    /** A modulated stereo block, each frame from its amount of the module's target, as
+        processFrames would run it with the matrix keeping those amounts. */
+    void processModulatedPair (float* left, float* right, int numSamples, const float* amounts) noexcept;
 
     float getGain() const noexcept { return gain; }
 
 private:
     /** The knob's factor, worked out again only when the knob moves. */
     float takeKnobGain() noexcept;
-    /** A modulated stereo block from the matrix's kept amounts, as processFrames would run it. */
-    void processModulatedPair (float* left, float* right, int numSamples, const float* amounts) noexcept;
 
     float maxGainDb;
     float defaultGainDb;

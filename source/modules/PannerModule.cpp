@@ -59,12 +59,7 @@ void PannerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 {
     if (isModulated)
     {
-        const float* amounts = matrix->getKeptAmounts (targetIndices.front());
-        if (amounts != nullptr && numChannels == 2 && buffer.getNumChannels() >= 2)
-            processModulatedPair (buffer.getWritePointer (0), buffer.getWritePointer (1),
-                                  juce::jmin (numSamples, buffer.getNumSamples()), amounts);
-        else
-            processFrames (*this, buffer, numSamples);
+        processModulatedBlock (*this, buffer, numSamples);
         return;
     }
 

@@ -27,6 +27,9 @@ public:
     void processFrame (float& left, float& right) override { processFrameOf (*this, left, right); }
     juce::Array<juce::String> getParameterIDs() const override;
     juce::String getParameterID (int index) const override;
+    /** A modulated stereo block, each frame from its amount of the module's target, as
+        processFrames would run it with the matrix keeping those amounts. */
+    void processModulatedPair (float* left, float* right, int numSamples, const float* amounts) noexcept;
 
 private:
     /** The balance law: each side's gain at a position p in 0..1, full up to the centre and
@@ -38,8 +41,6 @@ private:
         leftGain = leftGainAt (p);
         rightGain = rightGainAt (p);
     }
-    /** A modulated stereo block from the matrix's kept amounts, as processFrames would run it. */
-    void processModulatedPair (float* left, float* right, int numSamples, const float* amounts) noexcept;
 
     std::atomic<float>* panValue = nullptr;
     ParameterRamp panRamp { 50.0f, 0.0f, 0 };
