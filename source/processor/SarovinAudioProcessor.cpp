@@ -3,6 +3,7 @@
 #include "core/ConstantPowerMix.h"
 #include "core/DecibelGain.h"
 #include "core/Parameters.h"
+#include "core/ScopedFlushToZero.h"
 #include "midi/ProgramChange.h"
 #include "modules/ModuleFactory.h"
 #include "persistence/Preferences.h"
@@ -23,6 +24,19 @@ using crv::numChains;
 constexpr int scopeDecimation = 16;
 constexpr int programChangePollMs = 20;
 const juce::String startupFallbackPreset = "Simple_Delay_BPF";
+
+// The wet signal, scaled by the output gain, mixed into the dry one in place, both channels in
+// one loop. The wet side is the stages' scratch, never the host's buffer, so nothing overlaps and
+// the loop needs no checks for it.
+void mixInto (float* __restrict left, float* __restrict right, const float* __restrict wetLeft,
+              const float* __restrict wetRight, int numSamples, float gain, float wetGain, float dryGain) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = wetGain * (wetLeft[i] * gain) + dryGain * left[i];
+        right[i] = wetGain * (wetRight[i] * gain) + dryGain * right[i];
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -330,8 +344,13 @@ void SarovinAudioProcessor::readHostTempo()
     if (! hostBpm.hasValue())
         return;
 
-    tempo.bpm = juce::jmax (1.0f, (float) *hostBpm);
-    tempo.msPerBar = 60000.0f / tempo.bpm * 4.0f;
+    // Hosts report the same tempo block after block.
+    const float bpm = juce::jmax (1.0f, (float) *hostBpm);
+    if (bpm != tempo.bpm)
+    {
+        tempo.bpm = bpm;
+        tempo.msPerBar = 60000.0f / bpm * 4.0f;
+    }
 }
 
 void SarovinAudioProcessor::publishModulationRanges (int numSamples)
@@ -368,7 +387,7 @@ void SarovinAudioProcessor::refreshModsBuffer()
 void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     // Flush-to-zero and denormals-are-zero for this block; the previous mode returns at exit.
-    const juce::ScopedNoDenormals noDenormals;
+    const crv::ScopedFlushToZero noDenormals;
 
     const int numSamples = buffer.getNumSamples();
     const int numChannels = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
@@ -434,8 +453,9 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // Only the modulation couples the stages within a frame. Without any reaching a target, or
     // with the sources run over the block first and each frame's amounts kept, each chain and the
     // filter run a whole block at a time, with the same arithmetic. An empty block (which hosts
-    // send, before preparing too) has nothing to run.
-    const bool stereoBlock = numChannels == 2 && numSamples > 0 && numSamples <= filterScratch.getNumSamples();
+    // send, before preparing too) has nothing to run. A lone frame is cheaper frame by frame: the
+    // block kernels' set-up would outweigh it.
+    const bool stereoBlock = numChannels == 2 && numSamples > 1 && numSamples <= filterScratch.getNumSamples();
     const bool amountsKept = stereoBlock && matrix->hasActiveTargets() && matrix->renderBlockAmounts (numSamples);
 
     if (stereoBlock && (amountsKept || ! matrix->hasActiveTargets()))
@@ -474,14 +494,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                 for (int i = 0; i < numSamples; ++i)
                     matrix->tickActiveSources();
 
-            // Both channels in one loop, as the stages' block kernels run them.
-            const float *wetLeft = filtered[0], *wetRight = filtered[1];
-            float *left = samples[0], *right = samples[1];
-            for (int i = 0; i < numSamples; ++i)
-            {
-                left[i] = wetGain * (wetLeft[i] * gain) + dryGain * left[i];
-                right[i] = wetGain * (wetRight[i] * gain) + dryGain * right[i];
-            }
+            mixInto (samples[0], samples[1], filtered[0], filtered[1], numSamples, gain, wetGain, dryGain);
         }
     }
     else
@@ -706,12 +719,13 @@ void SarovinAudioProcessor::feedScope (const juce::AudioBuffer<float>& buffer, i
     const auto* left = buffer.getReadPointer (0);
     const auto* right = buffer.getReadPointer (juce::jmin (1, buffer.getNumChannels() - 1));
 
-    // Every scopeDecimation-th sample, counted across blocks: scopeCounter is how far the first
-    // sample of this block is past the last one kept.
-    for (int j = (scopeDecimation - scopeCounter) % scopeDecimation; j < numSamples; j += scopeDecimation)
+    // Every scopeDecimation-th sample, counted across blocks: nextScopeSample is where the next
+    // one to keep falls within this block.
+    int j = nextScopeSample;
+    for (; j < numSamples; j += scopeDecimation)
         scopeBuffer.push ((right[j] + left[j]) * 0.5f);
 
-    scopeCounter = (scopeCounter + numSamples) % scopeDecimation;
+    nextScopeSample = j - numSamples;
 }
 
 //==============================================================================

@@ -188,7 +188,7 @@ private:
     float blockDryGain = 0.0f, blockWetGain = 1.0f;
     int rampLength = 10;
     crv::TempoInfo tempo;
-    int scopeCounter = 0;
+    int nextScopeSample = 0; // within the next block, the first sample the scope keeps
     int samplesSinceRangesPublished = 0;
     bool rangesPublished = false;
     std::uint32_t rangesPublishedFor = 0; // the matrix's depths version the ranges are of
