@@ -163,6 +163,14 @@ float SVFSingleOutModule::processSample (float sample, int channel)
     return (float) step (states[(size_t) channel], sample, mode);
 }
 
+void SVFSingleOutModule::processFrame (float& left, float& right)
+{
+    // processSample on each channel, with the mode read once.
+    const int mode = juce::roundToInt (modeValue->load (std::memory_order_relaxed));
+    left = (float) step (states[0], left, mode);
+    right = (float) step (states[1], right, mode);
+}
+
 template <int mode, bool modulated>
 void SVFSingleOutModule::processPair (float* left, float* right, int numSamples) noexcept
 {

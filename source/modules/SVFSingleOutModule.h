@@ -33,7 +33,7 @@ public:
     void startBlock() override;
     void tick() override;
     float processSample (float sample, int channel) override;
-    void processFrame (float& left, float& right) override { processFrameOf (*this, left, right); }
+    void processFrame (float& left, float& right) override;
     void reset() override;
     juce::Array<juce::String> getParameterIDs() const override;
     juce::String getParameterID (int index) const override;
