@@ -6,6 +6,7 @@
 #include "core/TempoInfo.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace crv
 {
@@ -156,38 +157,60 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
 
     // The sources tick frame by frame, as tickActiveSources would: a source's own modulation reads
     // the others' values of the moment. A kept target's sources all tick.
+    // (The vectors' data are held in locals: a tick could change the members as far as the
+    // compiler knows, and they would be read back after every one.)
+    Modulator* const* const ticking = tickingSources.data();
+    const size_t* const tickingRows = tickingIndices.data();
+    const size_t numTicking = tickingSources.size(), capacity = amountsCapacity;
+    float* const valueRows = sourceValues.data();
     for (size_t i = 0; i < frames; ++i)
-    {
-        for (size_t k = 0; k < tickingSources.size(); ++k)
-        {
-            tickingSources[k]->tick();
-            sourceValues[tickingIndices[k] * amountsCapacity + i] = tickingSources[k]->getValue();
-        }
-    }
+        for (size_t k = 0; k < numTicking; ++k)
+            valueRows[tickingRows[k] * capacity + i] = ticking[k]->tick();
 
-    // Then each kept target over the whole block, summed as liveAmount sums it, in slot order.
+    // Then each kept target over the whole block, summed as liveAmount sums it, in slot order:
+    // the first slot's pass starts the sums from zero and the last one's scales and limits them,
+    // so that a target of one source takes a single pass.
     for (const int t : keptTargets)
     {
         float* const amounts = blockAmounts.data() + (size_t) t * amountsCapacity;
-        std::fill (amounts, amounts + frames, 0.0f);
+        const float scale = scales[(size_t) t], global = globalScale;
+        const int first = firstSlots[(size_t) t], end = firstSlots[(size_t) t + 1];
 
-        for (int k = firstSlots[(size_t) t]; k < firstSlots[(size_t) t + 1]; ++k)
+        if (first == end)
+            std::fill (amounts, amounts + frames, juce::jlimit (0.0f, 1.0f, 0.0f * scale * global));
+
+        for (int k = first; k < end; ++k)
         {
             const auto& slot = slots[(size_t) k];
             const float* const values = sourceValues.data() + (size_t) slot.sourceIndex * amountsCapacity;
-            const float depth = slot.depth;
+            const auto pass = [&] (auto inverted, auto starts, auto finishes) {
+                for (size_t i = 0; i < frames; ++i)
+                {
+                    const float term = slot.depth * (inverted ? 1.0f - values[i] : values[i]);
+                    float sum = (starts ? 0.0f : amounts[i]) + term;
+                    if constexpr (decltype (finishes)::value) // as jlimit (0, 1), in two instructions
+                        sum = std::min (std::max (sum * scale * global, 0.0f), 1.0f);
+                    amounts[i] = sum;
+                }
+            };
+            const auto finishing = [&] (auto inverted, auto starts) {
+                if (k == end - 1)
+                    pass (inverted, starts, std::true_type());
+                else
+                    pass (inverted, starts, std::false_type());
+            };
+            const auto starting = [&] (auto inverted) {
+                if (k == first)
+                    finishing (inverted, std::true_type());
+                else
+                    finishing (inverted, std::false_type());
+            };
 
             if (slot.inverted)
-                for (size_t i = 0; i < frames; ++i)
-                    amounts[i] += depth * (1.0f - values[i]);
+                starting (std::true_type());
             else
-                for (size_t i = 0; i < frames; ++i)
-                    amounts[i] += depth * values[i];
+                starting (std::false_type());
         }
-
-        const float scale = scales[(size_t) t], global = globalScale;
-        for (size_t i = 0; i < frames; ++i)
-            amounts[i] = juce::jlimit (0.0f, 1.0f, amounts[i] * scale * global);
     }
 
     amountFrame = 0;
