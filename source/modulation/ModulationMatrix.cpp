@@ -183,12 +183,13 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
         {
             const auto& slot = slots[(size_t) k];
             const float* const values = sourceValues.data() + (size_t) slot.sourceIndex * amountsCapacity;
+            const float depth = slot.depth;
             const auto pass = [&] (auto inverted, auto starts, auto finishes) {
                 for (size_t i = 0; i < frames; ++i)
                 {
-                    const float term = slot.depth * (inverted ? 1.0f - values[i] : values[i]);
+                    const float term = depth * (inverted ? 1.0f - values[i] : values[i]);
                     float sum = (starts ? 0.0f : amounts[i]) + term;
-                    if constexpr (decltype (finishes)::value) // as jlimit (0, 1), in two instructions
+                    if constexpr (decltype (finishes)::value) // jlimit (0, 1)
                         sum = std::min (std::max (sum * scale * global, 0.0f), 1.0f);
                     amounts[i] = sum;
                 }
