@@ -9,7 +9,7 @@ namespace crv
 
 /** An ordered list of modules run as one: every operation is forwarded to the modules in order,
     and a sample passes through them one after the other. Owns its modules. */
-class AudioEffectModulesChain : public AudioEffectModule
+class AudioEffectModulesChain final : public AudioEffectModule
 {
 public:
     AudioEffectModulesChain (const juce::String& instanceName, int channels);
