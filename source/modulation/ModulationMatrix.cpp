@@ -8,6 +8,13 @@
 #include <algorithm>
 #include <type_traits>
 
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define SAROVIN_MATRIX_SSE 1
+#else
+#define SAROVIN_MATRIX_SSE 0
+#endif
+
 namespace crv
 {
 
@@ -185,7 +192,26 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
             const float* const values = sourceValues.data() + (size_t) slot.sourceIndex * amountsCapacity;
             const float depth = slot.depth;
             const auto pass = [&] (auto inverted, auto starts, auto finishes) {
-                for (size_t i = 0; i < frames; ++i)
+                size_t i = 0;
+#if SAROVIN_MATRIX_SSE
+                // Four frames at a time, the same operations; max (0, x) and min (1, x) keep
+                // jlimit's results, a NaN and the sign of a zero included.
+                for (; i + 4 <= frames; i += 4)
+                {
+                    __m128 v = _mm_loadu_ps (values + i);
+                    if constexpr (decltype (inverted)::value)
+                        v = _mm_sub_ps (_mm_set1_ps (1.0f), v);
+                    const __m128 before = starts ? _mm_setzero_ps() : _mm_loadu_ps (amounts + i);
+                    __m128 sum = _mm_add_ps (before, _mm_mul_ps (_mm_set1_ps (depth), v));
+                    if constexpr (decltype (finishes)::value)
+                        sum = _mm_min_ps (
+                            _mm_set1_ps (1.0f),
+                            _mm_max_ps (_mm_setzero_ps(),
+                                        _mm_mul_ps (_mm_mul_ps (sum, _mm_set1_ps (scale)), _mm_set1_ps (global))));
+                    _mm_storeu_ps (amounts + i, sum);
+                }
+#endif
+                for (; i < frames; ++i)
                 {
                     const float term = depth * (inverted ? 1.0f - values[i] : values[i]);
                     float sum = (starts ? 0.0f : amounts[i]) + term;
