@@ -245,15 +245,12 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
     return true;
 }
 
-void ModulationMatrix::prepareBlock()
+void ModulationMatrix::prepareChangedBlock()
 {
-    amountsKept = false;
-
     // The depths are taken afresh only when one of them or the global scale has moved since the
     // last block; most blocks find them as they were, and then only the sources start. The depths
     // are read only when their parameters have reported a change since the last reading.
-    const float scale = globalScaleValue != nullptr ? globalScaleValue->load (std::memory_order_relaxed) * 0.01f
-                                                    : globalScale;
+    const float scale = currentGlobalScale();
     bool changed = ! depthsTaken || scale != globalScale;
     globalScale = scale;
 
@@ -279,7 +276,7 @@ void ModulationMatrix::prepareBlock()
     // Starting a source reads its parameters, the tempo and the targets' states; a modulated
     // target changes the sources' state within the block.
     const auto sourceChangeCount = sourceChanges.count.load (std::memory_order_acquire);
-    const float msPerBar = tempo != nullptr ? tempo->msPerBar : 0.0f;
+    const float msPerBar = currentMsPerBar();
     sourcesResting = sourcesStarted && ! changed && ! anyTargetModulated && sourceChangeCount == sourceChangesRead
                      && msPerBar == msPerBarStarted;
     if (sourcesResting)

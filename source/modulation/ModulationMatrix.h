@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modulator.h"
+#include "core/TempoInfo.h"
 
 #include <atomic>
 #include <cstdint>
@@ -39,7 +40,23 @@ public:
         (the copies and the sorting are redone only when a depth or the global scale has moved).
         While no target is modulated and neither the depths, the sources' own parameters nor the
         tempo have moved, starting the sources would leave them as they are, and they rest. */
-    void prepareBlock();
+    void prepareBlock()
+    {
+        amountsKept = false;
+
+        // Most blocks find the depths, the global scale, the sources' parameters and the tempo as
+        // the last one left them, and nothing modulated: the sources rest, as prepareChangedBlock
+        // would find.
+        const bool resting = depthsTaken && sourcesStarted && ! anyTargetModulated
+                             && currentGlobalScale() == globalScale
+                             && depthChanges.count.load (std::memory_order_acquire) == depthChangesRead
+                             && sourceChanges.count.load (std::memory_order_acquire) == sourceChangesRead
+                             && currentMsPerBar() == msPerBarStarted;
+        if (resting)
+            sourcesResting = true;
+        else
+            prepareChangedBlock();
+    }
     /** Per-sample advance of every source, in source order. */
     void tickSources() noexcept
     {
@@ -147,6 +164,14 @@ public:
 
 private:
     int columns() const noexcept { return (int) sources.size() + 1; }
+
+    /** prepareBlock's work when something may have moved since the last block. */
+    void prepareChangedBlock();
+    float currentGlobalScale() const noexcept
+    {
+        return globalScaleValue != nullptr ? globalScaleValue->load (std::memory_order_relaxed) * 0.01f : globalScale;
+    }
+    float currentMsPerBar() const noexcept { return tempo != nullptr ? tempo->msPerBar : 0.0f; }
 
     /** An active target's amount from its sources' current values. */
     float liveAmount (int targetIndex) const noexcept

@@ -76,13 +76,8 @@ double SVFSingleOutModule::qForResonance (double resonancePercent) noexcept
     return r * r * 9.5 + 0.5;
 }
 
-void SVFSingleOutModule::updateCoefficients (double cutoff, double resonance) noexcept
+void SVFSingleOutModule::setCoefficients (double cutoff, double resonance) noexcept
 {
-    // Most blocks, and a modulation that holds still, ask for the coefficients already set.
-    if (cutoff == coefficientsFor.cutoff && resonance == coefficientsFor.resonance
-        && sampleRate == coefficientsFor.sampleRate)
-        return;
-
     coefficientsFor = { cutoff, resonance, sampleRate };
     // A modulated cutoff moves every sample; the resonance seldom does.
     if (resonance != dampingFor)

@@ -60,7 +60,16 @@ public:
     const State& getState (int channel) const { return states[(size_t) channel]; }
 
 private:
-    void updateCoefficients (double cutoff, double resonance) noexcept;
+    /** The states' coefficients for the given knobs, worked out again only when these (or the
+        sample rate) have moved: most blocks, and a modulation that holds still, ask for the
+        coefficients already set. */
+    void updateCoefficients (double cutoff, double resonance) noexcept
+    {
+        if (cutoff != coefficientsFor.cutoff || resonance != coefficientsFor.resonance
+            || sampleRate != coefficientsFor.sampleRate)
+            setCoefficients (cutoff, resonance);
+    }
+    void setCoefficients (double cutoff, double resonance) noexcept;
     /** The coefficients for the knobs moved by the cutoff's and the resonance's amounts. */
     void takeModulation (double cutoff, double resonance, double cutoffAmount, double resonanceAmount) noexcept
     {

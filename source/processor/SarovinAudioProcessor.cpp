@@ -330,7 +330,7 @@ void SarovinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
 void SarovinAudioProcessor::releaseResources() {}
 
-void SarovinAudioProcessor::readHostTempo()
+forcedinline void SarovinAudioProcessor::readHostTempo()
 {
     auto* hostPlayHead = getPlayHead();
     if (hostPlayHead == nullptr)
@@ -353,7 +353,7 @@ void SarovinAudioProcessor::readHostTempo()
     }
 }
 
-void SarovinAudioProcessor::publishModulationRanges (int numSamples)
+forcedinline void SarovinAudioProcessor::publishModulationRanges (int numSamples)
 {
     // The ranges are for the editor's rings: they change only with the depths, and then a
     // hundred times a second is plenty, so that small host blocks do not pay for them every block.
@@ -367,6 +367,11 @@ void SarovinAudioProcessor::publishModulationRanges (int numSamples)
     if (! rangesStale || (samplesSinceRangesPublished < (int) (currentSampleRate * 0.01) && rangesPublished))
         return;
 
+    storeModulationRanges();
+}
+
+void SarovinAudioProcessor::storeModulationRanges()
+{
     samplesSinceRangesPublished = 0;
     rangesPublished = true;
     rangesStale = false;
@@ -711,7 +716,7 @@ void SarovinAudioProcessor::handleProgramChange (const juce::MidiBuffer& midi)
         presets.recallPendingProgramChange (false);
 }
 
-void SarovinAudioProcessor::feedScope (const juce::AudioBuffer<float>& buffer, int numSamples)
+forcedinline void SarovinAudioProcessor::feedScope (const juce::AudioBuffer<float>& buffer, int numSamples)
 {
     if (buffer.getNumChannels() == 0)
         return;

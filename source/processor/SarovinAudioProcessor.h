@@ -123,6 +123,7 @@ private:
     void sortMatrixSlots();
     void addModsBufferProperties (const juce::Array<juce::String>& ids);
     void publishModulationRanges (int numSamples);
+    void storeModulationRanges();
     void readHostTempo();
     void handleProgramChange (const juce::MidiBuffer& midi);
     void resetModulesBetweenBlocks();
