@@ -33,6 +33,16 @@ void AudioEffectModulesChain::startBlock()
         module->startBlock();
 }
 
+void AudioEffectModulesChain::startAndProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                                    int numSamples)
+{
+    for (auto& module : modules)
+    {
+        module->startBlock();
+        module->processBlock (buffer, midi, numSamples);
+    }
+}
+
 void AudioEffectModulesChain::startBypassedBlock()
 {
     for (auto* module : followers)

@@ -19,6 +19,8 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
     void startBlock() override;
     void startBypassedBlock() override;
+    /** startBlock and processBlock, module by module. */
+    void startAndProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
     bool followsWhileBypassed() const noexcept override { return ! followers.empty(); }
     void tick() override;
     float processSample (float sample, int channel) override;

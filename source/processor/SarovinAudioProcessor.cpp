@@ -411,11 +411,10 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     std::array<bool, numChains> bypassed {};
     for (size_t c = 0; c < (size_t) numChains; ++c)
     {
+        // A chain that runs starts its block where it runs it.
         bypassed[c] = crv::isSwitchOn (bypassValues[c]);
         if (bypassed[c])
             chains[c]->startBypassedBlock();
-        else
-            chains[c]->startBlock();
     }
 
     const bool serial2 = crv::isSwitchOn (serialModeValues[0]);
@@ -585,6 +584,10 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             }
         };
 
+        for (size_t c = 0; c < (size_t) numChains; ++c)
+            if (! bypassed[c])
+                chains[c]->startBlock();
+
         if (numChannels == 2)
             processFrames (std::integral_constant<int, 2>());
         else if (numChannels == 1)
@@ -655,13 +658,13 @@ const juce::AudioBuffer<float>& SarovinAudioProcessor::processStagesBlockwise (c
     if (active[0])
     {
         fill (chainScratch[0], { &input });
-        chains[0]->processBlock (chainScratch[0], noMidi, numSamples);
+        chains[0]->startAndProcessBlock (chainScratch[0], noMidi, numSamples);
     }
 
     if (active[1])
     {
         fill (chainScratch[1], { routing.serial2 && active[0] ? out1 : &input });
-        chains[1]->processBlock (chainScratch[1], noMidi, numSamples);
+        chains[1]->startAndProcessBlock (chainScratch[1], noMidi, numSamples);
     }
 
     if (active[2])
@@ -672,7 +675,7 @@ const juce::AudioBuffer<float>& SarovinAudioProcessor::processStagesBlockwise (c
             fill (chainScratch[2], { out1 });
         else
             fill (chainScratch[2], { &input });
-        chains[2]->processBlock (chainScratch[2], noMidi, numSamples);
+        chains[2]->startAndProcessBlock (chainScratch[2], noMidi, numSamples);
     }
 
     using Feeds = std::array<juce::AudioBuffer<float>*, numChains>;

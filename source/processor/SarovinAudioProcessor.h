@@ -136,9 +136,10 @@ private:
         std::array<bool, crv::numChains> chainActive;
         bool serial2, serial3;
     };
-    /** Runs the chains and the filter over the whole block, each stage at once, and returns the
-        scratch buffer that holds the filter's output; only while no modulation reaches any
-        stage, or while the matrix keeps the block's amounts. */
+    /** Starts the active chains' blocks and runs them, then the filter (started already), over
+        the whole block, each stage at once, and returns the scratch buffer that holds the
+        filter's output; only while no modulation reaches any stage, or while the matrix keeps the
+        block's amounts. */
     const juce::AudioBuffer<float>& processStagesBlockwise (const juce::AudioBuffer<float>& input, int numSamples,
                                                             const Routing& routing);
     /** The dry/wet share while it is modulated: the target's current amount applied to the knob. */
