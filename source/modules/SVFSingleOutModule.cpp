@@ -3,6 +3,7 @@
 #include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
 #include "core/Parameters.h"
+#include "core/TanApprox.h"
 #include "core/TanhApprox.h"
 #include "modulation/ModulationMatrix.h"
 
@@ -86,7 +87,7 @@ void SVFSingleOutModule::setCoefficients (double cutoff, double resonance) noexc
         damping = 1.0 / (2.0 * qForResonance (resonance));
     }
     const double limitedCutoff = std::min (cutoff, maxCutoffPerSampleRate * sampleRate);
-    const double g = std::tan (juce::MathConstants<double>::twoPi * limitedCutoff * (0.5 * samplePeriod));
+    const double g = tanApprox (juce::MathConstants<double>::twoPi * limitedCutoff * (0.5 * samplePeriod));
     const double k = g + 2.0 * damping;
     const double h = 1.0 / (g * g + g * 2.0 * damping + 1.0);
 
