@@ -26,8 +26,8 @@ constexpr int programChangePollMs = 20;
 const juce::String startupFallbackPreset = "Simple_Delay_BPF";
 
 // The wet signal, scaled by the output gain, mixed into the dry one in place, both channels in
-// one loop. The wet side is the stages' scratch, never the host's buffer, so nothing overlaps and
-// the loop needs no checks for it.
+// one loop. The wet side is the stages' scratch, never the host's buffer, and the host's two
+// channels are two buffers: nothing overlaps, and the loop needs no checks for it.
 void mixInto (float* __restrict left, float* __restrict right, const float* __restrict wetLeft,
               const float* __restrict wetRight, int numSamples, float gain, float wetGain, float dryGain) noexcept
 {
