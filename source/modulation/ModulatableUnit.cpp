@@ -11,6 +11,18 @@ void ModulatableUnit::createParameters (juce::AudioProcessorValueTreeState&) {}
 juce::Array<juce::String> ModulatableUnit::getParameterIDs() const { return {}; }
 juce::String ModulatableUnit::getParameterID (int) const { return {}; }
 
+void ModulatableUnit::startBlock()
+{
+    isModulated = false;
+
+    if (matrix == nullptr || ! matrix->hasModulatedTargets())
+        return;
+
+    for (auto targetIndex : targetIndices)
+        if (matrix->isTargetModulated (targetIndex))
+            isModulated = true;
+}
+
 void ModulatableUnit::connectToMatrix (ModulationMatrix* modulationMatrix, const juce::Array<juce::String>& ids)
 {
     matrix = modulationMatrix;

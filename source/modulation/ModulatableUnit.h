@@ -21,8 +21,7 @@ public:
     /** Creates the unit's parameters in the tree and keeps their raw-value pointers. */
     virtual void createParameters (juce::AudioProcessorValueTreeState& state);
     virtual void prepareToPlay (double newSampleRate, int samplesPerBlock) = 0;
-    /** Reads parameters and refreshes isModulated; overrides call the base last. Defined inline
-        with the matrix (ModulationMatrix.h). */
+    /** Reads parameters and refreshes isModulated; overrides call the base last. */
     virtual void startBlock();
     /** IDs of the unit's parameters that are modulation targets, in matrix order. */
     virtual juce::Array<juce::String> getParameterIDs() const;

@@ -271,17 +271,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrix)
 };
 
-// Here, where the matrix is complete, so that each unit's own start takes it inline.
-inline void ModulatableUnit::startBlock()
-{
-    isModulated = false;
-
-    if (matrix == nullptr || ! matrix->hasModulatedTargets())
-        return;
-
-    for (auto targetIndex : targetIndices)
-        if (matrix->isTargetModulated (targetIndex))
-            isModulated = true;
-}
-
 } // namespace crv
