@@ -164,26 +164,7 @@ float LFOModulator::readTable (int waveNumber, float position) const noexcept
     return a + (b - a) * (f - (float) i);
 }
 
-float LFOModulator::tick()
-{
-    catchUp();
-
-    if (isModulated)
-    {
-        const float rawWave = waveValue->load (std::memory_order_relaxed);
-        const float rate = rateInHz (
-            rateValue->load (std::memory_order_relaxed), syncedRateValue->load (std::memory_order_relaxed),
-            highRateValue->load (std::memory_order_relaxed), matrix->getModulationAmount (targetIndices[rateTarget]));
-        increment = samplePeriod * (double) rate;
-
-        const float waveAmount = matrix->getModulationAmount (targetIndices[waveTarget]);
-        wave = juce::jlimit (0, numWaves - 1, (int) towardsTop (rawWave, (float) (numWaves - 1), waveAmount));
-    }
-
-    return advance();
-}
-
-float LFOModulator::advance() noexcept
+forcedinline float LFOModulator::advance() noexcept
 {
     const double old = phase;
     phase = old + increment;
@@ -200,6 +181,25 @@ float LFOModulator::advance() noexcept
 
     value = (v + 1.0f) * 0.5f;
     return value;
+}
+
+float LFOModulator::tick()
+{
+    catchUp();
+
+    if (isModulated)
+    {
+        const float rawWave = waveValue->load (std::memory_order_relaxed);
+        const float rate = rateInHz (
+            rateValue->load (std::memory_order_relaxed), syncedRateValue->load (std::memory_order_relaxed),
+            highRateValue->load (std::memory_order_relaxed), matrix->getSourceTargetAmount (targetIndices[rateTarget]));
+        increment = samplePeriod * (double) rate;
+
+        const float waveAmount = matrix->getSourceTargetAmount (targetIndices[waveTarget]);
+        wave = juce::jlimit (0, numWaves - 1, (int) towardsTop (rawWave, (float) (numWaves - 1), waveAmount));
+    }
+
+    return advance();
 }
 
 void LFOModulator::skip (int numSamples)

@@ -43,7 +43,7 @@ float MacroModulator::tick()
     if (isModulated)
     {
         const float offset = offsetValue->load (std::memory_order_relaxed);
-        level = towardsTop (offset, 100.0f, matrix->getModulationAmount (targetIndices.front())) * 0.01f;
+        level = towardsTop (offset, 100.0f, matrix->getSourceTargetAmount (targetIndices.front())) * 0.01f;
     }
 
     value = level;

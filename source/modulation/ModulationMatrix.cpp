@@ -130,6 +130,7 @@ void ModulationMatrix::createMatrixParameters()
         modulated.push_back (false);
         scales.push_back (1.0f);
         firstSlots.push_back (0);
+        slotRanges.emplace_back();
     }
 
     firstSlots.push_back (0);
@@ -338,6 +339,9 @@ void ModulationMatrix::takeDepths() noexcept
     }
 
     firstSlots.back() = (int) slots.size();
+
+    for (size_t t = 0; t < slotRanges.size(); ++t)
+        slotRanges[t] = { slots.data() + firstSlots[t], slots.data() + firstSlots[t + 1], scales[t] };
 }
 
 void ModulationMatrix::splitSources() noexcept

@@ -137,6 +137,13 @@ public:
         return liveAmount (targetIndex);
     }
 
+    /** getModulationAmount for one of a source's own parameters, from the source's tick: such a
+        target's index is valid and its amounts are never kept. */
+    float getSourceTargetAmount (int targetIndex) const noexcept
+    {
+        return active[(size_t) targetIndex] ? liveAmount (targetIndex) : 0.0f;
+    }
+
     float getModulationAmount (const juce::String& targetID) const noexcept;
     /** The span over which the target can move, 0..1, from the current raw depths (display). */
     float getModulationRange (int targetIndex) const noexcept;
@@ -176,13 +183,12 @@ private:
     /** An active target's amount from its sources' current values. */
     float liveAmount (int targetIndex) const noexcept
     {
+        const auto& range = slotRanges[(size_t) targetIndex];
         float sum = 0.0f;
-        const auto* slot = slots.data() + firstSlots[(size_t) targetIndex];
-        const auto* const end = slots.data() + firstSlots[(size_t) targetIndex + 1];
-        for (; slot != end; ++slot)
+        for (const auto* slot = range.first; slot != range.end; ++slot)
             sum += slot->depth * (slot->inverted ? 1.0f - slot->source->getValue() : slot->source->getValue());
 
-        return juce::jlimit (0.0f, 1.0f, sum * scales[(size_t) targetIndex] * globalScale);
+        return juce::jlimit (0.0f, 1.0f, sum * range.scale * globalScale);
     }
 
     Modulator& append (std::unique_ptr<Modulator> source);
@@ -250,6 +256,14 @@ private:
     };
     std::vector<Slot> slots; // this block's non-zero depths, target by target in source order
     std::vector<int> firstSlots; // per target where its slots start, then the end of the last
+    /** A target's slots and scale, for liveAmount to find in one place. */
+    struct SlotRange
+    {
+        const Slot* first = nullptr;
+        const Slot* end = nullptr;
+        float scale = 1.0f;
+    };
+    std::vector<SlotRange> slotRanges; // per target, from slots, firstSlots and scales
     std::vector<char> readBySources; // per target: a source's own parameter
     std::vector<int> keptTargets; // this block's active targets that a stage reads, in order
 
