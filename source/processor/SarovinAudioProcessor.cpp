@@ -37,6 +37,37 @@ void mixInto (float* __restrict left, float* __restrict right, const float* __re
         right[i] = wetGain * (wetRight[i] * gain) + dryGain * right[i];
     }
 }
+
+// mixInto with gains of each frame's own.
+void mixIntoVarying (float* __restrict left, float* __restrict right, const float* __restrict wetLeft,
+                     const float* __restrict wetRight, int numSamples, float gain, const float* __restrict wetGains,
+                     const float* __restrict dryGains) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = wetGains[i] * (wetLeft[i] * gain) + dryGains[i] * left[i];
+        right[i] = wetGains[i] * (wetRight[i] * gain) + dryGains[i] * right[i];
+    }
+}
+
+// The mix knob's value moved towards fully wet by a modulation amount, as a share 0..1.
+inline float wetShareFor (float dryWetTarget, float amount) noexcept
+{
+    return ((100.0f - dryWetTarget) * amount + dryWetTarget) * 0.01f;
+}
+
+// Each frame's mix gains for the knob's value moved towards fully wet by that frame's amount,
+// without a glide; no frame depends on another, so the loop runs in vector lanes.
+void modulatedMixGains (const float* __restrict amounts, float dryWetTarget, int numSamples, float* __restrict dryGains,
+                        float* __restrict wetGains) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float wetShare = wetShareFor (dryWetTarget, amounts[i]);
+        dryGains[i] = crv::cosApprox (crv::mixAngle (wetShare));
+        wetGains[i] = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -326,6 +357,7 @@ void SarovinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     for (auto& scratch : chainScratch)
         scratch.setSize (2, juce::jmax (1, samplesPerBlock));
     filterScratch.setSize (2, juce::jmax (1, samplesPerBlock));
+    mixGainScratch.setSize (2, juce::jmax (1, samplesPerBlock));
 }
 
 void SarovinAudioProcessor::releaseResources() {}
@@ -468,20 +500,28 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                                                        { chain1Active, chain2Active, chain3Active, serial2, serial3 })
                                    .getArrayOfReadPointers();
         auto* const* samples = buffer.getArrayOfWritePointers();
-        if (mixMoves)
+        if (amountsKept && dryWetModulated)
         {
+            // The mix follows the kept amounts; its glide moves on unheard.
+            auto* const dryGains = mixGainScratch.getWritePointer (0);
+            auto* const wetGains = mixGainScratch.getWritePointer (1);
+            modulatedMixGains (matrix->getKeptAmounts (dryWetTargetIndex), dryWetTarget, numSamples, dryGains,
+                               wetGains);
+            dryWetRamp.advance (numSamples);
+            mixIntoVarying (samples[0], samples[1], filtered[0], filtered[1], numSamples, gain, wetGains, dryGains);
+        }
+        else if (mixMoves)
+        {
+            // The mix follows its glide. Without kept amounts no target is active in this form,
+            // and the sources that tick advance frame by frame as nothing reads them.
             for (int i = 0; i < numSamples; ++i)
             {
-                if (amountsKept)
-                    matrix->setAmountFrame (i);
-                else
+                if (! amountsKept)
                     matrix->tickActiveSources();
 
                 dryWetRamp.advance();
 
-                // Without kept amounts, no target is active in this form: the mix follows its glide.
-                const float wetShare = amountsKept && dryWetModulated ? modulatedWetShare (dryWetTarget)
-                                                                      : dryWetRamp.current * 0.01f;
+                const float wetShare = dryWetRamp.current * 0.01f;
                 dryGain = crv::cosApprox (crv::mixAngle (wetShare));
                 wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
 
@@ -614,7 +654,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 float SarovinAudioProcessor::modulatedWetShare (float dryWetTarget) const noexcept
 {
     // The knob's value moved towards fully wet by the modulation's amount, without a glide.
-    return ((100.0f - dryWetTarget) * matrix->getModulationAmount (dryWetTargetIndex) + dryWetTarget) * 0.01f;
+    return wetShareFor (dryWetTarget, matrix->getModulationAmount (dryWetTargetIndex));
 }
 
 const juce::AudioBuffer<float>& SarovinAudioProcessor::processStagesBlockwise (const juce::AudioBuffer<float>& input,

@@ -168,6 +168,7 @@ private:
     // filter's input and output.
     std::array<juce::AudioBuffer<float>, crv::numChains> chainScratch;
     juce::AudioBuffer<float> filterScratch;
+    juce::AudioBuffer<float> mixGainScratch; // a block's dry and wet gains, while the mix is modulated
     juce::MidiBuffer noMidi;
 
     juce::ValueTree modsBuffer { "ModsBuffer" };
