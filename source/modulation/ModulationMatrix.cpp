@@ -62,6 +62,7 @@ Modulator& ModulationMatrix::append (std::unique_ptr<Modulator> source)
     sources.push_back (std::move (source));
     tickingSources.reserve (sources.size());
     tickingIndices.reserve (sources.size());
+    tickingValues.reserve (sources.size());
     idleSources.reserve (sources.size());
     return *sources.back();
 }
@@ -165,15 +166,19 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
 
     // The sources tick frame by frame, as tickActiveSources would: a source's own modulation reads
     // the others' values of the moment. A kept target's sources all tick.
-    // (The vectors' data are held in locals: a tick could change the members as far as the
-    // compiler knows, and they would be read back after every one.)
+    // Each one's values go to its row, found once per block. (The vectors' data are held in
+    // locals: a tick could change the members as far as the compiler knows, and they would be
+    // read back after every one.)
+    tickingValues.clear();
+    for (const auto s : tickingIndices)
+        tickingValues.push_back (sourceValues.data() + s * amountsCapacity);
+
     Modulator* const* const ticking = tickingSources.data();
-    const size_t* const tickingRows = tickingIndices.data();
-    const size_t numTicking = tickingSources.size(), capacity = amountsCapacity;
-    float* const valueRows = sourceValues.data();
+    float* const* const rows = tickingValues.data();
+    const size_t numTicking = tickingSources.size();
     for (size_t i = 0; i < frames; ++i)
         for (size_t k = 0; k < numTicking; ++k)
-            valueRows[tickingRows[k] * capacity + i] = ticking[k]->tick();
+            rows[k][i] = ticking[k]->tick();
 
     // Then each kept target over the whole block, summed as liveAmount sums it, in slot order:
     // the first slot's pass starts the sums from zero and the last one's scales and limits them,

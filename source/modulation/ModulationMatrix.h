@@ -270,6 +270,7 @@ private:
     // renderBlockAmounts' values of each source and amounts of each target (the kept ones only
     // are written), amountsCapacity frames apiece.
     std::vector<float> sourceValues;
+    std::vector<float*> tickingValues; // this block's row of sourceValues for each ticking source
     std::vector<float> blockAmounts;
     std::vector<float> noAmounts; // a block of zero amounts
     size_t amountsCapacity = 0;
