@@ -202,6 +202,20 @@ float LFOModulator::tick()
     return advance();
 }
 
+void LFOModulator::renderTicks (float* values, int numSamples)
+{
+    if (isModulated)
+    {
+        Modulator::renderTicks (values, numSamples);
+        return;
+    }
+
+    // tick without modulation: the rate and wave hold for the block.
+    catchUp();
+    for (int i = 0; i < numSamples; ++i)
+        values[i] = advance();
+}
+
 void LFOModulator::skip (int numSamples)
 {
     if (isModulated)

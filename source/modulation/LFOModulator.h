@@ -25,6 +25,7 @@ public:
     float processBlock (juce::AudioBuffer<float>& buffer) override;
     void startBlock() override;
     float tick() override;
+    void renderTicks (float* values, int numSamples) override;
     /** Moves the phase and the cycle count over all but the last tick at once, while no target
         modulates the rate or wave; then ticks once. */
     void skip (int numSamples) override;

@@ -176,9 +176,18 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
     Modulator* const* const ticking = tickingSources.data();
     float* const* const rows = tickingValues.data();
     const size_t numTicking = tickingSources.size();
-    for (size_t i = 0; i < frames; ++i)
+    if (anyTickingSourceModulated)
+    {
+        for (size_t i = 0; i < frames; ++i)
+            for (size_t k = 0; k < numTicking; ++k)
+                rows[k][i] = ticking[k]->tick();
+    }
+    else
+    {
+        // No tick reads another source's value: each source runs its block on its own.
         for (size_t k = 0; k < numTicking; ++k)
-            rows[k][i] = ticking[k]->tick();
+            ticking[k]->renderTicks (rows[k], numSamples);
+    }
 
     // Then each kept target over the whole block, summed as liveAmount sums it, in slot order:
     // the first slot's pass starts the sums from zero and the last one's scales and limits them,
@@ -354,6 +363,7 @@ void ModulationMatrix::splitSources() noexcept
     tickingSources.clear();
     tickingIndices.clear();
     idleSources.clear();
+    anyTickingSourceModulated = false;
 
     for (size_t s = 0; s < sources.size(); ++s)
     {
@@ -367,6 +377,7 @@ void ModulationMatrix::splitSources() noexcept
         {
             tickingSources.push_back (&source);
             tickingIndices.push_back (s);
+            anyTickingSourceModulated = anyTickingSourceModulated || source.getIsModulated();
         }
         else
         {

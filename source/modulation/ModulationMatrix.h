@@ -92,10 +92,11 @@ public:
     }
 
     /** For a block whose stages then run one after another: ticks the sources as
-        tickActiveSources would, frame by frame, and keeps the amount of each frame of every
-        active target that is not a source's own. Until endBlockAmounts, getModulationAmount
-        answers for those targets at the frame that setAmountFrame names, and the sources do not
-        tick. False, with nothing ticked, for a block longer than prepareToPlay's size. */
+        tickActiveSources would, frame by frame (or source by source, when no source's tick reads
+        another's value), and keeps the amount of each frame of every active target that is not
+        a source's own. Until endBlockAmounts, getModulationAmount answers for those targets at
+        the frame that setAmountFrame names, and the sources do not tick. False, with nothing
+        ticked, for a block longer than prepareToPlay's size. */
     bool renderBlockAmounts (int numSamples) noexcept;
     /** Which of the kept frames getModulationAmount answers for. */
     void setAmountFrame (int frame) noexcept { amountFrame = (size_t) frame; }
@@ -213,6 +214,7 @@ private:
     std::vector<std::unique_ptr<Modulator>> sources;
     std::vector<Modulator*> tickingSources, idleSources; // this block's split, in source order
     std::vector<size_t> tickingIndices; // the ticking sources' places in sources
+    bool anyTickingSourceModulated = false; // then a ticking source reads the others' values
     juce::StringArray targetIDs;
 
     /** Counts the changes of a set of parameters, on whichever thread sets them (the value is

@@ -23,6 +23,13 @@ public:
         for (int i = 0; i < numSamples; ++i)
             tick();
     }
+    /** numSamples ticks, each one's value stored in turn, for a block in which no source's tick
+        reads another's value. Sources that can run them in a tighter loop override it. */
+    virtual void renderTicks (float* values, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            values[i] = tick();
+    }
     /** skip for a source that no target reads: the work may wait until the source is next
         ticked, skipped or given another rate, and until then getValue() is not brought up to
         date. Sources that can defer it override it. */

@@ -160,12 +160,13 @@ TEST (LFOModulator, SkippedTicksEndWhereTickingEnds)
     const int blockSizes[] = { 1, 2, 7, 64, 333, 512, 4096 };
 
     // Deferred skips (skipUnread) catch up when next read: at a tick, or when the rate changes
-    // at a block start, as here every 50 blocks.
+    // at a block start, as here every 50 blocks. A block rendered at once (renderTicks), every
+    // other block here with deferred skips between, gives the ticks' values exactly.
     for (int wave : { (int) crv::LFOModulator::sine, (int) crv::LFOModulator::sawUp })
     {
-        LfoFixture ticked (44100.0), skipped (44100.0), deferred (44100.0);
+        LfoFixture ticked (44100.0), skipped (44100.0), deferred (44100.0), rendered (44100.0);
         const auto setAll = [&] (const juce::String& suffix, float value) {
-            for (auto* f : { &ticked, &skipped, &deferred })
+            for (auto* f : { &ticked, &skipped, &deferred, &rendered })
                 f->set (suffix, value);
         };
         setAll ("_Wave", (float) wave);
@@ -177,16 +178,28 @@ TEST (LFOModulator, SkippedTicksEndWhereTickingEnds)
             if (block % 50 == 0)
             {
                 setAll ("_High_Rate", 997.0f - (float) block);
-                for (auto* f : { &ticked, &skipped, &deferred })
+                for (auto* f : { &ticked, &skipped, &deferred, &rendered })
                     f->run (0);
             }
 
             const int n = blockSizes[block % (int) std::size (blockSizes)];
-            float value = 0.0f;
+            std::vector<float> values;
             for (int i = 0; i < n; ++i)
-                value = ticked.lfo.tick();
+                values.push_back (ticked.lfo.tick());
+            const float value = values.back();
             skipped.lfo.skip (n);
             deferred.lfo.skipUnread (n);
+
+            if (block % 2 == 0)
+            {
+                std::vector<float> renderedValues ((size_t) n);
+                rendered.lfo.renderTicks (renderedValues.data(), n);
+                ASSERT_EQ (renderedValues, values) << crv::LFOModulator::waveName (wave) << ", block " << block;
+            }
+            else
+            {
+                rendered.lfo.skipUnread (block % 10 == 9 ? n + 1 : n);
+            }
 
             ASSERT_NEAR (skipped.lfo.getValue(), value, 1.0e-6)
                 << crv::LFOModulator::waveName (wave) << ", block " << block;
