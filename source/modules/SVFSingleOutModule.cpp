@@ -77,33 +77,51 @@ double SVFSingleOutModule::qForResonance (double resonancePercent) noexcept
     return r * r * 9.5 + 0.5;
 }
 
+forcedinline SVFSingleOutModule::Coefficients SVFSingleOutModule::Tuning::take (double newCutoff, double newResonance,
+                                                                                double newSampleRate,
+                                                                                double samplePeriod) noexcept
+{
+    cutoff = newCutoff;
+    resonance = newResonance;
+    sampleRate = newSampleRate;
+    if (newResonance != dampingResonance)
+    {
+        dampingResonance = newResonance;
+        damping = 1.0 / (2.0 * qForResonance (newResonance));
+    }
+
+    Coefficients c;
+    const double limitedCutoff = std::min (newCutoff, maxCutoffPerSampleRate * newSampleRate);
+    c.g = tanApprox (juce::MathConstants<double>::twoPi * limitedCutoff * (0.5 * samplePeriod));
+    c.k = c.g + 2.0 * damping;
+    c.h = 1.0 / (c.g * c.g + c.g * 2.0 * damping + 1.0);
+    c.r = damping;
+    c.driveGH = drive * c.g * c.h;
+    c.driveS1 = drive * (1.0 - c.g * c.h * c.k);
+    c.driveS1G = c.driveS1 * c.g;
+    c.twoG = 2.0 * c.g;
+    c.shareOfTanh = (c.driveS1 - c.driveGH * c.twoG) * (1.0 / drive);
+    return c;
+}
+
+forcedinline void SVFSingleOutModule::setChannel (State& s, const Coefficients& c) noexcept
+{
+    s.g = c.g;
+    s.k = c.k;
+    s.h = c.h;
+    s.r = c.r;
+    s.driveGH = c.driveGH;
+    s.driveS1G = c.driveS1G;
+    s.twoG = c.twoG;
+    s.shareOfTanh = c.shareOfTanh;
+    s.share = c.driveS1 * s.s1 - c.driveGH * s.s2; // the integrators' state under the new coefficients
+}
+
 void SVFSingleOutModule::setCoefficients (double cutoff, double resonance) noexcept
 {
-    coefficientsFor = { cutoff, resonance, sampleRate };
-    // A modulated cutoff moves every sample; the resonance seldom does.
-    if (resonance != dampingFor)
-    {
-        dampingFor = resonance;
-        damping = 1.0 / (2.0 * qForResonance (resonance));
-    }
-    const double limitedCutoff = std::min (cutoff, maxCutoffPerSampleRate * sampleRate);
-    const double g = tanApprox (juce::MathConstants<double>::twoPi * limitedCutoff * (0.5 * samplePeriod));
-    const double k = g + 2.0 * damping;
-    const double h = 1.0 / (g * g + g * 2.0 * damping + 1.0);
-
+    const auto c = tuning.take (cutoff, resonance, sampleRate, samplePeriod);
     for (auto& s : states)
-    {
-        s.g = g;
-        s.k = k;
-        s.h = h;
-        s.r = damping;
-        s.driveGH = drive * g * h;
-        const double driveS1 = drive * (1.0 - g * h * k);
-        s.driveS1G = driveS1 * g;
-        s.twoG = 2.0 * g;
-        s.shareOfTanh = (driveS1 - s.driveGH * s.twoG) * (1.0 / drive);
-        s.share = driveS1 * s.s1 - s.driveGH * s.s2; // the integrators' state under the new coefficients
-    }
+        setChannel (s, c);
 }
 
 void SVFSingleOutModule::startBlock()
@@ -170,45 +188,84 @@ void SVFSingleOutModule::processFrame (float& left, float& right)
 template <int mode, bool modulated>
 void SVFSingleOutModule::processPair (float* left, float* right, int numSamples) noexcept
 {
-    auto& leftState = states[0];
-    auto& rightState = states[1];
-
-    // With the matrix's amounts kept for the block, each frame's tick comes down to its
-    // coefficients; the glides move on beneath, unread, as the ticks would move them.
-    const float* cutoffAmounts = nullptr;
-    const float* resonanceAmounts = nullptr;
-    double cutoff = 0.0, resonance = 0.0;
     if constexpr (modulated)
     {
-        cutoffAmounts = matrix->getKeptAmounts (targetIndices[cutoffTarget]);
-        resonanceAmounts = matrix->getKeptAmounts (targetIndices[resonanceTarget]);
-        cutoff = cutoffValue->load (std::memory_order_relaxed);
-        resonance = resonanceValue->load (std::memory_order_relaxed);
+        const float* const cutoffAmounts = matrix->getKeptAmounts (targetIndices[cutoffTarget]);
+        const float* const resonanceAmounts = matrix->getKeptAmounts (targetIndices[resonanceTarget]);
+        if (cutoffAmounts != nullptr && resonanceAmounts != nullptr)
+        {
+            processKeptPair<mode> (left, right, numSamples, cutoffAmounts, resonanceAmounts);
+            return;
+        }
     }
-    const bool keptAmounts = cutoffAmounts != nullptr && resonanceAmounts != nullptr;
 
+    // Modulated without kept amounts, each frame ticks as the frame-by-frame form would.
+    auto& leftState = states[0];
+    auto& rightState = states[1];
     for (int i = 0; i < numSamples; ++i)
     {
         if constexpr (modulated)
         {
-            if (keptAmounts)
-                takeModulation (cutoff, resonance, cutoffAmounts[i], resonanceAmounts[i]);
-            else
-            {
-                matrix->setAmountFrame (i);
-                SVFSingleOutModule::tick();
-            }
+            matrix->setAmountFrame (i);
+            SVFSingleOutModule::tick();
         }
 
         left[i] = (float) step (leftState, left[i], mode);
         right[i] = (float) step (rightState, right[i], mode);
     }
+}
 
-    if (modulated && keptAmounts)
+template <int mode>
+void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamples, const float* cutoffAmounts,
+                                          const float* resonanceAmounts) noexcept
+{
+    // Each frame's tick comes down to its coefficients; the glides move on beneath, unread, as
+    // the ticks would move them. The coefficients of a run of frames are worked out first, in a
+    // loop whose frames do not wait on one another (the tangent's and the gain's divisions of
+    // many frames overlap), and the filter then steps through the run with the states in locals.
+    const double cutoff = cutoffValue->load (std::memory_order_relaxed);
+    const double resonance = resonanceValue->load (std::memory_order_relaxed);
+    const double rate = sampleRate, period = samplePeriod;
+    State l = states[0], r = states[1];
+    Tuning t = tuning;
+
+    constexpr int run = 32;
+    Coefficients coefficients[run];
+    bool changes[run];
+
+    for (int start = 0; start < numSamples; start += run)
     {
-        cutoffRamp.advance (numSamples);
-        resonanceRamp.advance (numSamples);
+        const int n = std::min (run, numSamples - start);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double frameCutoff = modulatedCutoff (cutoff, cutoffAmounts[start + i]);
+            const double frameResonance = modulatedResonance (resonance, resonanceAmounts[start + i]);
+            changes[i] = ! t.holds (frameCutoff, frameResonance, rate);
+            if (changes[i])
+                coefficients[i] = t.take (frameCutoff, frameResonance, rate, period);
+        }
+
+        float* const leftRun = left + start;
+        float* const rightRun = right + start;
+        for (int i = 0; i < n; ++i)
+        {
+            if (changes[i])
+            {
+                setChannel (l, coefficients[i]);
+                setChannel (r, coefficients[i]);
+            }
+
+            leftRun[i] = (float) step (l, leftRun[i], mode);
+            rightRun[i] = (float) step (r, rightRun[i], mode);
+        }
     }
+
+    states[0] = l;
+    states[1] = r;
+    tuning = t;
+    cutoffRamp.advance (numSamples);
+    resonanceRamp.advance (numSamples);
 }
 
 void SVFSingleOutModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&, int numSamples)

@@ -60,34 +60,64 @@ public:
     const State& getState (int channel) const { return states[(size_t) channel]; }
 
 private:
+    /** What a cutoff and a damping make of every channel's coefficients. */
+    struct Coefficients
+    {
+        double g, k, h, r, driveGH, driveS1, driveS1G, twoG, shareOfTanh;
+    };
+    /** The knobs the coefficients were last worked out from, and the damping of the last
+        resonance (a modulated cutoff moves every sample; the resonance seldom does). */
+    struct Tuning
+    {
+        double cutoff = -1.0, resonance = -1.0, sampleRate = 0.0;
+        double dampingResonance = -1.0, damping = 0.0;
+
+        bool holds (double newCutoff, double newResonance, double newSampleRate) const noexcept
+        {
+            return newCutoff == cutoff && newResonance == resonance && newSampleRate == sampleRate;
+        }
+        /** Records the knobs and returns their coefficients. */
+        Coefficients take (double newCutoff, double newResonance, double newSampleRate, double samplePeriod) noexcept;
+    };
+    /** A channel's coefficients, with the integrators' share under them. */
+    static void setChannel (State& s, const Coefficients& c) noexcept;
+
     /** The states' coefficients for the given knobs, worked out again only when these (or the
         sample rate) have moved: most blocks, and a modulation that holds still, ask for the
         coefficients already set. */
     void updateCoefficients (double cutoff, double resonance) noexcept
     {
-        if (cutoff != coefficientsFor.cutoff || resonance != coefficientsFor.resonance
-            || sampleRate != coefficientsFor.sampleRate)
+        if (! tuning.holds (cutoff, resonance, sampleRate))
             setCoefficients (cutoff, resonance);
     }
     void setCoefficients (double cutoff, double resonance) noexcept;
+    /** The knobs moved by the cutoff's and the resonance's amounts. */
+    static double modulatedCutoff (double cutoff, double amount) noexcept
+    {
+        return cutoff + (maxCutoff - cutoff) * amount * amount;
+    }
+    static double modulatedResonance (double resonance, double amount) noexcept
+    {
+        return towardsTop (resonance, 100.0, amount);
+    }
     /** The coefficients for the knobs moved by the cutoff's and the resonance's amounts. */
     void takeModulation (double cutoff, double resonance, double cutoffAmount, double resonanceAmount) noexcept
     {
-        updateCoefficients (cutoff + (maxCutoff - cutoff) * cutoffAmount * cutoffAmount,
-                            towardsTop (resonance, 100.0, resonanceAmount));
+        updateCoefficients (modulatedCutoff (cutoff, cutoffAmount), modulatedResonance (resonance, resonanceAmount));
     }
     static double step (State& s, double x, int mode) noexcept;
     /** Both channels of a block: at fixed coefficients, or modulated with each frame's tick first
         (reading the matrix's kept amounts of that frame). */
     template <int mode, bool modulated>
     void processPair (float* left, float* right, int numSamples) noexcept;
+    /** processPair with the matrix's amounts kept: each frame's coefficients from them, the
+        states held in locals for the block. */
+    template <int mode>
+    void processKeptPair (float* left, float* right, int numSamples, const float* cutoffAmounts,
+                          const float* resonanceAmounts) noexcept;
 
     std::vector<State> states;
-    struct CoefficientRequest
-    {
-        double cutoff = -1.0, resonance = -1.0, sampleRate = 0.0;
-    } coefficientsFor; // what the states' coefficients were last worked out from
-    double dampingFor = -1.0, damping = 0.0; // the damping and the resonance it was worked out from
+    Tuning tuning;
     std::atomic<float>* modeValue = nullptr;
     std::atomic<float>* cutoffValue = nullptr;
     std::atomic<float>* resonanceValue = nullptr;
