@@ -129,7 +129,6 @@ void ModulationMatrix::createMatrixParameters()
 
         active.push_back (false);
         modulated.push_back (false);
-        scales.push_back (1.0f);
         firstSlots.push_back (0);
         slotRanges.emplace_back();
     }
@@ -195,17 +194,16 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
     for (const int t : keptTargets)
     {
         float* const amounts = blockAmounts.data() + (size_t) t * amountsCapacity;
-        const float scale = scales[(size_t) t], global = globalScale;
-        const int first = firstSlots[(size_t) t], end = firstSlots[(size_t) t + 1];
+        const auto& range = slotRanges[(size_t) t];
+        const float scale = range.scale, global = globalScale;
 
-        if (first == end)
+        if (range.first == range.end)
             std::fill (amounts, amounts + frames, juce::jlimit (0.0f, 1.0f, 0.0f * scale * global));
 
-        for (int k = first; k < end; ++k)
+        for (const auto* slot = range.first; slot != range.end; ++slot)
         {
-            const auto& slot = slots[(size_t) k];
-            const float* const values = sourceValues.data() + (size_t) slot.sourceIndex * amountsCapacity;
-            const float depth = slot.depth;
+            const float* const values = sourceValues.data() + (size_t) slot->sourceIndex * amountsCapacity;
+            const float depth = slot->depth;
             const auto pass = [&] (auto inverted, auto starts, auto finishes) {
                 size_t i = 0;
 #if SAROVIN_MATRIX_SSE
@@ -236,19 +234,19 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
                 }
             };
             const auto finishing = [&] (auto inverted, auto starts) {
-                if (k == end - 1)
+                if (slot + 1 == range.end)
                     pass (inverted, starts, std::true_type());
                 else
                     pass (inverted, starts, std::false_type());
             };
             const auto starting = [&] (auto inverted) {
-                if (k == first)
+                if (slot == range.first)
                     finishing (inverted, std::true_type());
                 else
                     finishing (inverted, std::false_type());
             };
 
-            if (slot.inverted)
+            if (slot->inverted)
                 starting (std::true_type());
             else
                 starting (std::false_type());
@@ -345,7 +343,7 @@ void ModulationMatrix::takeDepths() noexcept
         const bool scaled = depths[row + (size_t) numSources] != 0.0f;
         active[t] = sourcesInUse > 0 && scaled && globalScale > 0.0f;
         modulated[t] = scaled && sum != 0.0f;
-        scales[t] = depths[row + (size_t) numSources];
+        slotRanges[t].scale = depths[row + (size_t) numSources];
         anyTargetActive = anyTargetActive || active[t];
         if (active[t] && ! readBySources[t])
             keptTargets.push_back ((int) t);
@@ -355,7 +353,10 @@ void ModulationMatrix::takeDepths() noexcept
     firstSlots.back() = (int) slots.size();
 
     for (size_t t = 0; t < slotRanges.size(); ++t)
-        slotRanges[t] = { slots.data() + firstSlots[t], slots.data() + firstSlots[t + 1], scales[t] };
+    {
+        slotRanges[t].first = slots.data() + firstSlots[t];
+        slotRanges[t].end = slots.data() + firstSlots[t + 1];
+    }
 }
 
 void ModulationMatrix::splitSources() noexcept

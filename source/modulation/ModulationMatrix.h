@@ -246,7 +246,6 @@ private:
     std::vector<float> absDepths;
     std::vector<char> active;
     std::vector<char> modulated; // isTargetModulated's answers for this block
-    std::vector<float> scales; // each target's scale for this block
 
     /** A source that reaches a target, with the size of its depth. */
     struct Slot
@@ -258,14 +257,14 @@ private:
     };
     std::vector<Slot> slots; // this block's non-zero depths, target by target in source order
     std::vector<int> firstSlots; // per target where its slots start, then the end of the last
-    /** A target's slots and scale, for liveAmount to find in one place. */
+    /** A target's slots and its scale for this block, found in one place. */
     struct SlotRange
     {
         const Slot* first = nullptr;
         const Slot* end = nullptr;
         float scale = 1.0f;
     };
-    std::vector<SlotRange> slotRanges; // per target, from slots, firstSlots and scales
+    std::vector<SlotRange> slotRanges; // per target
     std::vector<char> readBySources; // per target: a source's own parameter
     std::vector<int> keptTargets; // this block's active targets that a stage reads, in order
 
