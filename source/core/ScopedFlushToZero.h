@@ -15,12 +15,25 @@ class ScopedFlushToZero
 {
 public:
 #if JUCE_USE_SSE_INTRINSICS
-    ScopedFlushToZero() noexcept : previous (_mm_getcsr()) { _mm_setcsr (previous | flushAndTreatAsZero); }
-    ~ScopedFlushToZero() { _mm_setcsr (previous); }
+    // Writing the mode stalls the pipeline, and many hosts already run their audio threads in it:
+    // a mode that is already set is left alone on the way in and out.
+    ScopedFlushToZero() noexcept : previous (_mm_getcsr())
+    {
+        if (! alreadySet())
+            _mm_setcsr (previous | flushAndTreatAsZero);
+    }
+
+    ~ScopedFlushToZero()
+    {
+        if (! alreadySet())
+            _mm_setcsr (previous);
+    }
 
 private:
     static constexpr unsigned int flushAndTreatAsZero = 0x8040; // FTZ and DAZ
-    unsigned int previous;
+    const unsigned int previous;
+
+    bool alreadySet() const noexcept { return (previous & flushAndTreatAsZero) == flushAndTreatAsZero; }
 #else
 private:
     const juce::ScopedNoDenormals noDenormals;

@@ -534,11 +534,19 @@ TEST_F (ProcessorTest, DenormalsAreFlushedDuringABlockOnly)
         return x;
     }));
 
-    const unsigned int before = _mm_getcsr();
-    render (processor, silence (16), 16);
+    // The host's own mode: neither flag, flush-to-zero alone, or both already set.
+    const unsigned int hostMode = _mm_getcsr() & ~0x8040u;
+    for (const unsigned int hostFlags : { 0u, 0x8000u, 0x8040u })
+    {
+        _mm_setcsr (hostMode | hostFlags);
+        insideBlock = 0;
+        render (processor, silence (16), 16);
+        const unsigned int after = _mm_getcsr();
+        _mm_setcsr (hostMode);
 
-    EXPECT_EQ (insideBlock & 0x8040u, 0x8040u);
-    EXPECT_EQ (_mm_getcsr(), before);
+        EXPECT_EQ (insideBlock & 0x8040u, 0x8040u) << hostFlags;
+        EXPECT_EQ (after, hostMode | hostFlags) << hostFlags;
+    }
 }
 #endif
 
