@@ -27,11 +27,14 @@ struct Ramp
         }
     }
 
-    /** numSamples advances; a ramp whose step no longer moves its value (retargeted to where it
-        stands, or too close to its target for the value's precision) only counts them down. */
+    /** True when the step no longer moves the value: the ramp was retargeted to where it stands,
+        or stands too close to its target for the value's precision. */
+    bool isStill() const noexcept { return current + step == current; }
+
+    /** numSamples advances; a still ramp only counts them down. */
     void advance (int numSamples) noexcept
     {
-        if (current + step == current)
+        if (isStill())
         {
             remaining = remaining > numSamples ? remaining - numSamples : 0;
             return;

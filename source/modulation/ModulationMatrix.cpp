@@ -267,7 +267,7 @@ void ModulationMatrix::prepareChangedBlock()
     bool changed = ! depthsTaken || scale != globalScale;
     globalScale = scale;
 
-    const auto depthChangeCount = depthChanges.count.load (std::memory_order_acquire);
+    const auto depthChangeCount = depthChanges.read();
     if (! depthsTaken || depthChangeCount != depthChangesRead)
     {
         depthChangesRead = depthChangeCount;
@@ -288,7 +288,7 @@ void ModulationMatrix::prepareChangedBlock()
 
     // Starting a source reads its parameters, the tempo and the targets' states; a modulated
     // target changes the sources' state within the block.
-    const auto sourceChangeCount = sourceChanges.count.load (std::memory_order_acquire);
+    const auto sourceChangeCount = sourceChanges.read();
     const float msPerBar = currentMsPerBar();
     sourcesResting = sourcesStarted && ! changed && ! anyTargetModulated && sourceChangeCount == sourceChangesRead
                      && msPerBar == msPerBarStarted;

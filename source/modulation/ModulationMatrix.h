@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modulator.h"
+#include "core/ParameterChangeCounter.h"
 #include "core/TempoInfo.h"
 
 #include <atomic>
@@ -48,10 +49,8 @@ public:
         // the last one left them, and nothing modulated: the sources rest, as prepareChangedBlock
         // would find.
         const bool resting = depthsTaken && sourcesStarted && ! anyTargetModulated
-                             && currentGlobalScale() == globalScale
-                             && depthChanges.count.load (std::memory_order_acquire) == depthChangesRead
-                             && sourceChanges.count.load (std::memory_order_acquire) == sourceChangesRead
-                             && currentMsPerBar() == msPerBarStarted;
+                             && currentGlobalScale() == globalScale && depthChanges.read() == depthChangesRead
+                             && sourceChanges.read() == sourceChangesRead && currentMsPerBar() == msPerBarStarted;
         if (resting)
             sourcesResting = true;
         else
@@ -217,18 +216,9 @@ private:
     bool anyTickingSourceModulated = false; // then a ticking source reads the others' values
     juce::StringArray targetIDs;
 
-    /** Counts the changes of a set of parameters, on whichever thread sets them (the value is
-        stored before the count moves), so that a block sees at a glance whether any moved. */
-    struct ChangeCounter : juce::AudioProcessorValueTreeState::Listener
-    {
-        void parameterChanged (const juce::String&, float) override { count.fetch_add (1, std::memory_order_release); }
-
-        std::atomic<std::uint32_t> count { 0 };
-    };
-
     // The sources' own parameters, and what the sources were last started from.
     juce::StringArray sourceParameterIDs;
-    ChangeCounter sourceChanges;
+    ParameterChangeCounter sourceChanges;
     std::uint32_t sourceChangesRead = 0;
     float msPerBarStarted = 0.0f;
     bool sourcesStarted = false; // since the last prepareToPlay
@@ -237,7 +227,7 @@ private:
 
     // Per target, numSources depths then the scale: raw values, and this block's copies (x 0.01).
     std::vector<std::atomic<float>*> depthValues;
-    ChangeCounter depthChanges;
+    ParameterChangeCounter depthChanges;
     std::uint32_t depthChangesRead = 0;
     std::vector<float> rawDepths; // as last read, to notice a change
     bool depthsTaken = false;

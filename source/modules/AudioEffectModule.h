@@ -43,7 +43,14 @@ public:
         current settings (knob values; modulation is not counted). Any thread. */
     virtual double getTailSeconds() const { return 0.0; }
 
+    /** True when the last startBlock left the module as another one would, given the same
+        parameter values and tempo and no modulation: none of its glides moves it any more. Such
+        a module need not be started again until one of those changes. */
+    bool isAtRest() const noexcept { return atRest; }
+
 protected:
+    bool atRest = false; // set by the modules that know when they rest, at the end of startBlock
+
     /** processFrame as the given module type's own processSample, called directly. */
     template <typename Module>
     static void processFrameOf (Module& module, float& left, float& right) noexcept

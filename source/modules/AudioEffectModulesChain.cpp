@@ -29,18 +29,26 @@ void AudioEffectModulesChain::processBlock (juce::AudioBuffer<float>& buffer, ju
 
 void AudioEffectModulesChain::startBlock()
 {
+    bool rest = true;
     for (auto& module : modules)
+    {
         module->startBlock();
+        rest = rest && module->isAtRest();
+    }
+    atRest = rest;
 }
 
 void AudioEffectModulesChain::startAndProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
                                                     int numSamples)
 {
+    bool rest = true;
     for (auto& module : modules)
     {
         module->startBlock();
+        rest = rest && module->isAtRest();
         module->processBlock (buffer, midi, numSamples);
     }
+    atRest = rest;
 }
 
 void AudioEffectModulesChain::startBypassedBlock()

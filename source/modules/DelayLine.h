@@ -58,6 +58,8 @@ public:
     int size() const noexcept { return (int) buffer.size(); }
     double getTargetDelay() const noexcept { return delaySamples; }
     double getCurrentDelay() const noexcept { return useRamp ? delayRamp.current : delaySamples; }
+    /** True when the glide no longer moves the read position. */
+    bool isStill() const noexcept { return ! useRamp || delayRamp.isStill(); }
 
 private:
     /** setDelay's work on a line of the given length: the target d, halved until it fits, and

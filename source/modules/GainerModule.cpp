@@ -47,6 +47,7 @@ void GainerModule::startBlock()
         gainFor = gainRamp.current;
         gain = decibelsToGain (gainRamp.current);
     }
+    atRest = gainRamp.isStill();
     AudioEffectModule::startBlock();
 }
 

@@ -38,6 +38,7 @@ void PannerModule::startBlock()
 {
     panRamp.setTarget (panValue->load (std::memory_order_relaxed), rampLength);
     setPosition (panRamp.current * 0.01f);
+    atRest = panRamp.isStill();
     AudioEffectModule::startBlock();
 }
 

@@ -105,6 +105,7 @@ void PitchShifterModule::startBlock()
     takeWindowSize();
     setSemitones (juce::roundToInt (pitchValue->load (std::memory_order_relaxed)));
 
+    atRest = mixRamp.isStill();
     AudioEffectModule::startBlock();
 }
 

@@ -129,6 +129,7 @@ void SVFSingleOutModule::startBlock()
     cutoffRamp.setTarget (cutoffValue->load (std::memory_order_relaxed), rampLength);
     resonanceRamp.setTarget (resonanceValue->load (std::memory_order_relaxed), rampLength);
     updateCoefficients (cutoffRamp.current, resonanceRamp.current);
+    atRest = cutoffRamp.isStill() && resonanceRamp.isStill();
     AudioEffectModule::startBlock();
 }
 

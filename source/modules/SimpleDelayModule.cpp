@@ -115,6 +115,10 @@ void SimpleDelayModule::startBlock()
 
     setDelayTime (time);
 
+    bool still = mixRamp.isStill();
+    for (const auto& line : lines)
+        still = still && line.isStill();
+    atRest = still;
     AudioEffectModule::startBlock();
 }
 

@@ -115,6 +115,10 @@ SarovinAudioProcessor::SarovinAudioProcessor()
 
     parameters.state = juce::ValueTree (juce::Identifier (productName));
 
+    for (auto* parameter : getParameters())
+        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            parameters.addParameterListener (withID->paramID, &stageChanges);
+
     modulationRanges = std::make_unique<std::atomic<float>[]> ((size_t) matrix->getNumTargets());
     for (int t = 0; t < matrix->getNumTargets(); ++t)
         modulationRanges[(size_t) t].store (0.0f);
@@ -143,6 +147,10 @@ SarovinAudioProcessor::~SarovinAudioProcessor()
 
     stopTimer();
     preferences.removeListener (this);
+
+    for (auto* parameter : getParameters())
+        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            parameters.removeParameterListener (withID->paramID, &stageChanges);
     crv::preferences::write (preferences, *preferencesFile);
 
     dcBlocker.reset();
@@ -279,11 +287,13 @@ juce::String SarovinAudioProcessor::instanceName (const juce::String& prefix, in
 void SarovinAudioProcessor::replaceChain (int index, std::unique_ptr<crv::AudioEffectModulesChain> chain)
 {
     chains[(size_t) index] = std::move (chain);
+    stageChanges.bump();
 }
 
 void SarovinAudioProcessor::replaceFilter (std::unique_ptr<crv::AudioEffectModule> newFilter)
 {
     filter = std::move (newFilter);
+    stageChanges.bump();
 }
 
 void SarovinAudioProcessor::resetAllModules()
@@ -293,6 +303,7 @@ void SarovinAudioProcessor::resetAllModules()
 
     filter->reset();
     dcBlocker->reset();
+    stageChanges.bump();
 }
 
 //==============================================================================
@@ -358,6 +369,7 @@ void SarovinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
         scratch.setSize (2, juce::jmax (1, samplesPerBlock));
     filterScratch.setSize (2, juce::jmax (1, samplesPerBlock));
     mixGainScratch.setSize (2, juce::jmax (1, samplesPerBlock));
+    stageChanges.bump();
 }
 
 void SarovinAudioProcessor::releaseResources() {}
@@ -421,6 +433,29 @@ void SarovinAudioProcessor::refreshModsBuffer()
                                 (double) modulationRanges[(size_t) t].load (std::memory_order_relaxed), nullptr);
 }
 
+bool SarovinAudioProcessor::stagesNeedStarting() noexcept
+{
+    // Starting a resting stage again, with the parameters and the tempo as they were, would leave
+    // it as it is; hosts that split their blocks small would pay for the starts in every one.
+    // Modulation comes and goes only with parameters (depths, scales, sources), which count.
+    const auto changes = stageChanges.read();
+    if (stagesResting && changes == stageChangesRead && tempo.msPerBar == stagesStartedAtMsPerBar)
+        return false;
+
+    stageChangesRead = changes;
+    stagesStartedAtMsPerBar = tempo.msPerBar;
+    stagesResting = ! matrix->hasModulatedTargets();
+    return true;
+}
+
+void SarovinAudioProcessor::noteStagesRest (const std::array<bool, numChains>& bypassed) noexcept
+{
+    // A bypassed chain waits for its switch, which is a change.
+    stagesResting = stagesResting && filter->isAtRest();
+    for (size_t c = 0; c < (size_t) numChains; ++c)
+        stagesResting = stagesResting && (bypassed[c] || chains[c]->isAtRest());
+}
+
 void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     // Flush-to-zero and denormals-are-zero for this block; the previous mode returns at exit.
@@ -439,20 +474,23 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     matrix->prepareBlock();
     publishModulationRanges (numSamples);
+    const bool startStages = stagesNeedStarting();
+    stagesRestedInLastBlock = ! startStages;
 
     std::array<bool, numChains> bypassed {};
     for (size_t c = 0; c < (size_t) numChains; ++c)
     {
         // A chain that runs starts its block where it runs it.
         bypassed[c] = crv::isSwitchOn (bypassValues[c]);
-        if (bypassed[c])
+        if (bypassed[c] && startStages)
             chains[c]->startBypassedBlock();
     }
 
     const bool serial2 = crv::isSwitchOn (serialModeValues[0]);
     const bool serial3 = crv::isSwitchOn (serialModeValues[1]);
 
-    filter->startBlock();
+    if (startStages)
+        filter->startBlock();
 
     outputGainRamp.setTarget (outputGainValue->load (std::memory_order_relaxed), rampLength);
     // The gain in dB is taken per block; its factor changes only while it glides.
@@ -496,8 +534,9 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (stereoBlock && (amountsKept || ! matrix->hasActiveTargets()))
     {
-        const auto* filtered = processStagesBlockwise (buffer, numSamples,
-                                                       { chain1Active, chain2Active, chain3Active, serial2, serial3 })
+        const auto* filtered = processStagesBlockwise (
+                                   buffer, numSamples,
+                                   { { chain1Active, chain2Active, chain3Active }, serial2, serial3, startStages })
                                    .getArrayOfReadPointers();
         auto* const* samples = buffer.getArrayOfWritePointers();
         if (amountsKept && dryWetModulated)
@@ -554,8 +593,10 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                     sum[ch] = a[ch] + b[ch];
                 return sum;
             };
-            const auto run = [] (crv::AudioEffectModule& stage, Frame frame) {
-                stage.tick();
+            // Resting stages' ticks would only count down glides that no longer move.
+            const auto run = [startStages] (crv::AudioEffectModule& stage, Frame frame) {
+                if (startStages)
+                    stage.tick();
                 if constexpr (channels == 2)
                     stage.processFrame (frame[0], frame[1]);
                 else if constexpr (channels == 1)
@@ -624,9 +665,10 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             }
         };
 
-        for (size_t c = 0; c < (size_t) numChains; ++c)
-            if (! bypassed[c])
-                chains[c]->startBlock();
+        if (startStages)
+            for (size_t c = 0; c < (size_t) numChains; ++c)
+                if (! bypassed[c])
+                    chains[c]->startBlock();
 
         if (numChannels == 2)
             processFrames (std::integral_constant<int, 2>());
@@ -638,6 +680,8 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (amountsKept)
         matrix->endBlockAmounts();
+    if (startStages)
+        noteStagesRest (bypassed);
 
     matrix->advanceIdleSources (numSamples);
     if (! mixMoves)
@@ -690,6 +734,14 @@ const juce::AudioBuffer<float>& SarovinAudioProcessor::processStagesBlockwise (c
         }
     };
 
+    const auto runChain = [&routing, numSamples, this] (crv::AudioEffectModulesChain& chain,
+                                                        juce::AudioBuffer<float>& buffer) {
+        if (routing.startChains)
+            chain.startAndProcessBlock (buffer, noMidi, numSamples);
+        else
+            chain.processBlock (buffer, noMidi, numSamples);
+    };
+
     const auto& active = routing.chainActive;
     auto* const out1 = active[0] ? &chainScratch[0] : nullptr;
     auto* const out2 = active[1] ? &chainScratch[1] : nullptr;
@@ -698,13 +750,13 @@ const juce::AudioBuffer<float>& SarovinAudioProcessor::processStagesBlockwise (c
     if (active[0])
     {
         fill (chainScratch[0], { &input });
-        chains[0]->startAndProcessBlock (chainScratch[0], noMidi, numSamples);
+        runChain (*chains[0], chainScratch[0]);
     }
 
     if (active[1])
     {
         fill (chainScratch[1], { routing.serial2 && active[0] ? out1 : &input });
-        chains[1]->startAndProcessBlock (chainScratch[1], noMidi, numSamples);
+        runChain (*chains[1], chainScratch[1]);
     }
 
     if (active[2])
@@ -715,7 +767,7 @@ const juce::AudioBuffer<float>& SarovinAudioProcessor::processStagesBlockwise (c
             fill (chainScratch[2], { out1 });
         else
             fill (chainScratch[2], { &input });
-        chains[2]->startAndProcessBlock (chainScratch[2], noMidi, numSamples);
+        runChain (*chains[2], chainScratch[2]);
     }
 
     using Feeds = std::array<juce::AudioBuffer<float>*, numChains>;

@@ -8,6 +8,7 @@
 #include "modules/AudioEffectModulesChain.h"
 #include "modules/ModuleFactory.h"
 #include "modules/DCBlockerModule.h"
+#include "core/ParameterChangeCounter.h"
 #include "core/ParameterIndices.h"
 #include "core/ParameterRamp.h"
 #include "core/TempoInfo.h"
@@ -113,6 +114,9 @@ public:
 
     /** The host tempo as last read by processBlock. */
     const crv::TempoInfo& getTempo() const noexcept { return tempo; }
+    /** True when the last block found the stages resting and did not start them: no parameter,
+        tempo or modulation had changed and none of their glides moved any more. */
+    bool didStagesRestInLastBlock() const noexcept { return stagesRestedInLastBlock; }
 
 private:
     static juce::String instanceName (const juce::String& prefix, int index);
@@ -125,6 +129,8 @@ private:
     void publishModulationRanges (int numSamples);
     void storeModulationRanges();
     void readHostTempo();
+    bool stagesNeedStarting() noexcept;
+    void noteStagesRest (const std::array<bool, crv::numChains>& bypassed) noexcept;
     void handleProgramChange (const juce::MidiBuffer& midi);
     void resetModulesBetweenBlocks();
     void timerCallback() override;
@@ -135,8 +141,9 @@ private:
     {
         std::array<bool, crv::numChains> chainActive;
         bool serial2, serial3;
+        bool startChains;
     };
-    /** Starts the active chains' blocks and runs them, then the filter (started already), over
+    /** Starts the active chains' blocks (when asked) and runs them, then the filter, over
         the whole block, each stage at once, and returns the scratch buffer that holds the
         filter's output; only while no modulation reaches any stage, or while the matrix keeps the
         block's amounts. */
@@ -196,6 +203,14 @@ private:
     bool rangesPublished = false;
     std::uint32_t rangesPublishedFor = 0; // the matrix's depths version the ranges are of
     bool rangesStale = true;
+
+    // Every parameter's changes, and each reset or replacement of the stages: while none comes,
+    // the tempo holds, nothing is modulated and every stage rests, the stages are not started.
+    crv::ParameterChangeCounter stageChanges;
+    std::uint32_t stageChangesRead = 0;
+    float stagesStartedAtMsPerBar = 0.0f;
+    bool stagesResting = false; // since the last start, which found nothing modulated
+    bool stagesRestedInLastBlock = false;
 
     // Raw values read once per block.
     std::array<std::atomic<float>*, 3> bypassValues {};

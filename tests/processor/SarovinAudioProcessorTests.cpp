@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -549,6 +550,93 @@ TEST_F (ProcessorTest, DenormalsAreFlushedDuringABlockOnly)
     }
 }
 #endif
+
+//==============================================================================
+// Once no glide moves any more, a block that brings no change of parameter, tempo or modulation
+// does not start the stages, nor tick them frame by frame. What follows must sound exactly as if
+// they had been started in every block: a twin processor moves, before each block, a parameter
+// that nothing hears (the rate of an LFO routed nowhere), so it starts them every time.
+TEST (RestingStages, SoundAsStartedInEveryBlock)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (SarovinAudioProcessor&, FixedPlayHead&)> change;
+    };
+
+    const Case cases[] = {
+        { "a stage's parameter, which glides",
+          [] (auto& p, auto&) { setParameter (p, "Pitch_Shifter_1_Mix", 40.0f); } },
+        { "the tempo, under a synced delay", [] (auto&, auto& head) { head.bpm = 90.0; } },
+        { "modulation switched on", [] (auto& p, auto&) { setParameter (p, "Matrix_LFO_1_to_Delay_1_Time", 40.0f); } },
+        { "a chain switched in", [] (auto& p, auto&) { setParameter (p, "Chain_Bypass_1", 0.0f); } },
+    };
+
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        struct Twin
+        {
+            SarovinAudioProcessor processor;
+            FixedPlayHead head;
+        };
+        Twin resting, started;
+        for (auto* twin : { &resting, &started })
+        {
+            twin->head.bpm = 120.0;
+            twin->processor.setPlayHead (&twin->head);
+            twin->processor.prepareToPlay (rate, 64);
+            setParameter (twin->processor, "Delay_1_Sync", 1.0f);
+            setParameter (twin->processor, "Delay_1_Mix", 50.0f);
+            setParameter (twin->processor, "Delay_1_Feed", 40.0f);
+        }
+
+        juce::MidiBuffer midi;
+        float lfoRate = 1.0f;
+        int framesCompared = 0, firstDifference = -1;
+        // Blocks of 64 until the glides have settled, some resting blocks of 1 (frame by frame),
+        // then the change, and blocks of 1 and of 64 after it.
+        const auto run = [&] (int blockSize) {
+            juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+            for (int i = 0; i < blockSize; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    a.setSample (ch, i, noise (random));
+            b.makeCopyOf (a);
+
+            lfoRate = lfoRate == 1.0f ? 2.0f : 1.0f;
+            setParameter (started.processor, "LFO_4_Rate", lfoRate);
+            resting.processor.processBlock (a, midi);
+            started.processor.processBlock (b, midi);
+
+            for (int i = 0; i < blockSize; ++i, ++framesCompared)
+                for (int ch = 0; ch < 2; ++ch)
+                    if (firstDifference < 0 && a.getSample (ch, i) != b.getSample (ch, i))
+                        firstDifference = framesCompared;
+        };
+
+        for (int block = 0; block < 8000 && ! resting.processor.didStagesRestInLastBlock(); ++block)
+            run (64);
+        ASSERT_TRUE (resting.processor.didStagesRestInLastBlock());
+        EXPECT_FALSE (started.processor.didStagesRestInLastBlock());
+
+        for (int block = 0; block < 200; ++block)
+            run (1);
+
+        for (auto* twin : { &resting, &started })
+            c.change (twin->processor, twin->head);
+
+        for (int block = 0; block < 3000; ++block)
+            run (1);
+        for (int block = 0; block < 100; ++block)
+            run (64);
+
+        EXPECT_EQ (firstDifference, -1) << "of " << framesCompared << " frames";
+    }
+}
 
 //==============================================================================
 // A modulated block runs its stages one after another over the block, reading the amounts the
