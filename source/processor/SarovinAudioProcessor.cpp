@@ -492,7 +492,10 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (startStages)
         filter->startBlock();
 
-    outputGainRamp.setTarget (outputGainValue->load (std::memory_order_relaxed), rampLength);
+    // Without a change of parameter since the last block, a glide that stands still (no step at
+    // all) would get no step again.
+    if (startStages || outputGainRamp.step != 0.0f)
+        outputGainRamp.setTarget (outputGainValue->load (std::memory_order_relaxed), rampLength);
     // The gain in dB is taken per block; its factor changes only while it glides.
     if (outputGainRamp.current != outputGainFactorFor)
     {
@@ -502,7 +505,8 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const float gain = outputGainFactor;
 
     const float dryWetTarget = dryWetValue->load (std::memory_order_relaxed);
-    dryWetRamp.setTarget (dryWetTarget, rampLength);
+    if (startStages || dryWetRamp.step != 0.0f)
+        dryWetRamp.setTarget (dryWetTarget, rampLength);
 
     const bool dryWetModulated = matrix->isTargetModulated (dryWetTargetIndex);
 

@@ -567,6 +567,11 @@ TEST (RestingStages, SoundAsStartedInEveryBlock)
     const Case cases[] = {
         { "a stage's parameter, which glides",
           [] (auto& p, auto&) { setParameter (p, "Pitch_Shifter_1_Mix", 40.0f); } },
+        { "the mix and the output gain, whose glides the processor runs",
+          [] (auto& p, auto&) {
+              setParameter (p, "Dry_Wet", 40.0f);
+              setParameter (p, "Global_Gain", -6.0f);
+          } },
         { "the tempo, under a synced delay", [] (auto&, auto& head) { head.bpm = 90.0; } },
         { "modulation switched on", [] (auto& p, auto&) { setParameter (p, "Matrix_LFO_1_to_Delay_1_Time", 40.0f); } },
         { "a chain switched in", [] (auto& p, auto&) { setParameter (p, "Chain_Bypass_1", 0.0f); } },
