@@ -115,9 +115,7 @@ SarovinAudioProcessor::SarovinAudioProcessor()
 
     parameters.state = juce::ValueTree (juce::Identifier (productName));
 
-    for (auto* parameter : getParameters())
-        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            parameters.addParameterListener (withID->paramID, &stageChanges);
+    countParameterChanges (true);
 
     modulationRanges = std::make_unique<std::atomic<float>[]> ((size_t) matrix->getNumTargets());
     for (int t = 0; t < matrix->getNumTargets(); ++t)
@@ -147,10 +145,7 @@ SarovinAudioProcessor::~SarovinAudioProcessor()
 
     stopTimer();
     preferences.removeListener (this);
-
-    for (auto* parameter : getParameters())
-        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            parameters.removeParameterListener (withID->paramID, &stageChanges);
+    countParameterChanges (false);
     crv::preferences::write (preferences, *preferencesFile);
 
     dcBlocker.reset();
@@ -160,6 +155,20 @@ SarovinAudioProcessor::~SarovinAudioProcessor()
         chains.pop_back();
 
     matrix.reset();
+}
+
+void SarovinAudioProcessor::countParameterChanges (bool count)
+{
+    for (auto* parameter : getParameters())
+    {
+        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+        {
+            if (count)
+                parameters.addParameterListener (withID->paramID, &stageChanges);
+            else
+                parameters.removeParameterListener (withID->paramID, &stageChanges);
+        }
+    }
 }
 
 void SarovinAudioProcessor::createModulators()

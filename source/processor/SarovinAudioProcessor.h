@@ -129,6 +129,8 @@ private:
     void publishModulationRanges (int numSamples);
     void storeModulationRanges();
     void readHostTempo();
+    /** Starts or stops counting every parameter's changes in stageChanges. */
+    void countParameterChanges (bool count);
     bool stagesNeedStarting() noexcept;
     void noteStagesRest (const std::array<bool, crv::numChains>& bypassed) noexcept;
     void handleProgramChange (const juce::MidiBuffer& midi);
