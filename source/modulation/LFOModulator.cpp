@@ -117,7 +117,7 @@ void LFOModulator::prepareToPlay (double newSampleRate, int)
     phase = 0.0;
 }
 
-float LFOModulator::rateInHz (float rawRate, float rawSyncedRate, float rawHighRate, float amount) const noexcept
+float LFOModulator::rateInHz (float amount) const noexcept
 {
     if (syncOn)
     {
@@ -134,20 +134,25 @@ void LFOModulator::startBlock()
 {
     syncOn = isSwitchOn (syncValue);
     highRateOn = isSwitchOn (highRateEnableValue);
+    rawRate = rateValue->load (std::memory_order_relaxed);
+    rawSyncedRate = syncedRateValue->load (std::memory_order_relaxed);
+    rawHighRate = highRateValue->load (std::memory_order_relaxed);
+    rawWave = waveValue->load (std::memory_order_relaxed);
 
-    const float rate = rateInHz (rateValue->load (std::memory_order_relaxed),
-                                 syncedRateValue->load (std::memory_order_relaxed),
-                                 highRateValue->load (std::memory_order_relaxed), 0.0f);
-    const double newIncrement = samplePeriod * (double) rate;
+    const double newIncrement = samplePeriod * (double) rateInHz (0.0f);
 
     // Deferred ticks were all at the old rate.
     if (newIncrement != increment)
         catchUp();
 
-    wave = juce::jlimit (0, numWaves - 1, juce::roundToInt (waveValue->load (std::memory_order_relaxed)));
+    wave = juce::jlimit (0, numWaves - 1, juce::roundToInt (rawWave));
     increment = newIncrement;
 
     Modulator::startBlock();
+
+    rateSum = isModulated ? matrix->getSourceTargetRange (targetIndices[rateTarget]) : nullptr;
+    waveSum = isModulated ? matrix->getSourceTargetRange (targetIndices[waveTarget]) : nullptr;
+    globalScale = isModulated ? matrix->getGlobalScale() : 1.0f;
 }
 
 float LFOModulator::readTable (int waveNumber, float position) const noexcept
@@ -189,14 +194,9 @@ float LFOModulator::tick()
 
     if (isModulated)
     {
-        const float rawWave = waveValue->load (std::memory_order_relaxed);
-        const float rate = rateInHz (
-            rateValue->load (std::memory_order_relaxed), syncedRateValue->load (std::memory_order_relaxed),
-            highRateValue->load (std::memory_order_relaxed), matrix->getSourceTargetAmount (targetIndices[rateTarget]));
-        increment = samplePeriod * (double) rate;
-
-        const float waveAmount = matrix->getSourceTargetAmount (targetIndices[waveTarget]);
-        wave = juce::jlimit (0, numWaves - 1, (int) towardsTop (rawWave, (float) (numWaves - 1), waveAmount));
+        // The parameters as the block found them, each moved by its amount of the moment.
+        increment = samplePeriod * (double) rateInHz (amountOf (rateSum));
+        wave = juce::jlimit (0, numWaves - 1, (int) towardsTop (rawWave, (float) (numWaves - 1), amountOf (waveSum)));
     }
 
     return advance();

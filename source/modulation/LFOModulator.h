@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModulationMatrix.h"
 #include "Modulator.h"
 
 #include <array>
@@ -9,8 +10,9 @@ namespace crv
 
 /** A wavetable LFO with seven shapes (sine, square, saw up, saw down, triangle, random, smooth
     random) and a free rate (0.001..20 Hz), an audio-range rate (20..1000 Hz) or a rate locked
-    to the host tempo. Rate and wave are modulation targets. Rate and shape are taken per block,
-    or per sample while modulated; the random shapes step once per completed cycle. */
+    to the host tempo. Rate and wave are modulation targets. The parameters are taken per block;
+    while modulated, the rate and shape move per sample. The random shapes step once per
+    completed cycle. */
 class LFOModulator : public Modulator
 {
 public:
@@ -42,7 +44,13 @@ public:
     static juce::String waveName (int waveNumber);
 
 private:
-    float rateInHz (float rawRate, float rawSyncedRate, float rawHighRate, float amount) const noexcept;
+    /** The rate that this block's parameters give, moved by the rate's amount of modulation. */
+    float rateInHz (float amount) const noexcept;
+    /** A modulated parameter's amount of the moment, from the block's sum. */
+    float amountOf (const ModulationMatrix::SlotRange* sum) const noexcept
+    {
+        return sum != nullptr ? sum->amount (globalScale) : 0.0f;
+    }
     /** The wave's table at position 0..1 (never below 0), interpolated. */
     float readTable (int waveNumber, float position) const noexcept;
     /** One tick's phase advance, cycle count and value, at the current increment and wave. */
@@ -71,6 +79,13 @@ private:
     int wave = sine;
     bool syncOn = false;
     bool highRateOn = false;
+
+    // This block's parameters, which modulated ticks move, and the sums of the rate's and the
+    // wave's modulation (nullptr while a target is not active).
+    float rawRate = 1.0f, rawSyncedRate = 0.0f, rawHighRate = 0.0f, rawWave = 0.0f;
+    const ModulationMatrix::SlotRange* rateSum = nullptr;
+    const ModulationMatrix::SlotRange* waveSum = nullptr;
+    float globalScale = 1.0f;
 
     std::atomic<float>* rateValue = nullptr;
     std::atomic<float>* waveValue = nullptr;

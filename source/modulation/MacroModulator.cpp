@@ -34,16 +34,20 @@ void MacroModulator::prepareToPlay (double, int) {}
 
 void MacroModulator::startBlock()
 {
-    level = offsetValue->load (std::memory_order_relaxed) * 0.01f;
+    rawOffset = offsetValue->load (std::memory_order_relaxed);
+    level = rawOffset * 0.01f;
     Modulator::startBlock();
+
+    offsetSum = isModulated ? matrix->getSourceTargetRange (targetIndices.front()) : nullptr;
+    globalScale = isModulated ? matrix->getGlobalScale() : 1.0f;
 }
 
 float MacroModulator::tick()
 {
     if (isModulated)
     {
-        const float offset = offsetValue->load (std::memory_order_relaxed);
-        level = towardsTop (offset, 100.0f, matrix->getSourceTargetAmount (targetIndices.front())) * 0.01f;
+        const float amount = offsetSum != nullptr ? offsetSum->amount (globalScale) : 0.0f;
+        level = towardsTop (rawOffset, 100.0f, amount) * 0.01f;
     }
 
     value = level;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModulationMatrix.h"
 #include "Modulator.h"
 
 namespace crv
@@ -23,6 +24,12 @@ public:
 private:
     std::atomic<float>* offsetValue = nullptr;
     float level = 0.0f;
+
+    // This block's offset, which modulated ticks move, and the sum of its modulation (nullptr
+    // while the target is not active).
+    float rawOffset = 0.0f;
+    const ModulationMatrix::SlotRange* offsetSum = nullptr;
+    float globalScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MacroModulator)
 };

@@ -22,6 +22,33 @@ namespace crv
 class ModulationMatrix
 {
 public:
+    /** A source that reaches a target, with the size of its depth. */
+    struct Slot
+    {
+        const Modulator* source;
+        float depth;
+        bool inverted;
+        int sourceIndex;
+    };
+
+    /** A target's slots and its scale for this block, found in one place. */
+    struct SlotRange
+    {
+        const Slot* first = nullptr;
+        const Slot* end = nullptr;
+        float scale = 1.0f;
+
+        /** The amount from the sources' current values, under the given global scale. */
+        float amount (float global) const noexcept
+        {
+            float sum = 0.0f;
+            for (const auto* slot = first; slot != end; ++slot)
+                sum += slot->depth * (slot->inverted ? 1.0f - slot->source->getValue() : slot->source->getValue());
+
+            return juce::jlimit (0.0f, 1.0f, sum * scale * global);
+        }
+    };
+
     ModulationMatrix (juce::AudioProcessorValueTreeState& parameterState, TempoInfo* tempoInfo);
     ~ModulationMatrix();
 
@@ -137,12 +164,16 @@ public:
         return liveAmount (targetIndex);
     }
 
-    /** getModulationAmount for one of a source's own parameters, from the source's tick: such a
-        target's index is valid and its amounts are never kept. */
-    float getSourceTargetAmount (int targetIndex) const noexcept
+    /** For one of a source's own parameters, whose amounts are never kept: this block's slots and
+        scale, or nullptr while the target is not active. With getGlobalScale, a source's tick
+        works out getModulationAmount from them. They hold until the next prepareBlock that takes
+        the depths, which starts the sources after it. */
+    const SlotRange* getSourceTargetRange (int targetIndex) const noexcept
     {
-        return active[(size_t) targetIndex] ? liveAmount (targetIndex) : 0.0f;
+        return active[(size_t) targetIndex] ? &slotRanges[(size_t) targetIndex] : nullptr;
     }
+    /** This block's global scale, 0..1. */
+    float getGlobalScale() const noexcept { return globalScale; }
 
     float getModulationAmount (const juce::String& targetID) const noexcept;
     /** The span over which the target can move, 0..1, from the current raw depths (display). */
@@ -181,15 +212,7 @@ private:
     float currentMsPerBar() const noexcept { return tempo != nullptr ? tempo->msPerBar : 0.0f; }
 
     /** An active target's amount from its sources' current values. */
-    float liveAmount (int targetIndex) const noexcept
-    {
-        const auto& range = slotRanges[(size_t) targetIndex];
-        float sum = 0.0f;
-        for (const auto* slot = range.first; slot != range.end; ++slot)
-            sum += slot->depth * (slot->inverted ? 1.0f - slot->source->getValue() : slot->source->getValue());
-
-        return juce::jlimit (0.0f, 1.0f, sum * range.scale * globalScale);
-    }
+    float liveAmount (int targetIndex) const noexcept { return slotRanges[(size_t) targetIndex].amount (globalScale); }
 
     Modulator& append (std::unique_ptr<Modulator> source);
     /** Block copies of the depths from rawDepths, and the targets' states. */
@@ -237,23 +260,8 @@ private:
     std::vector<char> active;
     std::vector<char> modulated; // isTargetModulated's answers for this block
 
-    /** A source that reaches a target, with the size of its depth. */
-    struct Slot
-    {
-        const Modulator* source;
-        float depth;
-        bool inverted;
-        int sourceIndex;
-    };
     std::vector<Slot> slots; // this block's non-zero depths, target by target in source order
     std::vector<int> firstSlots; // per target where its slots start, then the end of the last
-    /** A target's slots and its scale for this block, found in one place. */
-    struct SlotRange
-    {
-        const Slot* first = nullptr;
-        const Slot* end = nullptr;
-        float scale = 1.0f;
-    };
     std::vector<SlotRange> slotRanges; // per target
     std::vector<char> readBySources; // per target: a source's own parameter
     std::vector<int> keptTargets; // this block's active targets that a stage reads, in order
