@@ -7,6 +7,8 @@
 // go to the LV2 wrapper rather than to the processor's processBlock.
 //   sarovin-lv2-benchmark [SAROVIN_BUNDLE_FOLDER] [RUNS]
 
+#include "CallgrindCount.h"
+
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -23,7 +25,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -185,33 +186,6 @@ template <typename Process>
         process (offset, std::min (blockSize, countedFrames - offset));
 }
 
-/** The output of a shell command, or empty. */
-std::string commandOutput (const std::string& command)
-{
-    std::string output;
-    if (auto* pipe = popen (command.c_str(), "r"))
-    {
-        std::array<char, 4096> chunk;
-        while (const auto n = fread (chunk.data(), 1, chunk.size(), pipe))
-            output.append (chunk.data(), n);
-        pclose (pipe);
-    }
-    return output;
-}
-
-/** The first number after label at the start of a line of text, or -1. */
-double numberAfter (const std::string& text, const std::string& label)
-{
-    const auto at = text.find (label);
-    if (at == std::string::npos)
-        return -1.0;
-    std::string digits;
-    for (auto i = at + label.size(); i < text.size() && text[i] != '\n' && text[i] != ' '; ++i)
-        if (text[i] != ',')
-            digits += text[i];
-    return digits.empty() ? -1.0 : std::atof (digits.c_str());
-}
-
 struct InstructionCounts
 {
     double total = -1.0; // per frame
@@ -221,27 +195,10 @@ struct InstructionCounts
 /** Runs this program again under callgrind on one side and reads its counts. */
 InstructionCounts countInstructions (const std::string& self, const std::string& bundles, const char* side)
 {
-    char outName[] = "/tmp/sarovin-lv2-callgrind-XXXXXX";
-    const int fd = mkstemp (outName);
-    if (fd < 0)
+    const CallgrindCount count ("'" + self + "' '" + bundles + "' --count " + side);
+    if (! count.succeeded())
         return {};
-    close (fd);
-
-    InstructionCounts counts;
-    const std::string out = outName;
-    const auto run = "valgrind --tool=callgrind --callgrind-out-file='" + out
-                     + "' --collect-atstart=no '--toggle-collect=*countedRun*' '" + self + "' '" + bundles
-                     + "' --count " + side + " >/dev/null 2>&1";
-    if (std::system (run.c_str()) == 0)
-    {
-        const auto file = commandOutput ("cat '" + out + "'");
-        counts.total = numberAfter (file, "\ntotals: ") / countedFrames;
-        const auto annotated = commandOutput ("callgrind_annotate --inclusive=yes '" + out
-                                              + "' 2>/dev/null | grep -m 1 'SarovinAudioProcessor::processBlock'");
-        counts.processBlock = numberAfter (" " + annotated, " ") / countedFrames;
-    }
-    std::remove (out.c_str());
-    return counts;
+    return { count.total() / countedFrames, count.inclusive ("SarovinAudioProcessor::processBlock") / countedFrames };
 }
 
 /** Runs the input through the blocks of process and returns nanoseconds per stereo frame. */
@@ -356,7 +313,7 @@ int main (int argc, char** argv)
                  realTime (theirs));
     std::printf ("  Sarovin / peer chain                      %7.2f (goal: at most 0.5)\n", ours / theirs);
 
-    if (std::system ("command -v valgrind >/dev/null 2>&1") != 0)
+    if (! CallgrindCount::isAvailable())
     {
         std::printf ("Instructions per frame: valgrind is not installed.\n");
         return 0;

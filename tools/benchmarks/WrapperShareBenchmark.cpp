@@ -6,6 +6,8 @@
 // processBlock. Needs valgrind.
 //   sarovin-wrapper-benchmark [VST|VST3|LV2]...
 
+#include "CallgrindCount.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <csignal>
@@ -13,7 +15,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -106,59 +107,12 @@ int runHosted (const Format& format)
     return 0;
 }
 
-/** The output of a shell command, or empty. */
-std::string commandOutput (const std::string& command)
-{
-    std::string output;
-    if (auto* pipe = popen (command.c_str(), "r"))
-    {
-        char chunk[4096];
-        while (const auto n = fread (chunk, 1, sizeof (chunk), pipe))
-            output.append (chunk, n);
-        pclose (pipe);
-    }
-    return output;
-}
-
-/** callgrind_annotate's inclusive count of the first (largest) function whose name holds name, or -1. */
-double inclusiveCount (const std::string& callgrindFile, const std::string& name)
-{
-    const auto line = commandOutput ("callgrind_annotate --inclusive=yes --threshold=100 '" + callgrindFile
-                                     + "' 2>/dev/null | grep -m 1 -F '" + name + "'");
-    std::string digits;
-    for (const char c : line)
-    {
-        if (c == ',')
-            continue;
-        if (c < '0' || c > '9')
-        {
-            if (! digits.empty())
-                break;
-            continue;
-        }
-        digits += c;
-    }
-    return digits.empty() ? -1.0 : std::atof (digits.c_str());
-}
-
 /** Runs this program again under callgrind on one format and prints its counts. */
 bool countFormat (const std::string& self, const Format& format)
 {
-    char outName[] = "/tmp/sarovin-wrapper-callgrind-XXXXXX";
-    const int fd = mkstemp (outName);
-    if (fd < 0)
-        return false;
-    close (fd);
-
-    const std::string out = outName;
-    const auto run = "valgrind --tool=callgrind --callgrind-out-file='" + out
-                     + "' --collect-atstart=no '--toggle-collect=*countedRun*' '" + self + "' --count " + format.name
-                     + " >/dev/null 2>&1";
-    const bool ran = std::system (run.c_str()) == 0;
-    const double entry = ran ? inclusiveCount (out, format.entry) / countedFrames : -1.0;
-    const double processBlock = ran ? inclusiveCount (out, "SarovinAudioProcessor::processBlock(") / countedFrames
-                                    : -1.0;
-    std::remove (out.c_str());
+    const CallgrindCount count ("'" + self + "' --count " + format.name);
+    const double entry = count.inclusive (format.entry) / countedFrames;
+    const double processBlock = count.inclusive ("SarovinAudioProcessor::processBlock(") / countedFrames;
 
     if (entry <= 0.0 || processBlock <= 0.0)
     {
@@ -187,7 +141,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    if (std::system ("command -v valgrind >/dev/null 2>&1") != 0)
+    if (! CallgrindCount::isAvailable())
     {
         std::printf ("The wrappers' shares are counted under callgrind: valgrind is not installed.\n");
         return 1;
