@@ -195,8 +195,10 @@ float LFOModulator::tick()
     if (isModulated)
     {
         // The parameters as the block found them, each moved by its amount of the moment.
-        increment = samplePeriod * (double) rateInHz (amountOf (rateSum));
-        wave = juce::jlimit (0, numWaves - 1, (int) towardsTop (rawWave, (float) (numWaves - 1), amountOf (waveSum)));
+        increment = samplePeriod * (double) rateInHz (ModulationMatrix::SlotRange::amountOf (rateSum, globalScale));
+        wave = juce::jlimit (0, numWaves - 1,
+                             (int) towardsTop (rawWave, (float) (numWaves - 1),
+                                               ModulationMatrix::SlotRange::amountOf (waveSum, globalScale)));
     }
 
     return advance();

@@ -46,11 +46,6 @@ public:
 private:
     /** The rate that this block's parameters give, moved by the rate's amount of modulation. */
     float rateInHz (float amount) const noexcept;
-    /** A modulated parameter's amount of the moment, from the block's sum. */
-    float amountOf (const ModulationMatrix::SlotRange* sum) const noexcept
-    {
-        return sum != nullptr ? sum->amount (globalScale) : 0.0f;
-    }
     /** The wave's table at position 0..1 (never below 0), interpolated. */
     float readTable (int waveNumber, float position) const noexcept;
     /** One tick's phase advance, cycle count and value, at the current increment and wave. */

@@ -46,8 +46,7 @@ float MacroModulator::tick()
 {
     if (isModulated)
     {
-        const float amount = offsetSum != nullptr ? offsetSum->amount (globalScale) : 0.0f;
-        level = towardsTop (rawOffset, 100.0f, amount) * 0.01f;
+        level = towardsTop (rawOffset, 100.0f, ModulationMatrix::SlotRange::amountOf (offsetSum, globalScale)) * 0.01f;
     }
 
     value = level;

@@ -47,6 +47,12 @@ public:
 
             return juce::jlimit (0.0f, 1.0f, sum * scale * global);
         }
+
+        /** amount for a target whose range may be missing (not active): 0 then. */
+        static float amountOf (const SlotRange* range, float global) noexcept
+        {
+            return range != nullptr ? range->amount (global) : 0.0f;
+        }
     };
 
     ModulationMatrix (juce::AudioProcessorValueTreeState& parameterState, TempoInfo* tempoInfo);
