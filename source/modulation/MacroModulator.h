@@ -18,6 +18,7 @@ public:
     void startBlock() override;
     float tick() override;
     void skip (int numSamples) override;
+    bool ticksKeepNoState() const noexcept override { return true; }
     juce::Array<juce::String> getParameterIDs() const override;
     juce::String getParameterID (int index) const override;
 

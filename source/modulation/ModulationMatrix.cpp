@@ -49,6 +49,7 @@ Modulator& ModulationMatrix::append (std::unique_ptr<Modulator> source)
     const int firstOwnTarget = getNumTargets();
     source->connectToMatrix (this, source->getParameterIDs());
     std::fill (readBySources.begin() + firstOwnTarget, readBySources.end(), true);
+    ownTargets.emplace_back (firstOwnTarget, getNumTargets());
 
     for (int i = 0;; ++i)
     {
@@ -64,6 +65,7 @@ Modulator& ModulationMatrix::append (std::unique_ptr<Modulator> source)
     tickingIndices.reserve (sources.size());
     tickingValues.reserve (sources.size());
     idleSources.reserve (sources.size());
+    lastTickSources.reserve (sources.size());
     return *sources.back();
 }
 
@@ -364,6 +366,7 @@ void ModulationMatrix::splitSources() noexcept
     tickingSources.clear();
     tickingIndices.clear();
     idleSources.clear();
+    lastTickSources.clear();
     anyTickingSourceModulated = false;
 
     for (size_t s = 0; s < sources.size(); ++s)
@@ -374,7 +377,11 @@ void ModulationMatrix::splitSources() noexcept
         for (size_t t = 0; anyTargetActive && t < active.size() && ! feedsActiveTarget; ++t)
             feedsActiveTarget = active[t] && depths[t * (size_t) columns() + s] != 0.0f;
 
-        if (feedsActiveTarget || source.getIsModulated())
+        if (! feedsActiveTarget && source.getIsModulated() && source.ticksKeepNoState() && readsOnlyEarlierSources (s))
+        {
+            lastTickSources.push_back (&source);
+        }
+        else if (feedsActiveTarget || source.getIsModulated())
         {
             tickingSources.push_back (&source);
             tickingIndices.push_back (s);
@@ -385,6 +392,17 @@ void ModulationMatrix::splitSources() noexcept
             idleSources.push_back (&source);
         }
     }
+}
+
+bool ModulationMatrix::readsOnlyEarlierSources (size_t s) const noexcept
+{
+    for (int t = ownTargets[s].first; t < ownTargets[s].second; ++t)
+        if (active[(size_t) t])
+            for (const auto* slot = slotRanges[(size_t) t].first; slot != slotRanges[(size_t) t].end; ++slot)
+                if ((size_t) slot->sourceIndex >= s)
+                    return false;
+
+    return true;
 }
 
 float ModulationMatrix::getModulationAmount (const juce::String& targetID) const noexcept

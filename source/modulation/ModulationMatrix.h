@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace crv
 {
@@ -98,7 +99,9 @@ public:
     }
 
     /** Per-sample advance of the sources that this block reads: those that feed an active target,
-        and those whose own parameters are modulated. Pair it with advanceIdleSources. */
+        and those whose own parameters are modulated, but for modulated ones that feed nothing and
+        whose ticks keep no state (advanceIdleSources ticks those once). Pair it with
+        advanceIdleSources. */
     void tickActiveSources() noexcept
     {
         for (auto* source : tickingSources)
@@ -110,7 +113,7 @@ public:
 
     /** Brings the sources that tickActiveSources passed over to where numSamples ticks would
         have left them, or lets them catch up when they are next read; nothing reads them in
-        between. */
+        between. Call it after the block's last frame. */
     void advanceIdleSources (int numSamples) noexcept
     {
         if (sourcesResting)
@@ -121,6 +124,11 @@ public:
 
         for (auto* source : idleSources)
             source->skipUnread (numSamples);
+
+        // Their last tick reads what the ticking sources have left, as it would have read it.
+        if (numSamples > 0)
+            for (auto* source : lastTickSources)
+                source->tick();
     }
 
     /** For a block whose stages then run one after another: ticks the sources as
@@ -223,8 +231,11 @@ private:
     Modulator& append (std::unique_ptr<Modulator> source);
     /** Block copies of the depths from rawDepths, and the targets' states. */
     void takeDepths() noexcept;
-    /** Sorts the sources into ticking and idle ones from the targets' states. */
+    /** Sorts the sources into ticking, idle and last-tick ones from the targets' states. */
     void splitSources() noexcept;
+    /** True when each source that this block's modulation of source s reads comes before it,
+        and so has ticked by the time s would tick in the same frame. */
+    bool readsOnlyEarlierSources (size_t s) const noexcept;
     /** Hands the idle sources the ticks that advanceIdleSources counted while they rested. */
     void passRestingTicks() noexcept
     {
@@ -241,6 +252,10 @@ private:
     TempoInfo* tempo;
     std::vector<std::unique_ptr<Modulator>> sources;
     std::vector<Modulator*> tickingSources, idleSources; // this block's split, in source order
+    // Modulated sources that nothing reads within the block and whose ticks keep no state: only
+    // their last tick of a block counts, and it is taken after the others' last.
+    std::vector<Modulator*> lastTickSources;
+    std::vector<std::pair<int, int>> ownTargets; // per source, its own parameters' target indices
     std::vector<size_t> tickingIndices; // the ticking sources' places in sources
     bool anyTickingSourceModulated = false; // then a ticking source reads the others' values
     juce::StringArray targetIDs;

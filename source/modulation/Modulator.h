@@ -34,6 +34,9 @@ public:
         ticked, skipped or given another rate, and until then getValue() is not brought up to
         date. Sources that can defer it override it. */
     virtual void skipUnread (int numSamples) { skip (numSamples); }
+    /** True when a tick's value depends only on this block's parameters and on the values it
+        reads of the moment, never on the ticks before it. */
+    virtual bool ticksKeepNoState() const noexcept { return false; }
 
     float getValue() const noexcept { return value; }
 

@@ -308,3 +308,49 @@ TEST (ModulationMatrix, AnLfoOnDelayTimeMovesTheEcho)
     EXPECT_NEAR (echoPosition (false), 4410, 2);
     EXPECT_NEAR (echoPosition (true), 44100, 2); // pushed to the top of the range, 1000 ms
 }
+
+TEST (ModulationMatrix, ModulatedMacrosThatNothingReadsEndEachBlockAsTicksInEveryFrameLeaveThem)
+{
+    // Macro_2 also reads Macro_3, which ticks after it in each frame and so reaches it a frame
+    // late; the others read only LFOs.
+    const std::vector<std::pair<const char*, float>> settings {
+        { "LFO_1_High_Rate_Enable", 1.0f },
+        { "LFO_1_High_Rate", 300.0f },
+        { "LFO_1_Wave", 2.0f },
+        { "LFO_2_High_Rate_Enable", 1.0f },
+        { "LFO_2_High_Rate", 170.0f },
+        { "Matrix_LFO_1_to_Macro_1_Offset", 60.0f },
+        { "Matrix_LFO_2_to_Macro_3_Offset", 80.0f },
+        { "Matrix_Macro_3_to_Macro_2_Offset", 50.0f },
+        { "Matrix_LFO_1_to_Macro_2_Offset", -30.0f },
+    };
+    const auto makeProcessor = [&] (bool macrosRead) {
+        auto processor = std::make_unique<SarovinAudioProcessor>();
+        processor->prepareToPlay (48000.0, 256);
+        for (auto [id, value] : settings)
+            setParameter (*processor, id, value);
+        if (macrosRead)
+            for (const char* id : { "Matrix_Macro_1_to_Gainer_1_Gain", "Matrix_Macro_2_to_Gainer_1_Gain",
+                                    "Matrix_Macro_3_to_Gainer_1_Gain" })
+                setParameter (*processor, id, 10.0f);
+        return processor;
+    };
+
+    const auto unread = makeProcessor (false);
+    const auto read = makeProcessor (true);
+    juce::MidiBuffer midi;
+    for (const int size : { 256, 17, 1, 1, 100, 1, 256 })
+    {
+        SCOPED_TRACE (size);
+        for (auto* processor : { unread.get(), read.get() })
+        {
+            juce::AudioBuffer<float> buffer (2, size);
+            buffer.clear();
+            processor->processBlock (buffer, midi);
+        }
+
+        for (int macro = 4; macro < 7; ++macro)
+            EXPECT_EQ (unread->getMatrix().getSource (macro).getValue(), read->getMatrix().getSource (macro).getValue())
+                << unread->getMatrix().getSourceName (macro);
+    }
+}
