@@ -288,11 +288,12 @@ void ModulationMatrix::prepareChangedBlock()
     if (changed)
         takeDepths();
 
-    // Starting a source reads its parameters, the tempo and the targets' states; a modulated
-    // target changes the sources' state within the block.
+    // Starting a source reads its parameters, the tempo and the targets' states; while none of
+    // them moves, a start would leave a source as it stands, or as its next modulated tick sets
+    // it.
     const auto sourceChangeCount = sourceChanges.read();
     const float msPerBar = currentMsPerBar();
-    sourcesResting = sourcesStarted && ! changed && ! anyTargetModulated && sourceChangeCount == sourceChangesRead
+    sourcesResting = sourcesStarted && ! changed && sourceChangeCount == sourceChangesRead
                      && msPerBar == msPerBarStarted;
     if (sourcesResting)
         return;

@@ -80,11 +80,12 @@ public:
         amountsKept = false;
 
         // Most blocks find the depths, the global scale, the sources' parameters and the tempo as
-        // the last one left them, and nothing modulated: the sources rest, as prepareChangedBlock
-        // would find.
-        const bool resting = depthsTaken && sourcesStarted && ! anyTargetModulated
-                             && currentGlobalScale() == globalScale && depthChanges.read() == depthChangesRead
-                             && sourceChanges.read() == sourceChangesRead && currentMsPerBar() == msPerBarStarted;
+        // the last one left them: the sources rest, as prepareChangedBlock would find. (A modulated
+        // source's ticks take its parameters as its last start left them, moved by their amounts,
+        // and so need no new start either.)
+        const bool resting = depthsTaken && sourcesStarted && currentGlobalScale() == globalScale
+                             && depthChanges.read() == depthChangesRead && sourceChanges.read() == sourceChangesRead
+                             && currentMsPerBar() == msPerBarStarted;
         if (resting)
             sourcesResting = true;
         else
@@ -117,13 +118,10 @@ public:
     void advanceIdleSources (int numSamples) noexcept
     {
         if (sourcesResting)
-        {
             restingTicks += numSamples;
-            return;
-        }
-
-        for (auto* source : idleSources)
-            source->skipUnread (numSamples);
+        else
+            for (auto* source : idleSources)
+                source->skipUnread (numSamples);
 
         // Their last tick reads what the ticking sources have left, as it would have read it.
         if (numSamples > 0)

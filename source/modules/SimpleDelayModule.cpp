@@ -115,11 +115,13 @@ void SimpleDelayModule::startBlock()
 
     setDelayTime (time);
 
+    AudioEffectModule::startBlock();
+
+    // Modulated, every tick aims the lines afresh from where they stand.
     bool still = mixRamp.isStill();
     for (const auto& line : lines)
-        still = still && line.isStill();
+        still = still && (isModulated || line.isStill());
     atRest = still;
-    AudioEffectModule::startBlock();
 }
 
 void SimpleDelayModule::tick()

@@ -445,7 +445,8 @@ void SarovinAudioProcessor::refreshModsBuffer()
 bool SarovinAudioProcessor::stagesNeedStarting() noexcept
 {
     // Starting a resting stage again, with the parameters and the tempo as they were, would leave
-    // it as it is; hosts that split their blocks small would pay for the starts in every one.
+    // it as it is, or as its next modulated tick sets it; hosts that split their blocks small
+    // would pay for the starts in every one.
     // Modulation comes and goes only with parameters (depths, scales, sources), which count.
     const auto changes = stageChanges.read();
     if (stagesResting && changes == stageChangesRead && tempo.msPerBar == stagesStartedAtMsPerBar)
@@ -453,7 +454,7 @@ bool SarovinAudioProcessor::stagesNeedStarting() noexcept
 
     stageChangesRead = changes;
     stagesStartedAtMsPerBar = tempo.msPerBar;
-    stagesResting = ! matrix->hasModulatedTargets();
+    stagesResting = true;
     return true;
 }
 
@@ -606,9 +607,11 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                     sum[ch] = a[ch] + b[ch];
                 return sum;
             };
-            // Resting stages' ticks would only count down glides that no longer move.
-            const auto run = [startStages] (crv::AudioEffectModule& stage, Frame frame) {
-                if (startStages)
+            // Resting stages' ticks would only count down glides that no longer move, unless they
+            // take modulation.
+            const bool tickStages = startStages || matrix->hasModulatedTargets();
+            const auto run = [tickStages] (crv::AudioEffectModule& stage, Frame frame) {
+                if (tickStages)
                     stage.tick();
                 if constexpr (channels == 2)
                     stage.processFrame (frame[0], frame[1]);

@@ -553,15 +553,31 @@ TEST_F (ProcessorTest, DenormalsAreFlushedDuringABlockOnly)
 
 //==============================================================================
 // Once no glide moves any more, a block that brings no change of parameter, tempo or modulation
-// does not start the stages, nor tick them frame by frame. What follows must sound exactly as if
-// they had been started in every block: a twin processor moves, before each block, a parameter
-// that nothing hears (the rate of an LFO routed nowhere), so it starts them every time.
+// does not start the stages, nor the modulation's sources, nor tick unmodulated stages frame by
+// frame. What follows must sound exactly as if they had been started in every block: a twin
+// processor moves, before each block, a parameter that nothing hears (the rate of an LFO routed
+// nowhere), so it starts them every time.
 TEST (RestingStages, SoundAsStartedInEveryBlock)
 {
     struct Case
     {
         const char* what;
         std::function<void (SarovinAudioProcessor&, FixedPlayHead&)> change;
+        std::vector<std::pair<const char*, float>> modulation {}; // from the start
+    };
+    // Every kind of stage and source modulated, the delay's time glides for good, and a
+    // modulated LFO's rate and a modulated macro.
+    const std::vector<std::pair<const char*, float>> modulated {
+        { "Matrix_LFO_1_to_Delay_1_Time", 40.0f },
+        { "Matrix_LFO_2_to_Filter_Cut", 30.0f },
+        { "Matrix_LFO_3_to_Pitch_Shifter_1_Pitch", 40.0f },
+        { "Matrix_Macro_1_to_Gainer_1_Gain", 50.0f },
+        { "Matrix_LFO_1_to_Panner_1_Pan", 30.0f },
+        { "Matrix_LFO_2_to_LFO_3_Rate", 50.0f },
+        { "Matrix_LFO_1_to_Macro_1_Offset", 40.0f },
+        { "Matrix_LFO_3_to_Dry_Wet", 20.0f },
+        { "LFO_1_Rate", 3.0f },
+        { "LFO_3_Rate", 7.0f },
     };
 
     const Case cases[] = {
@@ -575,6 +591,12 @@ TEST (RestingStages, SoundAsStartedInEveryBlock)
         { "the tempo, under a synced delay", [] (auto&, auto& head) { head.bpm = 90.0; } },
         { "modulation switched on", [] (auto& p, auto&) { setParameter (p, "Matrix_LFO_1_to_Delay_1_Time", 40.0f); } },
         { "a chain switched in", [] (auto& p, auto&) { setParameter (p, "Chain_Bypass_1", 0.0f); } },
+        { "modulated: a stage's parameter, which glides",
+          [] (auto& p, auto&) { setParameter (p, "Pitch_Shifter_1_Mix", 40.0f); }, modulated },
+        { "modulated: a source's parameter", [] (auto& p, auto&) { setParameter (p, "LFO_2_Rate", 5.0f); }, modulated },
+        { "modulated: the tempo, under a synced delay", [] (auto&, auto& head) { head.bpm = 90.0; }, modulated },
+        { "modulated: a modulation switched off",
+          [] (auto& p, auto&) { setParameter (p, "Matrix_LFO_1_to_Delay_1_Time", 0.0f); }, modulated },
     };
 
     std::mt19937 random (5);
@@ -598,6 +620,8 @@ TEST (RestingStages, SoundAsStartedInEveryBlock)
             setParameter (twin->processor, "Delay_1_Sync", 1.0f);
             setParameter (twin->processor, "Delay_1_Mix", 50.0f);
             setParameter (twin->processor, "Delay_1_Feed", 40.0f);
+            for (auto [id, value] : c.modulation)
+                setParameter (twin->processor, id, value);
         }
 
         juce::MidiBuffer midi;
