@@ -207,11 +207,11 @@ private:
     bool rangesStale = true;
 
     // Every parameter's changes, and each reset or replacement of the stages: while none comes,
-    // the tempo holds, nothing is modulated and every stage rests, the stages are not started.
+    // the tempo holds and every stage rests (modulated or not), the stages are not started.
     crv::ParameterChangeCounter stageChanges;
     std::uint32_t stageChangesRead = 0;
     float stagesStartedAtMsPerBar = 0.0f;
-    bool stagesResting = false; // since the last start, which found nothing modulated
+    bool stagesResting = false; // since the last start, until noteStagesRest finds a glide moving
     bool stagesRestedInLastBlock = false;
 
     // Raw values read once per block.
