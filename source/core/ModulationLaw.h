@@ -4,11 +4,22 @@ namespace crv
 {
 
 /** How a modulation amount moves a parameter: from its set value (amount 0) straight towards
-    the top of its range (amount 1). Works in the parameter's own unit and precision. */
+    the top of its range (amount 1). Works in the parameter's own unit and precision; TowardsTop
+    keeps one value's and top's difference for a reader that moves it often. */
+template <typename Value>
+struct TowardsTop
+{
+    constexpr TowardsTop (Value setValue, Value top) noexcept : value (setValue), span (top - setValue) {}
+
+    constexpr Value operator() (Value amount) const noexcept { return amount * span + value; }
+
+    Value value, span;
+};
+
 template <typename Value>
 constexpr Value towardsTop (Value value, Value top, Value amount) noexcept
 {
-    return amount * (top - value) + value;
+    return TowardsTop<Value> (value, top) (amount);
 }
 
 } // namespace crv

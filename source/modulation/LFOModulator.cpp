@@ -19,9 +19,6 @@ static_assert (std::size (suffixes) == lfoParameter::count);
 
 enum Target { rateTarget, waveTarget }; // in getParameterIDs order
 const char* const waveNames[] = { "SINE", "SQUARE", "SAW UP", "SAW DOWN", "TRIANGLE", "RANDOM", "SMOOTH RANDOM" };
-
-constexpr float maxFreeRate = 20.0f;
-constexpr float maxHighRate = 1000.0f;
 } // namespace
 
 juce::String LFOModulator::waveName (int waveNumber)
@@ -65,6 +62,9 @@ LFOModulator::LFOModulator (const juce::String& instanceName) : Modulator (insta
         for (int j = 1; j < spacing; ++j)
             smooth[(size_t) (i + j)] = from + (to - from) * (float) j / (float) spacing;
     }
+
+    for (auto& table : tables)
+        table[(size_t) n] = table[0];
 }
 
 void LFOModulator::createParameters (juce::AudioProcessorValueTreeState& state)
@@ -117,17 +117,20 @@ void LFOModulator::prepareToPlay (double newSampleRate, int)
     phase = 0.0;
 }
 
-float LFOModulator::rateInHz (float amount) const noexcept
+float LFOModulator::syncedRate (float amount) const noexcept
 {
-    if (syncOn)
-    {
-        const float msPerBar = tempo != nullptr ? tempo->msPerBar : 2000.0f;
-        const float division = towardsTop (rawSyncedRate, (float) tempoDivisions::lastIndex, amount);
-        return 1000.0f / (msPerBar / tempoDivisions::cyclesPerBar (juce::roundToInt (division)));
-    }
+    const float msPerBar = tempo != nullptr ? tempo->msPerBar : 2000.0f;
+    const float division = towardsTop (rawSyncedRate, (float) tempoDivisions::lastIndex, amount);
+    return 1000.0f / (msPerBar / tempoDivisions::cyclesPerBar (juce::roundToInt (division)));
+}
 
-    const float squared = amount * amount;
-    return highRateOn ? towardsTop (rawHighRate, maxHighRate, squared) : towardsTop (rawRate, maxFreeRate, squared);
+void LFOModulator::Drive::take (const ModulationMatrix::SlotRange* targetRange) noexcept
+{
+    range = targetRange;
+    const bool one = range != nullptr && range->end - range->first == 1;
+    value = one ? range->first->source->getValueLocation() : nullptr;
+    depth = one ? range->first->depth : 0.0f;
+    inverted = one && range->first->inverted;
 }
 
 void LFOModulator::startBlock()
@@ -138,6 +141,8 @@ void LFOModulator::startBlock()
     rawSyncedRate = syncedRateValue->load (std::memory_order_relaxed);
     rawHighRate = highRateValue->load (std::memory_order_relaxed);
     rawWave = waveValue->load (std::memory_order_relaxed);
+    unsyncedRateLaw = highRateOn ? TowardsTop (rawHighRate, maxHighRate) : TowardsTop (rawRate, maxFreeRate);
+    waveLaw = TowardsTop (rawWave, (float) (numWaves - 1));
 
     const double newIncrement = samplePeriod * (double) rateInHz (0.0f);
 
@@ -150,8 +155,8 @@ void LFOModulator::startBlock()
 
     Modulator::startBlock();
 
-    rateSum = isModulated ? matrix->getSourceTargetRange (targetIndices[rateTarget]) : nullptr;
-    waveSum = isModulated ? matrix->getSourceTargetRange (targetIndices[waveTarget]) : nullptr;
+    rateDrive.take (isModulated ? matrix->getSourceTargetRange (targetIndices[rateTarget]) : nullptr);
+    waveDrive.take (isModulated ? matrix->getSourceTargetRange (targetIndices[waveTarget]) : nullptr);
     globalScale = isModulated ? matrix->getGlobalScale() : 1.0f;
 }
 
@@ -165,7 +170,7 @@ float LFOModulator::readTable (int waveNumber, float position) const noexcept
     // The phase and the cycle count are never negative, so truncation is the floor.
     const int i = juce::jmax (0, (int) f);
     const float a = table[(size_t) i];
-    const float b = i < tableSize - 1 ? table[(size_t) i + 1] : table[0];
+    const float b = table[(size_t) i + 1];
     return a + (b - a) * (f - (float) i);
 }
 
@@ -180,8 +185,9 @@ forcedinline float LFOModulator::advance() noexcept
     const float position = randomShape ? (float) cycleCounter * (1.0f / (float) tableSize) : (float) old;
     const float v = readTable (wave, position);
 
+    // The count is never negative: the mask is the remainder.
     if (previousPhase > old)
-        cycleCounter = (cycleCounter + 1) % tableSize;
+        cycleCounter = (cycleCounter + 1) & (tableSize - 1);
     previousPhase = old;
 
     value = (v + 1.0f) * 0.5f;
@@ -193,15 +199,17 @@ float LFOModulator::tick()
     catchUp();
 
     if (isModulated)
-    {
-        // The parameters as the block found them, each moved by its amount of the moment.
-        increment = samplePeriod * (double) rateInHz (ModulationMatrix::SlotRange::amountOf (rateSum, globalScale));
-        wave = juce::jlimit (0, numWaves - 1,
-                             (int) towardsTop (rawWave, (float) (numWaves - 1),
-                                               ModulationMatrix::SlotRange::amountOf (waveSum, globalScale)));
-    }
+        followModulation();
 
     return advance();
+}
+
+forcedinline void LFOModulator::followModulation() noexcept
+{
+    // The parameters as the block found them, each moved by its amount of the moment.
+    const float rateAmount = rateDrive.amount (globalScale);
+    increment = samplePeriod * (double) rateInHz (rateAmount);
+    wave = juce::jlimit (0, numWaves - 1, (int) waveLaw (waveDrive.amount (globalScale)));
 }
 
 void LFOModulator::renderTicks (float* values, int numSamples)

@@ -2,6 +2,7 @@
 
 #include "ModulationMatrix.h"
 #include "Modulator.h"
+#include "core/ModulationLaw.h"
 
 #include <array>
 
@@ -18,6 +19,8 @@ class LFOModulator : public Modulator
 public:
     static constexpr int tableSize = 1024;
     static constexpr int numWaves = 7;
+    static constexpr float maxFreeRate = 20.0f;
+    static constexpr float maxHighRate = 1000.0f;
     enum Wave { sine = 0, square, sawUp, sawDown, triangle, random, smoothRandom };
 
     explicit LFOModulator (const juce::String& instanceName);
@@ -45,9 +48,16 @@ public:
 
 private:
     /** The rate that this block's parameters give, moved by the rate's amount of modulation. */
-    float rateInHz (float amount) const noexcept;
+    float rateInHz (float amount) const noexcept { return syncOn ? syncedRate (amount) : unsyncedRate (amount); }
+    /** rateInHz while synced: out of the ticks' way, as it calls into the tempo divisions. */
+    [[gnu::noinline]] float syncedRate (float amount) const noexcept;
     /** The wave's table at position 0..1 (never below 0), interpolated. */
     float readTable (int waveNumber, float position) const noexcept;
+    /** The free or audio-range rate that this block's parameters give, moved by the rate's amount
+        of modulation (as rateInHz gives it while not synced). */
+    float unsyncedRate (float amount) const noexcept { return unsyncedRateLaw (amount * amount); }
+    /** A modulated tick's increment and wave, from its amounts of the moment. */
+    void followModulation() noexcept;
     /** One tick's phase advance, cycle count and value, at the current increment and wave. */
     float advance() noexcept;
     /** numSamples unmodulated ticks at once, the last of them taken in full. */
@@ -63,7 +73,8 @@ private:
         }
     }
 
-    std::array<std::array<float, tableSize>, numWaves> tables;
+    // Each table ends with a copy of its first entry, which the last entry's interpolation reads.
+    std::array<std::array<float, tableSize + 1>, numWaves> tables;
     // The phase, in cycles, is kept in double precision: in single precision the slowest rates
     // (0.001 Hz is about 5e-9 cycles per sample at 192 kHz) stop advancing within minutes.
     double phase = 0.0;
@@ -75,12 +86,31 @@ private:
     bool syncOn = false;
     bool highRateOn = false;
 
-    // This block's parameters, which modulated ticks move, and the sums of the rate's and the
-    // wave's modulation (nullptr while a target is not active).
+    // This block's parameters, which modulated ticks move.
     float rawRate = 1.0f, rawSyncedRate = 0.0f, rawHighRate = 0.0f, rawWave = 0.0f;
-    const ModulationMatrix::SlotRange* rateSum = nullptr;
-    const ModulationMatrix::SlotRange* waveSum = nullptr;
+    // How a modulated tick takes the sum of the rate's and of the wave's modulation: from the one
+    // source that drives the target, read in place, or from the target's slots.
+    struct Drive
+    {
+        const ModulationMatrix::SlotRange* range = nullptr; // nullptr while the target is not active
+        const float* value = nullptr; // the only source's value, while only one drives the target
+        float depth = 0.0f;
+        bool inverted = false;
+
+        void take (const ModulationMatrix::SlotRange* targetRange) noexcept;
+        /** The target's amount, as ModulationMatrix::SlotRange::amountOf gives it. */
+        float amount (float global) const noexcept
+        {
+            if (value != nullptr)
+                return range->limit (0.0f + ModulationMatrix::SlotRange::term (depth, inverted, *value), global);
+
+            return ModulationMatrix::SlotRange::amountOf (range, global);
+        }
+    };
+    Drive rateDrive, waveDrive;
     float globalScale = 1.0f;
+    // This block's laws of the unsynced rate (the free or the audio range's) and of the wave.
+    TowardsTop<float> unsyncedRateLaw { 1.0f, maxFreeRate }, waveLaw { 0.0f, (float) (numWaves - 1) };
 
     std::atomic<float>* rateValue = nullptr;
     std::atomic<float>* waveValue = nullptr;

@@ -44,10 +44,18 @@ public:
         {
             float sum = 0.0f;
             for (const auto* slot = first; slot != end; ++slot)
-                sum += slot->depth * (slot->inverted ? 1.0f - slot->source->getValue() : slot->source->getValue());
+                sum += term (slot->depth, slot->inverted, slot->source->getValue());
 
-            return juce::jlimit (0.0f, 1.0f, sum * scale * global);
+            return limit (sum, global);
         }
+
+        /** One source's share of the sum, from its value. */
+        static float term (float depth, bool inverted, float value) noexcept
+        {
+            return depth * (inverted ? 1.0f - value : value);
+        }
+        /** The amount that a sum of terms comes to under this scale and the global one. */
+        float limit (float sum, float global) const noexcept { return juce::jlimit (0.0f, 1.0f, sum * scale * global); }
 
         /** amount for a target whose range may be missing (not active): 0 then. */
         static float amountOf (const SlotRange* range, float global) noexcept

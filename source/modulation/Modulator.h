@@ -39,6 +39,8 @@ public:
     virtual bool ticksKeepNoState() const noexcept { return false; }
 
     float getValue() const noexcept { return value; }
+    /** Where getValue reads from, for a reader that takes it in every frame. */
+    const float* getValueLocation() const noexcept { return &value; }
 
 protected:
     float value = 0.0f;
