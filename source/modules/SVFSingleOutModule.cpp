@@ -1,5 +1,6 @@
 #include "SVFSingleOutModule.h"
 
+#include "core/DoublePair.h"
 #include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
 #include "core/Parameters.h"
@@ -71,27 +72,30 @@ void SVFSingleOutModule::reset()
         s.s1 = s.s2 = s.share = 0.0;
 }
 
-double SVFSingleOutModule::qForResonance (double resonancePercent) noexcept
+namespace
 {
-    const double r = resonancePercent * 0.01;
+template <typename Real>
+Real qFor (Real resonancePercent) noexcept
+{
+    const Real r = resonancePercent * 0.01;
     return r * r * 9.5 + 0.5;
 }
+} // namespace
 
-forcedinline SVFSingleOutModule::Coefficients SVFSingleOutModule::Tuning::take (double newCutoff, double newResonance,
-                                                                                double newSampleRate,
-                                                                                double samplePeriod) noexcept
+double SVFSingleOutModule::qForResonance (double resonancePercent) noexcept { return qFor (resonancePercent); }
+
+template <typename Real>
+forcedinline Real SVFSingleOutModule::dampingFor (Real resonancePercent) noexcept
 {
-    cutoff = newCutoff;
-    resonance = newResonance;
-    sampleRate = newSampleRate;
-    if (newResonance != dampingResonance)
-    {
-        dampingResonance = newResonance;
-        damping = 1.0 / (2.0 * qForResonance (newResonance));
-    }
+    return 1.0 / (2.0 * qFor (resonancePercent));
+}
 
-    Coefficients c;
-    const double limitedCutoff = std::min (newCutoff, maxCutoffPerSampleRate * newSampleRate);
+template <typename Real>
+forcedinline SVFSingleOutModule::CoefficientsOf<Real> SVFSingleOutModule::coefficientsFor (Real limitedCutoff,
+                                                                                           Real damping,
+                                                                                           double samplePeriod) noexcept
+{
+    CoefficientsOf<Real> c;
     c.g = tanApprox (juce::MathConstants<double>::twoPi * limitedCutoff * (0.5 * samplePeriod));
     c.k = c.g + 2.0 * damping;
     c.h = 1.0 / (c.g * c.g + c.g * 2.0 * damping + 1.0);
@@ -102,6 +106,34 @@ forcedinline SVFSingleOutModule::Coefficients SVFSingleOutModule::Tuning::take (
     c.twoG = 2.0 * c.g;
     c.shareOfTanh = (c.driveS1 - c.driveGH * c.twoG) * (1.0 / drive);
     return c;
+}
+
+forcedinline void SVFSingleOutModule::Tuning::record (double newCutoff, double newResonance,
+                                                      double newSampleRate) noexcept
+{
+    cutoff = newCutoff;
+    resonance = newResonance;
+    sampleRate = newSampleRate;
+}
+
+forcedinline double SVFSingleOutModule::Tuning::dampingOf (double newResonance) noexcept
+{
+    if (newResonance != dampingResonance)
+    {
+        dampingResonance = newResonance;
+        damping = dampingFor (newResonance);
+    }
+
+    return damping;
+}
+
+forcedinline SVFSingleOutModule::Coefficients SVFSingleOutModule::Tuning::take (double newCutoff, double newResonance,
+                                                                                double newSampleRate,
+                                                                                double samplePeriod) noexcept
+{
+    record (newCutoff, newResonance, newSampleRate);
+    return coefficientsFor (std::min (newCutoff, maxCutoffPerSampleRate * newSampleRate), dampingOf (newResonance),
+                            samplePeriod);
 }
 
 forcedinline void SVFSingleOutModule::setChannel (State& s, const Coefficients& c) noexcept
@@ -233,19 +265,60 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
     constexpr int run = 32;
     Coefficients coefficients[run];
     bool changes[run];
+    double cutoffs[run], resonances[run];
+    const double topCutoff = maxCutoffPerSampleRate * rate;
 
     for (int start = 0; start < numSamples; start += run)
     {
         const int n = std::min (run, numSamples - start);
 
+        int changed = 0;
+        bool oneResonance = true;
         for (int i = 0; i < n; ++i)
         {
-            const double frameCutoff = modulatedCutoff (cutoff, cutoffAmounts[start + i]);
-            const double frameResonance = modulatedResonance (resonance, resonanceAmounts[start + i]);
-            changes[i] = ! t.holds (frameCutoff, frameResonance, rate);
+            cutoffs[i] = modulatedCutoff (cutoff, cutoffAmounts[start + i]);
+            resonances[i] = modulatedResonance (resonance, resonanceAmounts[start + i]);
+            oneResonance = oneResonance && resonances[i] == resonances[0];
+            changes[i] = ! t.holds (cutoffs[i], resonances[i], rate);
             if (changes[i])
-                coefficients[i] = t.take (frameCutoff, frameResonance, rate, period);
+            {
+                t.record (cutoffs[i], resonances[i], rate);
+                ++changed;
+            }
         }
+
+        // Where most frames move (a modulation that sweeps), every frame's coefficients are worked
+        // out, two frames at a time; otherwise only the moved frames' are. take would give each
+        // moved frame the same, as its damping depends on its own resonance alone.
+        int frame = 0;
+        if (2 * changed > n)
+        {
+            const double runDamping = t.dampingOf (resonances[0]);
+            for (; frame + 2 <= n; frame += 2)
+            {
+                const DoublePair frameCutoffs = DoublePair::load (cutoffs + frame);
+                const DoublePair dampings = oneResonance ? DoublePair (runDamping)
+                                                         : dampingFor (DoublePair::load (resonances + frame));
+                const auto c = coefficientsFor (selectAtMost (frameCutoffs, topCutoff, frameCutoffs, topCutoff),
+                                                dampings, period);
+                auto& first = coefficients[frame];
+                auto& second = coefficients[frame + 1];
+                c.g.store (first.g, second.g);
+                c.k.store (first.k, second.k);
+                c.h.store (first.h, second.h);
+                c.r.store (first.r, second.r);
+                c.driveGH.store (first.driveGH, second.driveGH);
+                c.driveS1.store (first.driveS1, second.driveS1);
+                c.driveS1G.store (first.driveS1G, second.driveS1G);
+                c.twoG.store (first.twoG, second.twoG);
+                c.shareOfTanh.store (first.shareOfTanh, second.shareOfTanh);
+            }
+        }
+
+        for (; frame < n; ++frame)
+            if (changes[frame])
+                coefficients[frame] = coefficientsFor (std::min (cutoffs[frame], topCutoff),
+                                                       t.dampingOf (resonances[frame]), period);
 
         float* const leftRun = left + start;
         float* const rightRun = right + start;

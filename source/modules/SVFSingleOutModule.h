@@ -60,11 +60,20 @@ public:
     const State& getState (int channel) const { return states[(size_t) channel]; }
 
 private:
-    /** What a cutoff and a damping make of every channel's coefficients. */
-    struct Coefficients
+    /** What a cutoff and a damping make of every channel's coefficients: of one frame, or of two
+        frames at once. */
+    template <typename Real>
+    struct CoefficientsOf
     {
-        double g, k, h, r, driveGH, driveS1, driveS1G, twoG, shareOfTanh;
+        Real g, k, h, r, driveGH, driveS1, driveS1G, twoG, shareOfTanh;
     };
+    using Coefficients = CoefficientsOf<double>;
+    /** The damping 1 / (2 Q) of a resonance in percent. */
+    template <typename Real>
+    static Real dampingFor (Real resonancePercent) noexcept;
+    /** The coefficients of a cutoff (already limited below the rate's top) and a damping. */
+    template <typename Real>
+    static CoefficientsOf<Real> coefficientsFor (Real limitedCutoff, Real damping, double samplePeriod) noexcept;
     /** The knobs the coefficients were last worked out from, and the damping of the last
         resonance (a modulated cutoff moves every sample; the resonance seldom does). */
     struct Tuning
@@ -78,6 +87,10 @@ private:
         }
         /** Records the knobs and returns their coefficients. */
         Coefficients take (double newCutoff, double newResonance, double newSampleRate, double samplePeriod) noexcept;
+        /** Records the knobs as take does, without working out their coefficients. */
+        void record (double newCutoff, double newResonance, double newSampleRate) noexcept;
+        /** The damping of a resonance, worked out again only when it is not the last one's. */
+        double dampingOf (double newResonance) noexcept;
     };
     /** A channel's coefficients, with the integrators' share under them. */
     static void setChannel (State& s, const Coefficients& c) noexcept;

@@ -17,3 +17,16 @@ TEST (TanApprox, StaysWithinItsStatedErrorOverTheFiltersRange)
     for (double x : { 1.0e-300, 1.0e-9 })
         EXPECT_EQ (crv::tanApprox (x), x);
 }
+
+TEST (TanApprox, APairOfLanesGivesEachLanesScalarResultToTheLastBit)
+{
+    // Lanes on either side of the switch at pi/4 in the same pair take their own branches.
+    for (double x = 0.0; x <= 1.45; x += 1.0e-4)
+    {
+        const double lanes[] = { x, 1.45 - x };
+        double results[2];
+        crv::tanApprox (crv::DoublePair::load (lanes)).store (results);
+        ASSERT_EQ (results[0], crv::tanApprox (lanes[0])) << lanes[0];
+        ASSERT_EQ (results[1], crv::tanApprox (lanes[1])) << lanes[1];
+    }
+}
