@@ -160,40 +160,6 @@ void LFOModulator::startBlock()
     globalScale = isModulated ? matrix->getGlobalScale() : 1.0f;
 }
 
-float LFOModulator::readTable (int waveNumber, float position) const noexcept
-{
-    const auto& table = tables[(size_t) waveNumber];
-    float f = position * (float) tableSize;
-    if (f >= (float) tableSize)
-        f = (float) (tableSize - 1);
-
-    // The phase and the cycle count are never negative, so truncation is the floor.
-    const int i = juce::jmax (0, (int) f);
-    const float a = table[(size_t) i];
-    const float b = table[(size_t) i + 1];
-    return a + (b - a) * (f - (float) i);
-}
-
-forcedinline float LFOModulator::advance() noexcept
-{
-    const double old = phase;
-    phase = old + increment;
-    if (phase >= 1.0)
-        phase -= 1.0;
-
-    const bool randomShape = wave == random || wave == smoothRandom;
-    const float position = randomShape ? (float) cycleCounter * (1.0f / (float) tableSize) : (float) old;
-    const float v = readTable (wave, position);
-
-    // The count is never negative: the mask is the remainder.
-    if (previousPhase > old)
-        cycleCounter = (cycleCounter + 1) & (tableSize - 1);
-    previousPhase = old;
-
-    value = (v + 1.0f) * 0.5f;
-    return value;
-}
-
 float LFOModulator::tick()
 {
     catchUp();
@@ -202,14 +168,6 @@ float LFOModulator::tick()
         followModulation();
 
     return advance();
-}
-
-forcedinline void LFOModulator::followModulation() noexcept
-{
-    // The parameters as the block found them, each moved by its amount of the moment.
-    const float rateAmount = rateDrive.amount (globalScale);
-    increment = samplePeriod * (double) rateInHz (rateAmount);
-    wave = juce::jlimit (0, numWaves - 1, (int) waveLaw (waveDrive.amount (globalScale)));
 }
 
 void LFOModulator::renderTicks (float* values, int numSamples)

@@ -43,7 +43,7 @@ ModulationMatrix::~ModulationMatrix()
         sources.pop_back();
 }
 
-Modulator& ModulationMatrix::append (std::unique_ptr<Modulator> source)
+Modulator& ModulationMatrix::append (std::unique_ptr<Modulator> source, LFOModulator* lfo)
 {
     source->createParameters (state);
     const int firstOwnTarget = getNumTargets();
@@ -61,7 +61,9 @@ Modulator& ModulationMatrix::append (std::unique_ptr<Modulator> source)
         state.addParameterListener (id, &sourceChanges);
     }
     sources.push_back (std::move (source));
+    lfos.push_back (lfo);
     tickingSources.reserve (sources.size());
+    tickingModulatedLfos.reserve (sources.size());
     tickingIndices.reserve (sources.size());
     tickingValues.reserve (sources.size());
     idleSources.reserve (sources.size());
@@ -73,14 +75,15 @@ Modulator& ModulationMatrix::addLFO (const juce::String& name)
 {
     auto lfo = std::make_unique<LFOModulator> (name);
     lfo->setTempo (tempo);
-    auto& added = append (std::move (lfo));
+    auto* const asLfo = lfo.get();
+    auto& added = append (std::move (lfo), asLfo);
     DBG ("New LFO Initialized");
     return added;
 }
 
 Modulator& ModulationMatrix::addMacro (const juce::String& name)
 {
-    auto& added = append (std::make_unique<MacroModulator> (name));
+    auto& added = append (std::make_unique<MacroModulator> (name), nullptr);
     DBG ("New Macro Modulator Initialized");
     return added;
 }
@@ -179,9 +182,15 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
     const size_t numTicking = tickingSources.size();
     if (anyTickingSourceModulated)
     {
+        // A modulated LFO's tick is compiled into the loop; the other sources tick through their own.
+        LFOModulator* const* const modulatedLfos = tickingModulatedLfos.data();
+        for (size_t k = 0; k < numTicking; ++k)
+            if (modulatedLfos[k] != nullptr)
+                modulatedLfos[k]->prepareModulatedTicks();
+
         for (size_t i = 0; i < frames; ++i)
             for (size_t k = 0; k < numTicking; ++k)
-                rows[k][i] = ticking[k]->tick();
+                rows[k][i] = modulatedLfos[k] != nullptr ? modulatedLfos[k]->modulatedTick() : ticking[k]->tick();
     }
     else
     {
@@ -365,6 +374,7 @@ void ModulationMatrix::takeDepths() noexcept
 void ModulationMatrix::splitSources() noexcept
 {
     tickingSources.clear();
+    tickingModulatedLfos.clear();
     tickingIndices.clear();
     idleSources.clear();
     lastTickSources.clear();
@@ -385,6 +395,7 @@ void ModulationMatrix::splitSources() noexcept
         else if (feedsActiveTarget || source.getIsModulated())
         {
             tickingSources.push_back (&source);
+            tickingModulatedLfos.push_back (source.getIsModulated() ? lfos[s] : nullptr);
             tickingIndices.push_back (s);
             anyTickingSourceModulated = anyTickingSourceModulated || source.getIsModulated();
         }

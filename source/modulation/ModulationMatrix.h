@@ -13,6 +13,8 @@
 namespace crv
 {
 
+class LFOModulator;
+
 /** Connects the modulation sources (four LFOs, three macros) to the modulatable parameters
     (targets) through one depth parameter per (source, target) pair, one scale parameter per
     target and a global scale, all host parameters. Depths are copied once per block
@@ -234,7 +236,8 @@ private:
     /** An active target's amount from its sources' current values. */
     float liveAmount (int targetIndex) const noexcept { return slotRanges[(size_t) targetIndex].amount (globalScale); }
 
-    Modulator& append (std::unique_ptr<Modulator> source);
+    /** Takes the source in; lfo is the same source when it is an LFO. */
+    Modulator& append (std::unique_ptr<Modulator> source, LFOModulator* lfo);
     /** Block copies of the depths from rawDepths, and the targets' states. */
     void takeDepths() noexcept;
     /** Sorts the sources into ticking, idle and last-tick ones from the targets' states. */
@@ -258,6 +261,10 @@ private:
     TempoInfo* tempo;
     std::vector<std::unique_ptr<Modulator>> sources;
     std::vector<Modulator*> tickingSources, idleSources; // this block's split, in source order
+    std::vector<LFOModulator*> lfos; // per source, the source as an LFO, or nullptr
+    // Per ticking source, the source as an LFO while it is a modulated one, or nullptr: its ticks
+    // are compiled into renderBlockAmounts' loop.
+    std::vector<LFOModulator*> tickingModulatedLfos;
     // Modulated sources that nothing reads within the block and whose ticks keep no state: only
     // their last tick of a block counts, and it is taken after the others' last.
     std::vector<Modulator*> lastTickSources;
