@@ -136,7 +136,12 @@ forcedinline SVFSingleOutModule::Coefficients SVFSingleOutModule::Tuning::take (
                             samplePeriod);
 }
 
-forcedinline void SVFSingleOutModule::setChannel (State& s, const Coefficients& c) noexcept
+forcedinline double SVFSingleOutModule::shareUnder (const State& s, const Coefficients& c) noexcept
+{
+    return c.driveS1 * s.s1 - c.driveGH * s.s2; // the integrators' state under the new coefficients
+}
+
+forcedinline void SVFSingleOutModule::takeCoefficients (State& s, const Coefficients& c) noexcept
 {
     s.g = c.g;
     s.k = c.k;
@@ -146,7 +151,18 @@ forcedinline void SVFSingleOutModule::setChannel (State& s, const Coefficients& 
     s.driveS1G = c.driveS1G;
     s.twoG = c.twoG;
     s.shareOfTanh = c.shareOfTanh;
-    s.share = c.driveS1 * s.s1 - c.driveGH * s.s2; // the integrators' state under the new coefficients
+}
+
+forcedinline SVFSingleOutModule::Coefficients SVFSingleOutModule::coefficientsOf (const State& s) noexcept
+{
+    // driveS1 is not kept in a state; only shareUnder reads it, of coefficients just worked out.
+    return { s.g, s.k, s.h, s.r, s.driveGH, 0.0, s.driveS1G, s.twoG, s.shareOfTanh };
+}
+
+forcedinline void SVFSingleOutModule::setChannel (State& s, const Coefficients& c) noexcept
+{
+    takeCoefficients (s, c);
+    s.share = shareUnder (s, c);
 }
 
 void SVFSingleOutModule::setCoefficients (double cutoff, double resonance) noexcept
@@ -179,21 +195,22 @@ void SVFSingleOutModule::tick()
                     matrix->getModulationAmount (targetIndices[resonanceTarget]));
 }
 
-forcedinline double SVFSingleOutModule::step (State& s, double x, int mode) noexcept
+template <typename Held>
+forcedinline double SVFSingleOutModule::step (State& s, const Held& c, double x, int mode) noexcept
 {
     // The saturator's input is (g hp + s1) drive with hp = (x - k s1 - s2) h. The integrators'
     // share of it for the next sample is worked out from this one's terms, most of them known
     // before the saturator's result: the next sample waits on the saturator and then on one
     // product and two sums.
-    const double saturated = tanhApprox (s.share + s.driveGH * x);
-    const double hp = (x - s.s1 * s.k - s.s2) * s.h;
+    const double saturated = tanhApprox (s.share + c.driveGH * x);
+    const double hp = (x - s.s1 * c.k - s.s2) * c.h;
     // The saturator's drive is taken back out after the tanh: with a small-signal gain above 1
     // in the band-pass integrator the filter would oscillate on its own at low cutoffs.
     const double bp = saturated * (1.0 / drive);
-    const double lp = s.g * bp + s.s2;
-    s.share = (s.driveS1G * hp - s.driveGH * s.s2) + s.shareOfTanh * saturated;
-    s.s1 = s.g * hp + bp;
-    s.s2 = s.s2 + s.twoG * bp;
+    const double lp = c.g * bp + s.s2;
+    s.share = (c.driveS1G * hp - c.driveGH * s.s2) + c.shareOfTanh * saturated;
+    s.s1 = c.g * hp + bp;
+    s.s2 = s.s2 + c.twoG * bp;
 
     switch (mode)
     {
@@ -264,6 +281,10 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
 
     constexpr int run = 32;
     Coefficients coefficients[run];
+    // The coefficients the channels step at: those of the last frame that moved, in the run's
+    // array, or kept from an earlier run.
+    Coefficients kept = coefficientsOf (l);
+    const Coefficients* held = &kept;
     bool changes[run];
     double cutoffs[run], resonances[run];
     const double topCutoff = maxCutoffPerSampleRate * rate;
@@ -320,21 +341,30 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
                 coefficients[frame] = coefficientsFor (std::min (cutoffs[frame], topCutoff),
                                                        t.dampingOf (resonances[frame]), period);
 
+        // Both channels step at the frame's coefficients where they are, as setChannel would have
+        // left them in the states; the states take the last ones after the block.
         float* const leftRun = left + start;
         float* const rightRun = right + start;
         for (int i = 0; i < n; ++i)
         {
             if (changes[i])
             {
-                setChannel (l, coefficients[i]);
-                setChannel (r, coefficients[i]);
+                held = coefficients + i;
+                l.share = shareUnder (l, *held);
+                r.share = shareUnder (r, *held);
             }
 
-            leftRun[i] = (float) step (l, leftRun[i], mode);
-            rightRun[i] = (float) step (r, rightRun[i], mode);
+            leftRun[i] = (float) step (l, *held, leftRun[i], mode);
+            rightRun[i] = (float) step (r, *held, rightRun[i], mode);
         }
+
+        // The next run works its coefficients out in the same array.
+        kept = *held;
+        held = &kept;
     }
 
+    takeCoefficients (l, kept);
+    takeCoefficients (r, kept);
     states[0] = l;
     states[1] = r;
     tuning = t;

@@ -94,6 +94,12 @@ private:
     };
     /** A channel's coefficients, with the integrators' share under them. */
     static void setChannel (State& s, const Coefficients& c) noexcept;
+    /** setChannel's coefficients alone, the share left as it is. */
+    static void takeCoefficients (State& s, const Coefficients& c) noexcept;
+    /** The coefficients a channel holds (but driveS1, which it does not keep). */
+    static Coefficients coefficientsOf (const State& s) noexcept;
+    /** The integrators' share of a channel under new coefficients, which setChannel sets with them. */
+    static double shareUnder (const State& s, const Coefficients& c) noexcept;
 
     /** The states' coefficients for the given knobs, worked out again only when these (or the
         sample rate) have moved: most blocks, and a modulation that holds still, ask for the
@@ -118,7 +124,10 @@ private:
     {
         updateCoefficients (modulatedCutoff (cutoff, cutoffAmount), modulatedResonance (resonance, resonanceAmount));
     }
-    static double step (State& s, double x, int mode) noexcept;
+    static double step (State& s, double x, int mode) noexcept { return step (s, s, x, mode); }
+    /** step at coefficients held apart from the state (a State's own, or a Coefficients). */
+    template <typename Held>
+    static double step (State& s, const Held& c, double x, int mode) noexcept;
     /** Both channels of a block: at fixed coefficients, or modulated with each frame's tick first
         (reading the matrix's kept amounts of that frame). */
     template <int mode, bool modulated>
