@@ -130,7 +130,8 @@ void LFOModulator::Drive::take (const ModulationMatrix::SlotRange* targetRange) 
     const bool one = range != nullptr && range->end - range->first == 1;
     value = one ? range->first->source->getValueLocation() : nullptr;
     depth = one ? range->first->depth : 0.0f;
-    inverted = one && range->first->inverted;
+    scale = one ? range->scale : 1.0f;
+    reading = ModulationMatrix::SlotRange::Reading::of (one && range->first->inverted);
 }
 
 void LFOModulator::startBlock()

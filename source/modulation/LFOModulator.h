@@ -104,15 +104,16 @@ private:
     {
         const ModulationMatrix::SlotRange* range = nullptr; // nullptr while the target is not active
         const float* value = nullptr; // the only source's value, while only one drives the target
-        float depth = 0.0f;
-        bool inverted = false;
+        // The only slot's depth and reading, and the target's scale.
+        float depth = 0.0f, scale = 1.0f;
+        ModulationMatrix::SlotRange::Reading reading;
 
         void take (const ModulationMatrix::SlotRange* targetRange) noexcept;
         /** The target's amount, as ModulationMatrix::SlotRange::amountOf gives it. */
         float amount (float global) const noexcept
         {
             if (value != nullptr)
-                return range->limit (0.0f + ModulationMatrix::SlotRange::term (depth, inverted, *value), global);
+                return ModulationMatrix::SlotRange::limited (0.0f + depth * reading (*value), scale, global);
 
             return ModulationMatrix::SlotRange::amountOf (range, global);
         }

@@ -4,6 +4,7 @@
 #include "core/ParameterChangeCounter.h"
 #include "core/TempoInfo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -51,13 +52,29 @@ public:
             return limit (sum, global);
         }
 
+        /** A source's value as a slot reads it, value or (inverted) 1 - value, as value * sign +
+            offset: the same results without a branch. */
+        struct Reading
+        {
+            float sign = 1.0f, offset = 0.0f;
+
+            static Reading of (bool inverted) noexcept { return inverted ? Reading { -1.0f, 1.0f } : Reading {}; }
+            float operator() (float value) const noexcept { return offset + sign * value; }
+        };
+
         /** One source's share of the sum, from its value. */
         static float term (float depth, bool inverted, float value) noexcept
         {
-            return depth * (inverted ? 1.0f - value : value);
+            return depth * Reading::of (inverted) (value);
         }
         /** The amount that a sum of terms comes to under this scale and the global one. */
-        float limit (float sum, float global) const noexcept { return juce::jlimit (0.0f, 1.0f, sum * scale * global); }
+        float limit (float sum, float global) const noexcept { return limited (sum, scale, global); }
+        /** limit under a given scale. max and min keep jlimit (0, 1)'s results, a NaN and the sign
+            of a zero included, without branches. */
+        static float limited (float sum, float targetScale, float global) noexcept
+        {
+            return std::min (std::max (sum * targetScale * global, 0.0f), 1.0f);
+        }
 
         /** amount for a target whose range may be missing (not active): 0 then. */
         static float amountOf (const SlotRange* range, float global) noexcept
