@@ -233,13 +233,31 @@ void PitchShifterModule::tickKeptFrames (int first, int count, const float* pitc
     };
     const auto mixAt = [&] (int i) { return towardsTop (rawMix, 100.0f, mixAmounts[first + i]) * 0.01f; };
 
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#if SAROVIN_PITCH_TAPS_SSE2
+    // Four frames' semitones at a time: the same law, then cvtps2dq's rounding to the nearest
+    // (ties to even, as roundToInt's), with the limits taken before it; as the limits are whole
+    // numbers, that is the same as after it.
+    const TowardsTop<float> law (pitch, (float) maxSemitones);
+    const __m128 span = _mm_set1_ps (law.span), set = _mm_set1_ps (law.value);
+    const __m128 lowest = _mm_set1_ps ((float) -maxSemitones), highest = _mm_set1_ps ((float) maxSemitones);
+    alignas (16) int roundedSemitones[4];
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128 moved = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (pitchAmounts + first + i), span), set);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (roundedSemitones),
+                         _mm_cvtps_epi32 (_mm_min_ps (_mm_max_ps (moved, lowest), highest)));
+        for (int k = 0; k < 4; ++k)
+            ratios[i + k] = voices[0].ratioFor (roundedSemitones[k]);
+    }
+#endif
+    for (; i < count; ++i)
         ratios[i] = voices[0].ratioFor (semitonesAt (i));
 
-    for (int i = 0; i < count; ++i)
+    for (int frame = 0; frame < count; ++frame)
     {
-        wetGains[i] = cosApprox (mixAngle (1.0f - mixAt (i)));
-        dryGains[i] = cosApprox (mixAngle (mixAt (i)));
+        wetGains[frame] = cosApprox (mixAngle (1.0f - mixAt (frame)));
+        dryGains[frame] = cosApprox (mixAngle (mixAt (frame)));
     }
 
     setSemitones (semitonesAt (count - 1));

@@ -715,6 +715,12 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
             { "Matrix_LFO_1_to_Pitch_Shifter_1_Pitch", 40.0f },
             { "Matrix_Macro_1_to_Gainer_1_Gain", 70.0f },
             { "Macro_1_Offset", 30.0f } } },
+        // 8 + 0.5 x 6.25 % x 16 = 8.5 semitones: the tie rounds to the even 8 in both forms.
+        { "a pitch that a macro holds halfway between two semitones",
+          { { "Pitch_Shifter_1_Pitch", 8.0f },
+            { "Matrix_Macro_1_to_Pitch_Shifter_1_Pitch", 100.0f },
+            { "Matrix_Pitch_Shifter_1_Pitch_Global_Scale", 6.25f },
+            { "Macro_1_Offset", 50.0f } } },
     };
 
     std::mt19937 random (3);
