@@ -1,18 +1,22 @@
 // Sarovin's LV2 plug-in against a chain of Debian's own LV2 plug-ins doing the same kind of work
 // (swh-lv2: amPitchshift, comb_l and svf, one of each per channel), both through the same
 // in-memory lilv host in one run: 20 s of stereo noise at 48 kHz in blocks of 256 samples, the
-// median of several runs, printed in nanoseconds per stereo frame. When valgrind is installed, it
-// runs itself again under callgrind over 2 s of the same input for each side and prints the
-// instructions per frame, which do not vary with the machine's load, and how many of Sarovin's
-// go to the LV2 wrapper rather than to the processor's processBlock.
+// median of several runs, printed in nanoseconds per stereo frame. A second Sarovin instance runs
+// the worst case (three chains in series, each with pitch and echoes, and every modulation target
+// driven by an LFO at an audio rate, set through patch:Set messages), against the default sound.
+// When valgrind is installed, it runs itself again under callgrind over 2 s of the same input for
+// each side and prints the instructions per frame, which do not vary with the machine's load, and
+// how many of Sarovin's go to the LV2 wrapper rather than to the processor's processBlock.
 //   sarovin-lv2-benchmark [SAROVIN_BUNDLE_FOLDER] [RUNS]
 
 #include "CallgrindCount.h"
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
@@ -114,6 +118,7 @@ public:
             {
                 if (input)
                 {
+                    eventInputPort = p;
                     lilv_instance_connect_port (instance, p, &eventInput);
                 }
                 else
@@ -160,6 +165,35 @@ public:
         lilv_instance_run (instance, (uint32_t) samples);
     }
 
+    /** Runs one block that sets the given parameters (by ID, in their own units) through patch:Set
+        messages, as a host sends them, on the audio connected. */
+    void runSetting (const std::map<std::string, float>& values, const std::string& propertyPrefix, int samples)
+    {
+        std::vector<uint64_t> messages (values.size() * 16 + 8);
+        LV2_Atom_Forge forge;
+        lv2_atom_forge_init (&forge, &urids.map);
+        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (messages.data()),
+                                   messages.size() * sizeof (uint64_t));
+        LV2_Atom_Forge_Frame sequence;
+        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+        for (const auto& [id, value] : values)
+        {
+            LV2_Atom_Forge_Frame object;
+            lv2_atom_forge_frame_time (&forge, 0);
+            lv2_atom_forge_object (&forge, &object, 0, urids (LV2_PATCH__Set));
+            lv2_atom_forge_key (&forge, urids (LV2_PATCH__property));
+            lv2_atom_forge_urid (&forge, urids ((propertyPrefix + id).c_str()));
+            lv2_atom_forge_key (&forge, urids (LV2_PATCH__value));
+            lv2_atom_forge_float (&forge, value);
+            lv2_atom_forge_pop (&forge, &object);
+        }
+        lv2_atom_forge_pop (&forge, &sequence);
+
+        lilv_instance_connect_port (instance, eventInputPort, messages.data());
+        run (samples);
+        lilv_instance_connect_port (instance, eventInputPort, &eventInput);
+    }
+
 private:
     union EventBuffer
     {
@@ -170,11 +204,57 @@ private:
     UriMap& urids;
     LV2_URID chunkType = 0; // looked up once: the host's own map is not what is measured
     LilvInstance* instance = nullptr;
+    uint32_t eventInputPort = 0;
     std::vector<uint32_t> audioInputs, audioOutputs;
     std::vector<float> controls;
     LV2_Atom_Sequence eventInput {};
     std::vector<std::unique_ptr<EventBuffer>> eventOutputs;
 };
+
+/** The worst case, by parameter ID in the parameters' own units: three chains in series, pitch
+    and echoes on in each, and each modulation target driven by one of the four LFOs at an audio
+    rate (target t, in the matrix's order of targets, by LFO t mod 4). */
+std::map<std::string, float> worstCaseSettings()
+{
+    // The matrix's targets in its order: the sources' own parameters, then the stages'.
+    std::vector<std::string> targets;
+    for (int lfo = 1; lfo <= 4; ++lfo)
+        for (const char* parameter : { "_Rate", "_Wave" })
+            targets.push_back ("LFO_" + std::to_string (lfo) + parameter);
+    for (int macro = 1; macro <= 3; ++macro)
+        targets.push_back ("Macro_" + std::to_string (macro) + "_Offset");
+    for (int c = 1; c <= 3; ++c)
+        for (const char* stage : { "Pitch_Shifter_#_Pitch", "Pitch_Shifter_#_Mix", "Delay_#_Time", "Delay_#_Mix",
+                                   "Gainer_#_Gain", "Panner_#_Pan" })
+        {
+            std::string id = stage;
+            id.replace (id.find ('#'), 1, std::to_string (c));
+            targets.push_back (id);
+        }
+    for (const char* id : { "Filter_Cut", "Filter_Res", "Dry_Wet" })
+        targets.emplace_back (id);
+
+    std::map<std::string, float> settings { { "Chain_Bypass_1", 0.0f },
+                                            { "Chain_Bypass_2", 0.0f },
+                                            { "Chain2_Serial_Mode", 1.0f },
+                                            { "Chain3_Serial_Mode", 1.0f } };
+    for (int c = 1; c <= 3; ++c)
+    {
+        const auto n = std::to_string (c);
+        settings["Pitch_Shifter_" + n + "_Pitch"] = 5.0f;
+        settings["Delay_" + n + "_Mix"] = 50.0f;
+        settings["Delay_" + n + "_Feed"] = 50.0f;
+    }
+    for (int lfo = 1; lfo <= 4; ++lfo)
+    {
+        settings["LFO_" + std::to_string (lfo) + "_High_Rate_Enable"] = 1.0f;
+        settings["LFO_" + std::to_string (lfo) + "_High_Rate"] = 100.0f * (float) lfo;
+    }
+    for (size_t t = 0; t < targets.size(); ++t)
+        settings["Matrix_LFO_" + std::to_string (t % 4 + 1) + "_to_" + targets[t]] = 40.0f;
+
+    return settings;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -262,6 +342,10 @@ int main (int argc, char** argv)
             buffer.resize (blockSize);
 
     Plugin sarovin (world, sarovinUri, urid, features, {});
+    // Set in a block of its own before anything is measured.
+    Plugin worst (world, sarovinUri, urid, features, {});
+    worst.connect ({ left.data(), right.data() }, { outLeft.data(), outRight.data() });
+    worst.runSetting (worstCaseSettings(), std::string (sarovinUri) + ":", blockSize);
 
     // Per channel: pitch shifter, comb delay, then the filter as a low-pass (its default is off).
     std::vector<std::unique_ptr<Plugin>> peers[2];
@@ -273,6 +357,10 @@ int main (int argc, char** argv)
     const auto runSarovin = [&] (int offset, int samples) {
         sarovin.connect ({ &left[(size_t) offset], &right[(size_t) offset] }, { outLeft.data(), outRight.data() });
         sarovin.run (samples);
+    };
+    const auto runWorst = [&] (int offset, int samples) {
+        worst.connect ({ &left[(size_t) offset], &right[(size_t) offset] }, { outLeft.data(), outRight.data() });
+        worst.run (samples);
     };
     const auto runPeers = [&] (int offset, int samples) {
         const float* inputs[2] = { &left[(size_t) offset], &right[(size_t) offset] };
@@ -291,19 +379,22 @@ int main (int argc, char** argv)
     {
         if (countedSide == "sarovin")
             countedRun (runSarovin);
+        else if (countedSide == "worst")
+            countedRun (runWorst);
         else
             countedRun (runPeers);
         return 0;
     }
 
-    std::vector<double> sarovinTimes, peerTimes;
+    std::vector<double> sarovinTimes, peerTimes, worstTimes;
     for (int run = 0; run < runs; ++run)
     {
         sarovinTimes.push_back (timePerFrame (runSarovin));
         peerTimes.push_back (timePerFrame (runPeers));
+        worstTimes.push_back (timePerFrame (runWorst));
     }
 
-    const double ours = median (sarovinTimes), theirs = median (peerTimes);
+    const double ours = median (sarovinTimes), theirs = median (peerTimes), worstTime = median (worstTimes);
     std::printf ("LV2 in lilv, %d s of stereo noise at %.0f Hz in blocks of %d, median of %d runs:\n", seconds,
                  sampleRate, blockSize, runs);
     const auto realTime = [] (double nsPerFrame) { return 1.0e9 / (nsPerFrame * sampleRate); };
@@ -312,6 +403,10 @@ int main (int argc, char** argv)
     std::printf ("  swh-lv2 amPitchshift + comb_l + svf (x2)  %7.1f ns per stereo frame, %6.0fx real time\n", theirs,
                  realTime (theirs));
     std::printf ("  Sarovin / peer chain                      %7.2f (goal: at most 0.5)\n", ours / theirs);
+    std::printf ("  Sarovin, worst case                       %7.1f ns per stereo frame, %6.0fx real time (goal: at "
+                 "least 300x)\n",
+                 worstTime, realTime (worstTime));
+    std::printf ("  worst case / default settings             %7.2f (goal: at most 4)\n", worstTime / ours);
 
     if (! CallgrindCount::isAvailable())
     {
@@ -322,12 +417,17 @@ int main (int argc, char** argv)
     const auto self = std::filesystem::canonical ("/proc/self/exe").string();
     const auto sarovinCounts = countInstructions (self, bundles, "sarovin");
     const auto peerCounts = countInstructions (self, bundles, "peers");
+    const auto worstCounts = countInstructions (self, bundles, "worst");
     std::printf ("Under callgrind, %d s of the same input, instructions per stereo frame:\n", countedSeconds);
     std::printf ("  Sarovin                                   %7.0f, of which the LV2 wrapper %.0f (%.1f %%)\n",
                  sarovinCounts.total, sarovinCounts.total - sarovinCounts.processBlock,
                  100.0 * (sarovinCounts.total - sarovinCounts.processBlock) / sarovinCounts.total);
     std::printf ("  swh-lv2 peer chain                        %7.0f\n", peerCounts.total);
     std::printf ("  Sarovin / peer chain                      %7.2f\n", sarovinCounts.total / peerCounts.total);
+    std::printf ("  Sarovin, worst case                       %7.0f, of which the LV2 wrapper %.0f\n",
+                 worstCounts.total, worstCounts.total - worstCounts.processBlock);
+    std::printf ("  worst case / default settings             %7.2f (processBlock alone: %.2f)\n",
+                 worstCounts.total / sarovinCounts.total, worstCounts.processBlock / sarovinCounts.processBlock);
 
     return 0;
 }
