@@ -26,7 +26,7 @@ public:
     void setDelay (double d) noexcept
     {
         if (! buffer.empty())
-            aim (d, size(), glideLength, delaySamples, delayRamp);
+            aim (d, { size(), glideLength }, delaySamples, delayRamp);
     }
 
     /** Stores s and returns the sample d after it (interpolated), advancing the glide. */
@@ -62,19 +62,31 @@ public:
     bool isStill() const noexcept { return ! useRamp || delayRamp.isStill(); }
 
 private:
-    /** setDelay's work on a line of the given length: the target d, halved until it fits, and
-        the glide towards it restarted. */
-    static void aim (double d, int length, int glide, double& target, DoubleRamp& ramp) noexcept
+    /** A line's length and glide, with the two as aim reads them (in double), worked out once. */
+    struct Reach
     {
-        while (d > length - 1)
+        Reach (int lineLength, int glideSamples) noexcept
+            : glide (glideSamples), longest (lineLength - 1), glideLength (glideSamples)
+        {}
+
+        int glide;
+        double longest; // the longest delay that fits
+        double glideLength;
+    };
+
+    /** setDelay's work on a line of the given reach: the target d, halved until it fits, and the
+        glide towards it restarted. */
+    static void aim (double d, const Reach& reach, double& target, DoubleRamp& ramp) noexcept
+    {
+        while (d > reach.longest)
             d *= 0.5;
 
         target = d;
 
-        if (glide > 0)
+        if (reach.glide > 0)
         {
-            ramp.remaining = glide;
-            ramp.step = (d - ramp.current) / glide;
+            ramp.remaining = reach.glide;
+            ramp.step = (d - ramp.current) / reach.glideLength;
         }
     }
 
@@ -90,7 +102,7 @@ private:
         const int length = lead.size();
         const bool useRamp = lead.useRamp;
         double delaySamples = lead.delaySamples;
-        [[maybe_unused]] const int glide = lead.glideLength;
+        [[maybe_unused]] const Reach reach (length, lead.glideLength);
         DoubleRamp ramp = lead.delayRamp;
         int written = lead.writeIndex;
         bool wrapped = false;
@@ -103,7 +115,7 @@ private:
         {
             if constexpr (retargeted)
                 if (length > 0) // as setDelay, which leaves a line not yet sized alone
-                    aim (delays[n], length, glide, delaySamples, ramp);
+                    aim (delays[n], reach, delaySamples, ramp);
 
             int writeIndex = written + 1;
             if (writeIndex >= length)
