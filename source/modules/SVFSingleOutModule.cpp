@@ -249,6 +249,22 @@ void SVFSingleOutModule::processPair (float* left, float* right, int numSamples)
         }
     }
 
+    if constexpr (! modulated)
+    {
+        // At the block's coefficients, with the states in locals: the next sample's saturator
+        // input then waits on no store and load.
+        State l = states[0], r = states[1];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = (float) step (l, left[i], mode);
+            right[i] = (float) step (r, right[i], mode);
+        }
+
+        states[0] = l;
+        states[1] = r;
+        return;
+    }
+
     // Modulated without kept amounts, each frame ticks as the frame-by-frame form would.
     auto& leftState = states[0];
     auto& rightState = states[1];
