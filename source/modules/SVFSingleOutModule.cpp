@@ -309,20 +309,27 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
     {
         const int n = std::min (run, numSamples - start);
 
-        int changed = 0;
-        bool oneResonance = true;
+        // Each frame's knobs, then whether they moved from the frame before, as holds would find
+        // against the last recorded knobs: a frame that holds records what it finds already. In
+        // loops of their own, that run four frames at a time.
         for (int i = 0; i < n; ++i)
         {
             cutoffs[i] = modulatedCutoff (cutoff, cutoffAmounts[start + i]);
             resonances[i] = modulatedResonance (resonance, resonanceAmounts[start + i]);
-            oneResonance = oneResonance && resonances[i] == resonances[0];
-            changes[i] = ! t.holds (cutoffs[i], resonances[i], rate);
-            if (changes[i])
-            {
-                t.record (cutoffs[i], resonances[i], rate);
-                ++changed;
-            }
         }
+
+        changes[0] = ! t.holds (cutoffs[0], resonances[0], rate);
+        for (int i = 1; i < n; ++i)
+            changes[i] = cutoffs[i] != cutoffs[i - 1] || resonances[i] != resonances[i - 1];
+
+        int changed = 0;
+        bool oneResonance = true;
+        for (int i = 0; i < n; ++i)
+        {
+            changed += changes[i] ? 1 : 0;
+            oneResonance = oneResonance && resonances[i] == resonances[0];
+        }
+        t.record (cutoffs[n - 1], resonances[n - 1], rate);
 
         // Where most frames move (a modulation that sweeps), every frame's coefficients are worked
         // out, two frames at a time; otherwise only the moved frames' are. take would give each
