@@ -131,7 +131,7 @@ void LFOModulator::Drive::take (const ModulationMatrix::SlotRange* targetRange) 
 {
     range = targetRange;
     const bool one = range != nullptr && range->end - range->first == 1;
-    value = one ? range->first->source->getValueLocation() : nullptr;
+    value = one ? range->first->source->getValueLocation() : (range == nullptr ? &noSource : nullptr);
     depth = one ? range->first->depth : 0.0f;
     scale = one ? range->scale : 1.0f;
     reading = ModulationMatrix::SlotRange::Reading::of (one && range->first->inverted);
@@ -169,7 +169,7 @@ float LFOModulator::tick()
     catchUp();
 
     if (isModulated)
-        followModulation();
+        followModulation<false>();
 
     return advance();
 }

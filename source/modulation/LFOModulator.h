@@ -40,13 +40,15 @@ public:
     juce::Array<juce::String> getParameterIDs() const override;
     juce::String getParameterID (int index) const override;
 
-    /** For a caller that ticks this LFO in a loop of its own while it is modulated: takes the
-        ticks that skipUnread deferred. Until the next skipUnread, modulatedTick is then tick,
-        compiled into the caller's loop. */
+    /** True while the LFO is modulated and no more than one source drives its rate or its wave:
+        a caller may then tick it with modulatedTick in a loop of its own. */
+    bool ticksOnLoneDrives() const noexcept { return isModulated && rateDrive.isLone() && waveDrive.isLone(); }
+    /** Takes the ticks that skipUnread deferred, before modulatedTick. */
     void prepareModulatedTicks() noexcept { catchUp(); }
+    /** tick while ticksOnLoneDrives, compiled into the caller's loop; until the next skipUnread. */
     float modulatedTick() noexcept
     {
-        followModulation();
+        followModulation<true>();
         return advance();
     }
 
@@ -66,7 +68,9 @@ private:
     /** The free or audio-range rate that this block's parameters give, moved by the rate's amount
         of modulation (as rateInHz gives it while not synced). */
     float unsyncedRate (float amount) const noexcept { return unsyncedRateLaw (amount * amount); }
-    /** A modulated tick's increment and wave, from its amounts of the moment. */
+    /** A modulated tick's increment and wave, from its amounts of the moment (lone: while both
+        drives are lone). */
+    template <bool lone>
     void followModulation() noexcept;
     /** One tick's phase advance, cycle count and value, at the current increment and wave. */
     float advance() noexcept;
@@ -104,20 +108,26 @@ private:
     struct Drive
     {
         const ModulationMatrix::SlotRange* range = nullptr; // nullptr while the target is not active
-        const float* value = nullptr; // the only source's value, while only one drives the target
-        // The only slot's depth and reading, and the target's scale.
+        // While one source at most drives the target: that source's value (or, while none does, a
+        // zero at a depth of 0), the slot's depth and reading, and the target's scale. value is
+        // nullptr while several sources drive it.
+        const float* value = nullptr;
         float depth = 0.0f, scale = 1.0f;
         ModulationMatrix::SlotRange::Reading reading;
+        static constexpr float noSource = 0.0f;
 
         void take (const ModulationMatrix::SlotRange* targetRange) noexcept;
-        /** The target's amount, as ModulationMatrix::SlotRange::amountOf gives it. */
-        float amount (float global) const noexcept
+        bool isLone() const noexcept { return value != nullptr; }
+        /** amount while isLone. The sum's 0 + term is left out: it differs from the term only for
+            a term of -0, whose amount of -0 moves the rate (squared) and the wave (a product added
+            to the set wave, then truncated) exactly as an amount of 0 does. */
+        float loneAmount (float global) const noexcept
         {
-            if (value != nullptr)
-                return ModulationMatrix::SlotRange::limited (0.0f + depth * reading (*value), scale, global);
-
-            return ModulationMatrix::SlotRange::amountOf (range, global);
+            return ModulationMatrix::SlotRange::limited (depth * reading (*value), scale, global);
         }
+        /** The target's amount, as ModulationMatrix::SlotRange::amountOf gives it but for the sign
+            of a zero. */
+        float amount (float global) const noexcept { return isLone() ? loneAmount (global) : range->amount (global); }
     };
     Drive rateDrive, waveDrive;
     float globalScale = 1.0f;
@@ -168,12 +178,15 @@ forcedinline float LFOModulator::advance() noexcept
     return value;
 }
 
+template <bool lone>
 forcedinline void LFOModulator::followModulation() noexcept
 {
     // The parameters as the block found them, each moved by its amount of the moment.
-    const float rateAmount = rateDrive.amount (globalScale);
-    increment = samplePeriod * (double) rateInHz (rateAmount);
-    wave = juce::jlimit (0, numWaves - 1, (int) waveLaw (waveDrive.amount (globalScale)));
+    const auto amountOf = [this] (const Drive& drive) {
+        return lone ? drive.loneAmount (globalScale) : drive.amount (globalScale);
+    };
+    increment = samplePeriod * (double) rateInHz (amountOf (rateDrive));
+    wave = juce::jlimit (0, numWaves - 1, (int) waveLaw (amountOf (waveDrive)));
 }
 
 } // namespace crv

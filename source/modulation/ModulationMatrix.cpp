@@ -395,7 +395,7 @@ void ModulationMatrix::splitSources() noexcept
         else if (feedsActiveTarget || source.getIsModulated())
         {
             tickingSources.push_back (&source);
-            tickingModulatedLfos.push_back (source.getIsModulated() ? lfos[s] : nullptr);
+            tickingModulatedLfos.push_back (lfos[s] != nullptr && lfos[s]->ticksOnLoneDrives() ? lfos[s] : nullptr);
             tickingIndices.push_back (s);
             anyTickingSourceModulated = anyTickingSourceModulated || source.getIsModulated();
         }

@@ -279,8 +279,8 @@ private:
     std::vector<std::unique_ptr<Modulator>> sources;
     std::vector<Modulator*> tickingSources, idleSources; // this block's split, in source order
     std::vector<LFOModulator*> lfos; // per source, the source as an LFO, or nullptr
-    // Per ticking source, the source as an LFO while it is a modulated one, or nullptr: its ticks
-    // are compiled into renderBlockAmounts' loop.
+    // Per ticking source, the source as an LFO while it is a modulated one on lone drives, or
+    // nullptr: its ticks are compiled into renderBlockAmounts' loop.
     std::vector<LFOModulator*> tickingModulatedLfos;
     // Modulated sources that nothing reads within the block and whose ticks keep no state: only
     // their last tick of a block counts, and it is taken after the others' last.

@@ -715,6 +715,12 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
             { "Matrix_LFO_1_to_Pitch_Shifter_1_Pitch", 40.0f },
             { "Matrix_Macro_1_to_Gainer_1_Gain", 70.0f },
             { "Macro_1_Offset", 30.0f } } },
+        { "an LFO's rate from two sources, one inverted, on the cutoff",
+          { { "Matrix_LFO_2_to_LFO_1_Rate", 50.0f },
+            { "Matrix_Macro_1_to_LFO_1_Rate", -30.0f },
+            { "Macro_1_Offset", 40.0f },
+            { "LFO_1_High_Rate_Enable", 1.0f },
+            { "Matrix_LFO_1_to_Filter_Cut", 40.0f } } },
         // 8 + 0.5 x 6.25 % x 16 = 8.5 semitones: the tie rounds to the even 8 in both forms.
         { "a pitch that a macro holds halfway between two semitones",
           { { "Pitch_Shifter_1_Pitch", 8.0f },
