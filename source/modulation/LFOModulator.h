@@ -119,8 +119,9 @@ private:
         void take (const ModulationMatrix::SlotRange* targetRange) noexcept;
         bool isLone() const noexcept { return value != nullptr; }
         /** amount while isLone. The sum's 0 + term is left out: it differs from the term only for
-            a term of -0, whose amount of -0 moves the rate (squared) and the wave (a product added
-            to the set wave, then truncated) exactly as an amount of 0 does. */
+            a term of -0, whose amount of -0 moves the rate (squared, or while synced a product
+            added to the set division, then rounded) and the wave (a product added to the set
+            wave, then truncated) exactly as an amount of 0 does. */
         float loneAmount (float global) const noexcept
         {
             return ModulationMatrix::SlotRange::limited (depth * reading (*value), scale, global);
