@@ -33,7 +33,8 @@ struct DoublePair
     friend DoublePair operator* (DoublePair a, DoublePair b) noexcept { return _mm_mul_pd (a.v, b.v); }
     friend DoublePair operator/ (DoublePair a, DoublePair b) noexcept { return _mm_div_pd (a.v, b.v); }
 
-    static DoublePair selectAtMost (DoublePair a, DoublePair b, DoublePair ifTrue, DoublePair ifFalse) noexcept
+    /** Per lane, a <= b ? ifTrue : ifFalse. */
+    friend DoublePair selectAtMost (DoublePair a, DoublePair b, DoublePair ifTrue, DoublePair ifFalse) noexcept
     {
         const __m128d mask = _mm_cmple_pd (a.v, b.v);
         return _mm_or_pd (_mm_and_pd (mask, ifTrue.v), _mm_andnot_pd (mask, ifFalse.v));
@@ -69,18 +70,12 @@ struct DoublePair
         return { a.lanes[0] / b.lanes[0], a.lanes[1] / b.lanes[1] };
     }
 
-    static DoublePair selectAtMost (DoublePair a, DoublePair b, DoublePair ifTrue, DoublePair ifFalse) noexcept
+    friend DoublePair selectAtMost (DoublePair a, DoublePair b, DoublePair ifTrue, DoublePair ifFalse) noexcept
     {
         return { a.lanes[0] <= b.lanes[0] ? ifTrue.lanes[0] : ifFalse.lanes[0],
                  a.lanes[1] <= b.lanes[1] ? ifTrue.lanes[1] : ifFalse.lanes[1] };
     }
 #endif
 };
-
-/** Per lane, a <= b ? ifTrue : ifFalse. */
-inline DoublePair selectAtMost (DoublePair a, DoublePair b, DoublePair ifTrue, DoublePair ifFalse) noexcept
-{
-    return DoublePair::selectAtMost (a, b, ifTrue, ifFalse);
-}
 
 } // namespace crv
