@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace crv
 {
@@ -138,13 +139,15 @@ void PitchShifterVoice::changeWindowLength (double sampleRate, double sizeMs) no
     }
 }
 
-/** Where the taps read in one frame and how loud: the sample before each read position, the one
-    after it, the position's fraction between them and the tap's window gain. */
+/** Where the taps read in one frame and how loud: the entry of the sample before each read
+    position, the entry of the one after it, the position's fraction between them and the tap's
+    window gain. An entry is a sample's index, times two when the lanes form reads an interleaved
+    pair. */
 struct PitchShifterVoice::TapReads
 {
-    // Full-width indices: each is an address offset as it stands, with no widening per read.
-    alignas (16) std::ptrdiff_t index[numTaps];
-    alignas (16) std::ptrdiff_t next[numTaps];
+    // Unsigned 32-bit entries widen for free as address offsets.
+    alignas (16) std::uint32_t index[numTaps];
+    alignas (16) std::uint32_t next[numTaps];
     double frac[numTaps];
     double gain[numTaps];
 };
@@ -159,9 +162,9 @@ forcedinline void PitchShifterVoice::findTaps (const TapFrame& frame, double rea
             pos -= frame.length;
 
         const int i = (int) pos;
-        reads.index[k] = i;
+        reads.index[k] = (std::uint32_t) i;
         reads.frac[k] = pos - i;
-        reads.next[k] = i < frame.lastInterpIndex ? i + 1 : 0;
+        reads.next[k] = (std::uint32_t) (i < frame.lastInterpIndex ? i + 1 : 0);
 
         const int distance = distanceBehind (i, writeIndex, frame.wholeLength, frame.length);
 
@@ -176,7 +179,7 @@ forcedinline void PitchShifterVoice::findTaps (const TapFrame& frame, double rea
 // The same steps for the four taps in SSE2 lanes: the same operations on the same values, so the
 // same results, bit for bit.
 forcedinline void PitchShifterVoice::findTapsInLanes (const TapFrame& frame, double readPhase, int writeIndex,
-                                                      TapReads& reads) noexcept
+                                                      int entryShift, TapReads& reads) noexcept
 {
     const __m128d length = _mm_set1_pd (frame.length);
     const __m128d phase = _mm_set1_pd (readPhase);
@@ -195,13 +198,10 @@ forcedinline void PitchShifterVoice::findTapsInLanes (const TapFrame& frame, dou
     const __m128i interpolates = _mm_cmplt_epi32 (index, _mm_set1_epi32 (frame.lastInterpIndex));
     const __m128i next = _mm_and_si128 (_mm_add_epi32 (index, _mm_set1_epi32 (1)), interpolates);
 
-    // Neither is negative, so a zero high half widens each.
-    const auto storeWide = [] (std::ptrdiff_t* to, __m128i from) {
-        _mm_store_si128 (reinterpret_cast<__m128i*> (to), _mm_unpacklo_epi32 (from, _mm_setzero_si128()));
-        _mm_store_si128 (reinterpret_cast<__m128i*> (to + 2), _mm_unpackhi_epi32 (from, _mm_setzero_si128()));
-    };
-    storeWide (reads.index, index);
-    storeWide (reads.next, next);
+    // Neither is negative, nor above the store's size.
+    const __m128i shift = _mm_cvtsi32_si128 (entryShift);
+    _mm_store_si128 (reinterpret_cast<__m128i*> (reads.index), _mm_sll_epi32 (index, shift));
+    _mm_store_si128 (reinterpret_cast<__m128i*> (reads.next), _mm_sll_epi32 (next, shift));
 
     __m128i distance = _mm_sub_epi32 (index, _mm_set1_epi32 (writeIndex));
     const __m128i behind = _mm_srai_epi32 (distance, 31);
@@ -211,9 +211,11 @@ forcedinline void PitchShifterVoice::findTapsInLanes (const TapFrame& frame, dou
     {
         // A frame after the window has shrunk: the slow wrap, tap by tap.
         alignas (16) int distances[numTaps];
+        __m128i taps = index;
         for (int k = 0; k < numTaps; ++k)
         {
-            distances[k] = distanceBehind ((int) reads.index[k], writeIndex, frame.wholeLength, frame.length);
+            distances[k] = distanceBehind (_mm_cvtsi128_si32 (taps), writeIndex, frame.wholeLength, frame.length);
+            taps = _mm_srli_si128 (taps, 4);
         }
         distance = _mm_load_si128 (reinterpret_cast<const __m128i*> (distances));
     }
@@ -226,8 +228,8 @@ forcedinline void PitchShifterVoice::findTapsInLanes (const TapFrame& frame, dou
     const __m128i beyond = _mm_cmpgt_epi32 (windowIndex, last);
     windowIndex = _mm_or_si128 (_mm_andnot_si128 (beyond, windowIndex), _mm_and_si128 (beyond, last));
 
-    alignas (16) std::ptrdiff_t windowIndices[numTaps];
-    storeWide (windowIndices, windowIndex);
+    alignas (16) std::uint32_t windowIndices[numTaps];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (windowIndices), windowIndex);
     for (int k = 0; k < numTaps; ++k)
         reads.gain[k] = frame.window[windowIndices[k]];
 }
@@ -260,72 +262,91 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
     [[maybe_unused]] const bool interleaved = numVoices == 2 && stores[numVoices - 1] == stores[0] + 1
                                               && strides[0] == 2 && strides[numVoices - 1] == 2;
 
-    for (int n = 0; n < numFrames; ++n)
+    // A run of frames at a time: first where every frame's taps read, which follows the ratio
+    // alone, then the reads and writes of the store. Apart, each loop is short enough for the
+    // processor to overlap several of its frames.
+    constexpr int runLength = 64;
+    TapReads runReads[runLength];
+
+    for (int start = 0; start < numFrames; start += runLength)
     {
-        TapReads reads;
+        const int count = std::min (runLength, numFrames - start);
+
+        for (int i = 0, tapsWriteIndex = writeIndex; i < count; ++i)
+        {
 #if SAROVIN_PITCH_TAPS_SSE2
-        // The per-sample path keeps the plain form, which the block form is checked against.
-        if constexpr (numVoices > 1)
-            findTapsInLanes (frame, readPhase, writeIndex, reads);
-        else
+            // The per-sample path keeps the plain form, which the block form is checked against.
+            if constexpr (numVoices > 1)
+                findTapsInLanes (frame, readPhase, tapsWriteIndex, interleaved ? 1 : 0, runReads[i]);
+            else
 #endif
-            findTaps (frame, readPhase, writeIndex, reads);
+                findTaps (frame, readPhase, tapsWriteIndex, runReads[i]);
 
-        readPhase += ratioAt (n);
-        while (readPhase >= frame.length) // once, unless the window is shorter than the ratio
-            readPhase -= frame.length;
+            readPhase += ratioAt (start + i);
+            while (readPhase >= frame.length) // once, unless the window is shorter than the ratio
+                readPhase -= frame.length;
 
-        const auto voiceByVoice = [&] {
-            for (std::size_t v = 0; v < numVoices; ++v)
+            if (++tapsWriteIndex >= frame.length)
+                tapsWriteIndex = 0;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            const int n = start + i;
+            const TapReads& reads = runReads[i];
+
+            const auto voiceByVoice = [&] {
+                for (std::size_t v = 0; v < numVoices; ++v)
+                {
+                    double* const store = stores[v];
+                    const std::size_t stride = strides[v];
+                    double sum = 0.0;
+                    for (int k = 0; k < numTaps; ++k)
+                    {
+                        const double before = store[(size_t) reads.index[k] * stride];
+                        const double s = before + (store[(size_t) reads.next[k] * stride] - before) * reads.frac[k];
+                        sum += s * reads.gain[k];
+                    }
+
+                    const double wet = sum * 0.45;
+                    store[(size_t) writeIndex * stride] = input (n, v) + std::clamp (wet * feedback, -1.0, 1.0);
+                    output (n, v, wet);
+                }
+            };
+
+#if SAROVIN_PITCH_TAPS_SSE2
+            if (numVoices == 2 && interleaved)
             {
-                double* const store = stores[v];
-                const std::size_t stride = strides[v];
-                double sum = 0.0;
+                // The two voices in the two lanes: the same operations on the same values as
+                // voiceByVoice, tap by tap, so the same results.
+                const double* pairs = stores[0];
+                __m128d sum = _mm_setzero_pd();
                 for (int k = 0; k < numTaps; ++k)
                 {
-                    const double before = store[(size_t) reads.index[k] * stride];
-                    const double s = before + (store[(size_t) reads.next[k] * stride] - before) * reads.frac[k];
-                    sum += s * reads.gain[k];
+                    const __m128d before = _mm_loadu_pd (pairs + reads.index[k]);
+                    const __m128d after = _mm_loadu_pd (pairs + reads.next[k]);
+                    const __m128d s = _mm_add_pd (
+                        before, _mm_mul_pd (_mm_sub_pd (after, before), _mm_set1_pd (reads.frac[k])));
+                    sum = _mm_add_pd (sum, _mm_mul_pd (s, _mm_set1_pd (reads.gain[k])));
                 }
 
-                const double wet = sum * 0.45;
-                store[(size_t) writeIndex * stride] = input (n, v) + std::clamp (wet * feedback, -1.0, 1.0);
-                output (n, v, wet);
+                const __m128d wet = _mm_mul_pd (sum, _mm_set1_pd (0.45));
+                const __m128d fedBack = _mm_min_pd (
+                    _mm_max_pd (_mm_mul_pd (wet, _mm_set1_pd (feedback)), _mm_set1_pd (-1.0)), _mm_set1_pd (1.0));
+                const __m128d stored = _mm_add_pd (_mm_set_pd (input (n, 1), input (n, 0)), fedBack);
+                _mm_storeu_pd (stores[0] + 2 * writeIndex, stored);
+                output (n, 0, _mm_cvtsd_f64 (wet));
+                output (n, 1, _mm_cvtsd_f64 (_mm_unpackhi_pd (wet, wet)));
             }
-        };
-
-#if SAROVIN_PITCH_TAPS_SSE2
-        if (numVoices == 2 && interleaved)
-        {
-            // The two voices in the two lanes: the same operations on the same values as
-            // voiceByVoice, tap by tap, so the same results.
-            const double* pairs = stores[0];
-            __m128d sum = _mm_setzero_pd();
-            for (int k = 0; k < numTaps; ++k)
-            {
-                const __m128d before = _mm_loadu_pd (pairs + 2 * reads.index[k]);
-                const __m128d after = _mm_loadu_pd (pairs + 2 * reads.next[k]);
-                const __m128d s = _mm_add_pd (before,
-                                              _mm_mul_pd (_mm_sub_pd (after, before), _mm_set1_pd (reads.frac[k])));
-                sum = _mm_add_pd (sum, _mm_mul_pd (s, _mm_set1_pd (reads.gain[k])));
-            }
-
-            const __m128d wet = _mm_mul_pd (sum, _mm_set1_pd (0.45));
-            const __m128d fedBack = _mm_min_pd (
-                _mm_max_pd (_mm_mul_pd (wet, _mm_set1_pd (feedback)), _mm_set1_pd (-1.0)), _mm_set1_pd (1.0));
-            const __m128d stored = _mm_add_pd (_mm_set_pd (input (n, 1), input (n, 0)), fedBack);
-            _mm_storeu_pd (stores[0] + 2 * writeIndex, stored);
-            output (n, 0, _mm_cvtsd_f64 (wet));
-            output (n, 1, _mm_cvtsd_f64 (_mm_unpackhi_pd (wet, wet)));
-        }
-        else
+            else
 #endif
-            voiceByVoice();
+                voiceByVoice();
 
-        if (++writeIndex >= frame.length)
-        {
-            reach = std::max (reach, writeIndex);
-            writeIndex = 0;
+            if (++writeIndex >= frame.length)
+            {
+                reach = std::max (reach, writeIndex);
+                writeIndex = 0;
+            }
         }
     }
 

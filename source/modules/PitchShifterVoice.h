@@ -86,7 +86,9 @@ private:
 
     static void findTaps (const TapFrame& frame, double readPhase, int writeIndex, TapReads& reads) noexcept;
 #if SAROVIN_PITCH_TAPS_SSE2
-    static void findTapsInLanes (const TapFrame& frame, double readPhase, int writeIndex, TapReads& reads) noexcept;
+    /** findTaps in SSE2 lanes, with each entry shifted left by entryShift. */
+    static void findTapsInLanes (const TapFrame& frame, double readPhase, int writeIndex, int entryShift,
+                                 TapReads& reads) noexcept;
 #endif
 
     /** run for a stereo pair over float samples, each mixed with its wet sample. */
