@@ -127,7 +127,7 @@ float LFOModulator::syncedRate (float amount) const noexcept
     return 1000.0f / (msPerBar / tempoDivisions::cyclesPerBar (juce::roundToInt (division)));
 }
 
-void LFOModulator::Drive::take (const ModulationMatrix::SlotRange* targetRange) noexcept
+void LFOModulator::Drive::take (const ModulationMatrix::SlotRange* targetRange, float global) noexcept
 {
     range = targetRange;
     const bool one = range != nullptr && range->end - range->first == 1;
@@ -135,6 +135,8 @@ void LFOModulator::Drive::take (const ModulationMatrix::SlotRange* targetRange) 
     depth = one ? range->first->depth : 0.0f;
     scale = one ? range->scale : 1.0f;
     reading = ModulationMatrix::SlotRange::Reading::of (one && range->first->inverted);
+    // value * 1 + 0 is value but for -0, which gives +0: an amount whose zero's sign nothing reads.
+    plain = isLone() && reading.sign == 1.0f && reading.offset == 0.0f && scale == 1.0f && global == 1.0f;
 }
 
 void LFOModulator::startBlock()
@@ -159,9 +161,9 @@ void LFOModulator::startBlock()
 
     Modulator::startBlock();
 
-    rateDrive.take (isModulated ? matrix->getSourceTargetRange (targetIndices[rateTarget]) : nullptr);
-    waveDrive.take (isModulated ? matrix->getSourceTargetRange (targetIndices[waveTarget]) : nullptr);
     globalScale = isModulated ? matrix->getGlobalScale() : 1.0f;
+    rateDrive.take (isModulated ? matrix->getSourceTargetRange (targetIndices[rateTarget]) : nullptr, globalScale);
+    waveDrive.take (isModulated ? matrix->getSourceTargetRange (targetIndices[waveTarget]) : nullptr, globalScale);
 }
 
 float LFOModulator::tick()

@@ -114,9 +114,12 @@ private:
         const float* value = nullptr;
         float depth = 0.0f, scale = 1.0f;
         ModulationMatrix::SlotRange::Reading reading;
+        // While lone: the slot reads the value as it stands and both scales are 1.
+        bool plain = false;
         static constexpr float noSource = 0.0f;
 
-        void take (const ModulationMatrix::SlotRange* targetRange) noexcept;
+        /** Takes the target's range and, under the global scale, how its amount is worked out. */
+        void take (const ModulationMatrix::SlotRange* targetRange, float global) noexcept;
         bool isLone() const noexcept { return value != nullptr; }
         /** amount while isLone. The sum's 0 + term is left out: it differs from the term only for
             a term of -0, whose amount of -0 moves the rate (squared, or while synced a product
@@ -124,6 +127,10 @@ private:
             wave, then truncated) exactly as an amount of 0 does. */
         float loneAmount (float global) const noexcept
         {
+            // Plain, the reading and the two scales would each give their input back, and are
+            // left off the chain from one LFO's value to the next one's.
+            if (plain)
+                return ModulationMatrix::SlotRange::limited (depth * *value, 1.0f, 1.0f);
             return ModulationMatrix::SlotRange::limited (depth * reading (*value), scale, global);
         }
         /** The target's amount, as ModulationMatrix::SlotRange::amountOf gives it but for the sign
