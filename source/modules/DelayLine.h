@@ -86,7 +86,7 @@ private:
         if (reach.glide > 0)
         {
             ramp.remaining = reach.glide;
-            ramp.step = (d - ramp.current) / reach.glideLength;
+            ramp.step = (d - ramp.current) * (1.0 / reach.glideLength);
         }
     }
 

@@ -325,8 +325,8 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
                 {
                     const __m128d before = _mm_loadu_pd (pairs + reads.index[k]);
                     const __m128d after = _mm_loadu_pd (pairs + reads.next[k]);
-                    const __m128d s = _mm_add_pd (
-                        before, _mm_mul_pd (_mm_sub_pd (after, before), _mm_set1_pd (reads.frac[k])));
+                    const __m128d s = _mm_add_pd (before,
+                                                  _mm_mul_pd (_mm_sub_pd (after, before), _mm_set1_pd (reads.frac[k])));
                     sum = _mm_add_pd (sum, _mm_mul_pd (s, _mm_set1_pd (reads.gain[k])));
                 }
 
