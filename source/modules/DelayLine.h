@@ -62,16 +62,16 @@ public:
     bool isStill() const noexcept { return ! useRamp || delayRamp.isStill(); }
 
 private:
-    /** A line's length and glide, with the two as aim reads them (in double), worked out once. */
+    /** A line's length and glide, as aim reads them, worked out once. */
     struct Reach
     {
         Reach (int lineLength, int glideSamples) noexcept
-            : glide (glideSamples), longest (lineLength - 1), glideLength (glideSamples)
+            : glide (glideSamples), longest (lineLength - 1), stepPerDistance (glideSamples > 0 ? 1.0 / glideSamples : 0.0)
         {}
 
         int glide;
         double longest; // the longest delay that fits
-        double glideLength;
+        double stepPerDistance; // 1 / glide: a step is the distance to go times this
     };
 
     /** setDelay's work on a line of the given reach: the target d, halved until it fits, and the
@@ -86,7 +86,7 @@ private:
         if (reach.glide > 0)
         {
             ramp.remaining = reach.glide;
-            ramp.step = (d - ramp.current) * (1.0 / reach.glideLength);
+            ramp.step = (d - ramp.current) * reach.stepPerDistance;
         }
     }
 
