@@ -66,7 +66,8 @@ private:
     struct Reach
     {
         Reach (int lineLength, int glideSamples) noexcept
-            : glide (glideSamples), longest (lineLength - 1), stepPerDistance (glideSamples > 0 ? 1.0 / glideSamples : 0.0)
+            : glide (glideSamples), longest (lineLength - 1),
+              stepPerDistance (glideSamples > 0 ? 1.0 / glideSamples : 0.0)
         {}
 
         int glide;

@@ -247,6 +247,8 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
     std::copy (std::begin (lead.tapPositions), std::end (lead.tapPositions), frame.taps);
     double readPhase = lead.readPhase;
     int writeIndex = lead.writeIndex;
+    // The first whole index at or past the length: an index reaches the length when it reaches this.
+    const int wrapIndex = frame.wholeLength + (frame.length > frame.wholeLength ? 1 : 0);
     int reach = 0; // one past the highest entry written in this block
 
     double* stores[numVoices];
@@ -286,7 +288,7 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
             while (readPhase >= frame.length) // once, unless the window is shorter than the ratio
                 readPhase -= frame.length;
 
-            if (++tapsWriteIndex >= frame.length)
+            if (++tapsWriteIndex >= wrapIndex)
                 tapsWriteIndex = 0;
         }
 
@@ -342,7 +344,7 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
 #endif
                 voiceByVoice();
 
-            if (++writeIndex >= frame.length)
+            if (++writeIndex >= wrapIndex)
             {
                 reach = std::max (reach, writeIndex);
                 writeIndex = 0;
