@@ -286,9 +286,11 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
                                           const float* resonanceAmounts) noexcept
 {
     // Each frame's tick comes down to its coefficients; the glides move on beneath, unread, as
-    // the ticks would move them. The coefficients of a run of frames are worked out first, in a
-    // loop whose frames do not wait on one another (the tangent's and the gain's divisions of
-    // many frames overlap), and the filter then steps through the run with the states in locals.
+    // the ticks would move them. The filter steps through a run of frames with the states in
+    // locals, at coefficients worked out before the run. Each step waits on the one before; the
+    // coefficients of frames do not wait on one another (the tangent's and the gain's divisions of
+    // many frames overlap), and those of the next run are worked out in the same loop as this
+    // run's steps, to fill the steps' waits.
     const double cutoff = cutoffValue->load (std::memory_order_relaxed);
     const double resonance = resonanceValue->load (std::memory_order_relaxed);
     const double rate = sampleRate, period = samplePeriod;
@@ -296,94 +298,133 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
     Tuning t = tuning;
 
     constexpr int run = 32;
-    Coefficients coefficients[run];
-    // The coefficients the channels step at: those of the last frame that moved, in the run's
-    // array, or kept from an earlier run.
-    Coefficients kept = coefficientsOf (l);
-    const Coefficients* held = &kept;
-    bool changes[run];
-    double cutoffs[run], resonances[run];
+    struct Run
+    {
+        Coefficients coefficients[run];
+        double cutoffs[run], resonances[run];
+        bool changes[run];
+        int length;
+        // Where most frames move (a modulation that sweeps), every frame's coefficients are
+        // worked out, two frames at a time; otherwise only the moved frames' are.
+        bool inPairs;
+        bool oneResonance;
+        double damping; // of the first frame's resonance, while in pairs
+    };
+    Run runs[2];
     const double topCutoff = maxCutoffPerSampleRate * rate;
 
-    for (int start = 0; start < numSamples; start += run)
-    {
+    // A run's knobs, then whether they moved from the frame before, as holds would find against
+    // the last recorded knobs: a frame that holds records what it finds already. In loops of their
+    // own, that run four frames at a time.
+    const auto prepare = [&] (Run& of, int start) {
         const int n = std::min (run, numSamples - start);
-
-        // Each frame's knobs, then whether they moved from the frame before, as holds would find
-        // against the last recorded knobs: a frame that holds records what it finds already. In
-        // loops of their own, that run four frames at a time.
+        of.length = n;
         for (int i = 0; i < n; ++i)
         {
-            cutoffs[i] = modulatedCutoff (cutoff, cutoffAmounts[start + i]);
-            resonances[i] = modulatedResonance (resonance, resonanceAmounts[start + i]);
+            of.cutoffs[i] = modulatedCutoff (cutoff, cutoffAmounts[start + i]);
+            of.resonances[i] = modulatedResonance (resonance, resonanceAmounts[start + i]);
         }
 
-        changes[0] = ! t.holds (cutoffs[0], resonances[0], rate);
+        of.changes[0] = ! t.holds (of.cutoffs[0], of.resonances[0], rate);
         for (int i = 1; i < n; ++i)
-            changes[i] = cutoffs[i] != cutoffs[i - 1] || resonances[i] != resonances[i - 1];
+            of.changes[i] = of.cutoffs[i] != of.cutoffs[i - 1] || of.resonances[i] != of.resonances[i - 1];
 
         int changed = 0;
         bool oneResonance = true;
         for (int i = 0; i < n; ++i)
         {
-            changed += changes[i] ? 1 : 0;
-            oneResonance = oneResonance && resonances[i] == resonances[0];
+            changed += of.changes[i] ? 1 : 0;
+            oneResonance = oneResonance && of.resonances[i] == of.resonances[0];
         }
-        t.record (cutoffs[n - 1], resonances[n - 1], rate);
+        t.record (of.cutoffs[n - 1], of.resonances[n - 1], rate);
 
-        // Where most frames move (a modulation that sweeps), every frame's coefficients are worked
-        // out, two frames at a time; otherwise only the moved frames' are. take would give each
-        // moved frame the same, as its damping depends on its own resonance alone.
-        int frame = 0;
-        if (2 * changed > n)
-        {
-            const double runDamping = t.dampingOf (resonances[0]);
-            for (; frame + 2 <= n; frame += 2)
-            {
-                const DoublePair frameCutoffs = DoublePair::load (cutoffs + frame);
-                const DoublePair dampings = oneResonance ? DoublePair (runDamping)
-                                                         : dampingFor (DoublePair::load (resonances + frame));
-                const auto c = coefficientsFor (selectAtMost (frameCutoffs, topCutoff, frameCutoffs, topCutoff),
-                                                dampings, period);
-                auto& first = coefficients[frame];
-                auto& second = coefficients[frame + 1];
-                c.g.store (first.g, second.g);
-                c.k.store (first.k, second.k);
-                c.h.store (first.h, second.h);
-                c.r.store (first.r, second.r);
-                c.driveGH.store (first.driveGH, second.driveGH);
-                c.driveS1.store (first.driveS1, second.driveS1);
-                c.driveS1G.store (first.driveS1G, second.driveS1G);
-                c.twoG.store (first.twoG, second.twoG);
-                c.shareOfTanh.store (first.shareOfTanh, second.shareOfTanh);
-            }
-        }
+        of.inPairs = 2 * changed > n;
+        of.oneResonance = oneResonance;
+        if (of.inPairs)
+            of.damping = t.dampingOf (of.resonances[0]);
+    };
 
-        for (; frame < n; ++frame)
-            if (changes[frame])
-                coefficients[frame] = coefficientsFor (std::min (cutoffs[frame], topCutoff),
-                                                       t.dampingOf (resonances[frame]), period);
+    // The coefficients of frames frame and frame + 1 of a run in pairs.
+    const auto workOutPair = [topCutoff, period] (Run& of, int frame) {
+        const DoublePair frameCutoffs = DoublePair::load (of.cutoffs + frame);
+        const DoublePair dampings = of.oneResonance ? DoublePair (of.damping)
+                                                    : dampingFor (DoublePair::load (of.resonances + frame));
+        const auto c = coefficientsFor (selectAtMost (frameCutoffs, topCutoff, frameCutoffs, topCutoff), dampings,
+                                        period);
+        auto& first = of.coefficients[frame];
+        auto& second = of.coefficients[frame + 1];
+        c.g.store (first.g, second.g);
+        c.k.store (first.k, second.k);
+        c.h.store (first.h, second.h);
+        c.r.store (first.r, second.r);
+        c.driveGH.store (first.driveGH, second.driveGH);
+        c.driveS1.store (first.driveS1, second.driveS1);
+        c.driveS1G.store (first.driveS1G, second.driveS1G);
+        c.twoG.store (first.twoG, second.twoG);
+        c.shareOfTanh.store (first.shareOfTanh, second.shareOfTanh);
+    };
+
+    // The coefficients of a run from frame on, all of them in pairs, the moved frames' otherwise.
+    // take would give each moved frame the same, as its damping depends on its own resonance alone.
+    const auto workOutFrom = [&] (Run& of, int frame) {
+        if (of.inPairs)
+            for (; frame + 2 <= of.length; frame += 2)
+                workOutPair (of, frame);
+
+        for (; frame < of.length; ++frame)
+            if (of.changes[frame])
+                of.coefficients[frame] = coefficientsFor (std::min (of.cutoffs[frame], topCutoff),
+                                                          t.dampingOf (of.resonances[frame]), period);
+    };
+
+    // The coefficients the channels step at: those of the last frame that moved, in its run's
+    // array, or kept from an earlier run.
+    Coefficients kept = coefficientsOf (l);
+    const Coefficients* held = &kept;
+
+    prepare (runs[0], 0);
+    workOutFrom (runs[0], 0);
+
+    for (int start = 0, current = 0; start < numSamples; start += run, current = 1 - current)
+    {
+        Run& now = runs[current];
+        Run& next = runs[1 - current];
+        const bool nextRuns = start + run < numSamples;
+        if (nextRuns)
+            prepare (next, start + run);
 
         // Both channels step at the frame's coefficients where they are, as setChannel would have
         // left them in the states; the states take the last ones after the block.
         float* const leftRun = left + start;
         float* const rightRun = right + start;
-        for (int i = 0; i < n; ++i)
-        {
-            if (changes[i])
+        const auto stepFrame = [&] (int i) {
+            if (now.changes[i])
             {
-                held = coefficients + i;
+                held = now.coefficients + i;
                 l.share = shareUnder (l, *held);
                 r.share = shareUnder (r, *held);
             }
 
             leftRun[i] = (float) step (l, *held, leftRun[i], mode);
             rightRun[i] = (float) step (r, *held, rightRun[i], mode);
-        }
+        };
 
-        // The next run works its coefficients out in the same array.
+        const int pairsAlongside = nextRuns && next.inPairs ? std::min (now.length, next.length) & ~1 : 0;
+        int i = 0;
+        for (; i < pairsAlongside; i += 2)
+        {
+            stepFrame (i);
+            stepFrame (i + 1);
+            workOutPair (next, i);
+        }
+        for (; i < now.length; ++i)
+            stepFrame (i);
+
+        // The next run works its coefficients out in the other array.
         kept = *held;
         held = &kept;
+        if (nextRuns)
+            workOutFrom (next, pairsAlongside);
     }
 
     takeCoefficients (l, kept);

@@ -746,7 +746,9 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
             processor.prepareToPlay (rate, preparedSize);
             for (const auto& [id, value] : c.settings)
                 setParameter (processor, id, value);
-            return render (processor, input, 300);
+            // Blocks of 305: nine runs of 32 frames and one of an odd 17 for the stages that work a
+            // block out in runs.
+            return render (processor, input, 305);
         };
 
         const auto blockwise = renderWith (512);
