@@ -63,11 +63,8 @@ LFOModulator::LFOModulator (const juce::String& instanceName) : Modulator (insta
             smooth[(size_t) (i + j)] = from + (to - from) * (float) j / (float) spacing;
     }
 
-    for (size_t w = 0; w < tables.size(); ++w)
-    {
-        tables[w][(size_t) n] = tables[w][0];
-        tableStarts[w] = tables[w].data();
-    }
+    for (auto& table : tables)
+        table[(size_t) n] = table[0];
 }
 
 void LFOModulator::createParameters (juce::AudioProcessorValueTreeState& state)

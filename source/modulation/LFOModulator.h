@@ -88,8 +88,8 @@ private:
     }
 
     // Each table ends with a copy of its first entry, which the last entry's interpolation reads.
+    // A wave's table lies at a fixed distance from the first one's: its address takes no load.
     std::array<std::array<float, tableSize + 1>, numWaves> tables;
-    std::array<const float*, numWaves> tableStarts; // each wave's table, found in one load
     // The phase, in cycles, is kept in double precision: in single precision the slowest rates
     // (0.001 Hz is about 5e-9 cycles per sample at 192 kHz) stop advancing within minutes.
     double phase = 0.0;
@@ -154,7 +154,7 @@ private:
 
 inline float LFOModulator::readTable (int waveNumber, float position) const noexcept
 {
-    const float* const table = tableStarts[(size_t) waveNumber];
+    const float* const table = tables[(size_t) waveNumber].data();
     float f = position * (float) tableSize;
     if (f >= (float) tableSize)
         f = (float) (tableSize - 1);
