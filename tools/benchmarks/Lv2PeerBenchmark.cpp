@@ -10,6 +10,7 @@
 //   sarovin-lv2-benchmark [SAROVIN_BUNDLE_FOLDER] [RUNS]
 
 #include "CallgrindCount.h"
+#include "WorstCase.h"
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -211,12 +212,11 @@ private:
     std::vector<std::unique_ptr<EventBuffer>> eventOutputs;
 };
 
-/** The worst case, by parameter ID in the parameters' own units: three chains in series, pitch
-    and echoes on in each, and each modulation target driven by one of the four LFOs at an audio
-    rate (target t, in the matrix's order of targets, by LFO t mod 4). */
+/** worstCase's settings, with the depths by ID: the matrix's targets are listed here in its order,
+    as the plug-in's parameters do not tell a host which ones are targets. */
 std::map<std::string, float> worstCaseSettings()
 {
-    // The matrix's targets in its order: the sources' own parameters, then the stages'.
+    // The sources' own parameters, then the stages'.
     std::vector<std::string> targets;
     for (int lfo = 1; lfo <= 4; ++lfo)
         for (const char* parameter : { "_Rate", "_Wave" })
@@ -234,24 +234,11 @@ std::map<std::string, float> worstCaseSettings()
     for (const char* id : { "Filter_Cut", "Filter_Res", "Dry_Wet" })
         targets.emplace_back (id);
 
-    std::map<std::string, float> settings { { "Chain_Bypass_1", 0.0f },
-                                            { "Chain_Bypass_2", 0.0f },
-                                            { "Chain2_Serial_Mode", 1.0f },
-                                            { "Chain3_Serial_Mode", 1.0f } };
-    for (int c = 1; c <= 3; ++c)
-    {
-        const auto n = std::to_string (c);
-        settings["Pitch_Shifter_" + n + "_Pitch"] = 5.0f;
-        settings["Delay_" + n + "_Mix"] = 50.0f;
-        settings["Delay_" + n + "_Feed"] = 50.0f;
-    }
-    for (int lfo = 1; lfo <= 4; ++lfo)
-    {
-        settings["LFO_" + std::to_string (lfo) + "_High_Rate_Enable"] = 1.0f;
-        settings["LFO_" + std::to_string (lfo) + "_High_Rate"] = 100.0f * (float) lfo;
-    }
+    const auto stages = worstCase::stageSettings();
+    std::map<std::string, float> settings (stages.begin(), stages.end());
     for (size_t t = 0; t < targets.size(); ++t)
-        settings["Matrix_LFO_" + std::to_string (t % 4 + 1) + "_to_" + targets[t]] = 40.0f;
+        settings["Matrix_LFO_" + std::to_string (worstCase::lfoFor ((int) t) + 1) + "_to_" + targets[t]] =
+            worstCase::depth;
 
     return settings;
 }

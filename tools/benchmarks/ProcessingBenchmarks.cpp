@@ -3,6 +3,7 @@
 // several block sizes: the default sound, three chains, and the worst case (three chains in
 // series, every target modulated by an audio-rate LFO); and the modules' reset of a preset recall.
 
+#include "WorstCase.h"
 #include "processor/SarovinAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -136,24 +137,12 @@ void processor (benchmark::State& state, Setting setting)
 
     if (setting == Setting::worstCase)
     {
-        // Everything in series, echoes and pitch on in every chain, and each of the targets
-        // modulated by one of the four LFOs at an audio rate.
-        setParameter (sarovin, "Chain3_Serial_Mode", 1.0f);
-        for (int c = 1; c <= 3; ++c)
-        {
-            setParameter (sarovin, "Pitch_Shifter_" + juce::String (c) + "_Pitch", 5.0f);
-            setParameter (sarovin, "Delay_" + juce::String (c) + "_Mix", 50.0f);
-            setParameter (sarovin, "Delay_" + juce::String (c) + "_Feed", 50.0f);
-        }
+        for (const auto& [id, value] : worstCase::stageSettings())
+            setParameter (sarovin, id, value);
 
         auto& matrix = sarovin.getMatrix();
-        for (int lfo = 1; lfo <= 4; ++lfo)
-        {
-            setParameter (sarovin, "LFO_" + juce::String (lfo) + "_High_Rate_Enable", 1.0f);
-            setParameter (sarovin, "LFO_" + juce::String (lfo) + "_High_Rate", 100.0f * (float) lfo);
-        }
         for (int t = 0; t < matrix.getNumTargets(); ++t)
-            setParameter (sarovin, matrix.getSlotID (t, t % 4), 40.0f);
+            setParameter (sarovin, matrix.getSlotID (t, worstCase::lfoFor (t)), worstCase::depth);
     }
 
     const int size = (int) state.range (0);
