@@ -16,7 +16,9 @@ namespace
 /** The tap window and the pitch ratios, the same for every voice: built once. */
 struct SharedTables
 {
-    std::vector<double> window = std::vector<double> ((size_t) PitchShifterVoice::windowSize);
+    // One entry past the window's last, a copy of it: an index that rounds up to the window's size
+    // reads the last gain without a clamp.
+    std::vector<double> window = std::vector<double> ((size_t) PitchShifterVoice::windowSize + 1);
     std::vector<double> ratios = std::vector<double> (97);
 
     SharedTables()
@@ -26,6 +28,7 @@ struct SharedTables
         const double fourPi = 4.0 * 3.14159265358979323846;
         for (int i = 0; i < size; ++i)
             window[(size_t) i] = (1.0 - std::cos (i * fourPi / (size - 1))) * 0.5;
+        window[(size_t) size] = window[(size_t) size - 1];
 
         const double semitoneStep = 1.0 / 12.0;
         for (int i = 0; i < 97; ++i)
@@ -140,16 +143,16 @@ void PitchShifterVoice::changeWindowLength (double sampleRate, double sizeMs) no
 }
 
 /** Where the taps read in one frame and how loud: the entry of the sample before each read
-    position, the entry of the one after it, the position's fraction between them and the tap's
-    window gain. An entry is a sample's index, times two when the lanes form reads an interleaved
-    pair. */
+    position, the entry of the one after it, the position's fraction between them and the index of
+    the tap's window gain. An entry is a sample's index, times two when the lanes form reads an
+    interleaved pair. */
 struct PitchShifterVoice::TapReads
 {
-    // Unsigned 32-bit entries widen for free as address offsets.
+    // Unsigned 32-bit entries and indices widen for free as address offsets.
     alignas (16) std::uint32_t index[numTaps];
     alignas (16) std::uint32_t next[numTaps];
+    alignas (16) std::uint32_t windowIndex[numTaps];
     double frac[numTaps];
-    double gain[numTaps];
 };
 
 forcedinline void PitchShifterVoice::findTaps (const TapFrame& frame, double readPhase, int writeIndex,
@@ -169,9 +172,9 @@ forcedinline void PitchShifterVoice::findTaps (const TapFrame& frame, double rea
         const int distance = distanceBehind (i, writeIndex, frame.wholeLength, frame.length);
 
         // The scale holds the table size, a power of two, so the product rounds as
-        // distance / length * windowSize does.
-        const int windowIndex = std::min ((int) (distance * frame.indexScale), windowSize - 1);
-        reads.gain[k] = frame.window[(size_t) windowIndex];
+        // distance / length * windowSize does. A distance is below the length, so the index is
+        // windowSize at most, whose entry is the last gain's copy.
+        reads.windowIndex[k] = (std::uint32_t) std::min ((int) (distance * frame.indexScale), windowSize);
     }
 }
 
@@ -207,7 +210,8 @@ forcedinline void PitchShifterVoice::findTapsInLanes (const TapFrame& frame, dou
     const __m128i behind = _mm_srai_epi32 (distance, 31);
     distance = _mm_add_epi32 (distance, _mm_and_si128 (behind, _mm_set1_epi32 (frame.wholeLength)));
 
-    if (_mm_movemask_epi8 (_mm_cmplt_epi32 (distance, _mm_setzero_si128())) != 0)
+    const bool wrapsSlowly = _mm_movemask_epi8 (_mm_cmplt_epi32 (distance, _mm_setzero_si128())) != 0;
+    if (wrapsSlowly)
     {
         // A frame after the window has shrunk: the slow wrap, tap by tap.
         alignas (16) int distances[numTaps];
@@ -220,18 +224,19 @@ forcedinline void PitchShifterVoice::findTapsInLanes (const TapFrame& frame, dou
         distance = _mm_load_si128 (reinterpret_cast<const __m128i*> (distances));
     }
 
+    // Every distance is below the length, so every index is windowSize at most: the entry past
+    // the window's last holds its copy. (The slow wrap's indices are limited all the same.)
     const __m128d scale = _mm_set1_pd (frame.indexScale);
     const __m128i w01 = _mm_cvttpd_epi32 (_mm_mul_pd (_mm_cvtepi32_pd (distance), scale));
     const __m128i w23 = _mm_cvttpd_epi32 (_mm_mul_pd (_mm_cvtepi32_pd (_mm_srli_si128 (distance, 8)), scale));
     __m128i windowIndex = _mm_unpacklo_epi64 (w01, w23);
-    const __m128i last = _mm_set1_epi32 (windowSize - 1);
-    const __m128i beyond = _mm_cmpgt_epi32 (windowIndex, last);
-    windowIndex = _mm_or_si128 (_mm_andnot_si128 (beyond, windowIndex), _mm_and_si128 (beyond, last));
-
-    alignas (16) std::uint32_t windowIndices[numTaps];
-    _mm_store_si128 (reinterpret_cast<__m128i*> (windowIndices), windowIndex);
-    for (int k = 0; k < numTaps; ++k)
-        reads.gain[k] = frame.window[windowIndices[k]];
+    if (wrapsSlowly)
+    {
+        const __m128i last = _mm_set1_epi32 (windowSize);
+        const __m128i beyond = _mm_cmpgt_epi32 (windowIndex, last);
+        windowIndex = _mm_or_si128 (_mm_andnot_si128 (beyond, windowIndex), _mm_and_si128 (beyond, last));
+    }
+    _mm_store_si128 (reinterpret_cast<__m128i*> (reads.windowIndex), windowIndex);
 }
 #endif
 
@@ -245,6 +250,7 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
     TapFrame frame { {},         lead.windowLength, lead.windowIndexScale, lead.wholeWindowLength, lead.lastInterpIndex,
                      lead.window };
     std::copy (std::begin (lead.tapPositions), std::end (lead.tapPositions), frame.taps);
+    const double* const window = frame.window;
     double readPhase = lead.readPhase;
     int writeIndex = lead.writeIndex;
     // The first whole index at or past the length: an index reaches the length when it reaches this.
@@ -307,7 +313,7 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
                     {
                         const double before = store[(size_t) reads.index[k] * stride];
                         const double s = before + (store[(size_t) reads.next[k] * stride] - before) * reads.frac[k];
-                        sum += s * reads.gain[k];
+                        sum += s * window[reads.windowIndex[k]];
                     }
 
                     const double wet = sum * 0.45;
@@ -329,7 +335,7 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
                     const __m128d after = _mm_loadu_pd (pairs + reads.next[k]);
                     const __m128d s = _mm_add_pd (before,
                                                   _mm_mul_pd (_mm_sub_pd (after, before), _mm_set1_pd (reads.frac[k])));
-                    sum = _mm_add_pd (sum, _mm_mul_pd (s, _mm_set1_pd (reads.gain[k])));
+                    sum = _mm_add_pd (sum, _mm_mul_pd (s, _mm_set1_pd (window[reads.windowIndex[k]])));
                 }
 
                 const __m128d wet = _mm_mul_pd (sum, _mm_set1_pd (0.45));

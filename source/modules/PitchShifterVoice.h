@@ -115,7 +115,7 @@ private:
     double* store = nullptr; // this voice's sample 0
     std::size_t storeSize = 0; // samples of this voice in the store
     int stride = 1; // entries from one of this voice's samples to the next
-    const double* window; // windowSize entries, shared by all voices
+    const double* window; // windowSize entries and a copy of the last, shared by all voices
     const double* ratioTable; // 97 entries: -48..+48 semitones
     double tapPositions[numTaps] {};
     int writeIndex = 0;
