@@ -39,13 +39,13 @@ LFOModulator::LFOModulator (const juce::String& instanceName) : Modulator (insta
     for (int i = 0; i < n; ++i)
     {
         const float x = (float) i / (float) n;
-        tables[sine][(size_t) i] = (float) std::sin (i * sineStep);
-        tables[square][(size_t) i] = i < half ? 1.0f : -1.0f;
-        tables[sawUp][(size_t) i] = x * 2.0f - 1.0f;
-        tables[sawDown][(size_t) i] = (1.0f - x) * 2.0f - 1.0f;
-        tables[triangle][(size_t) i] = i < half ? ((float) i / (float) half) * 2.0f - 1.0f
-                                                : (1.0f - (float) (i - half) / (float) half) * 2.0f - 1.0f;
-        tables[random][(size_t) i] = randomLevels.nextFloat() * 2.0f - 1.0f;
+        tables[sine][(size_t) i].level = (float) std::sin (i * sineStep);
+        tables[square][(size_t) i].level = i < half ? 1.0f : -1.0f;
+        tables[sawUp][(size_t) i].level = x * 2.0f - 1.0f;
+        tables[sawDown][(size_t) i].level = (1.0f - x) * 2.0f - 1.0f;
+        tables[triangle][(size_t) i].level = i < half ? ((float) i / (float) half) * 2.0f - 1.0f
+                                                      : (1.0f - (float) (i - half) / (float) half) * 2.0f - 1.0f;
+        tables[random][(size_t) i].level = randomLevels.nextFloat() * 2.0f - 1.0f;
     }
 
     // Smooth random: a random point every 16 entries, straight steps in between, the last
@@ -53,18 +53,20 @@ LFOModulator::LFOModulator (const juce::String& instanceName) : Modulator (insta
     constexpr int spacing = 16;
     auto& smooth = tables[smoothRandom];
     for (int i = 0; i < n; i += spacing)
-        smooth[(size_t) i] = smoothLevels.nextFloat() * 2.0f - 1.0f;
+        smooth[(size_t) i].level = smoothLevels.nextFloat() * 2.0f - 1.0f;
 
     for (int i = 0; i < n; i += spacing)
     {
-        const float from = smooth[(size_t) i];
-        const float to = smooth[(size_t) ((i + spacing) % n)];
+        const float from = smooth[(size_t) i].level;
+        const float to = smooth[(size_t) ((i + spacing) % n)].level;
         for (int j = 1; j < spacing; ++j)
-            smooth[(size_t) (i + j)] = from + (to - from) * (float) j / (float) spacing;
+            smooth[(size_t) (i + j)].level = from + (to - from) * (float) j / (float) spacing;
     }
 
+    // The last entry steps towards the first.
     for (auto& table : tables)
-        table[(size_t) n] = table[0];
+        for (int i = 0; i < n; ++i)
+            table[(size_t) i].step = table[(size_t) ((i + 1) % n)].level - table[(size_t) i].level;
 }
 
 void LFOModulator::createParameters (juce::AudioProcessorValueTreeState& state)

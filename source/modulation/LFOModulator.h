@@ -87,9 +87,14 @@ private:
         }
     }
 
-    // Each table ends with a copy of its first entry, which the last entry's interpolation reads.
+    /** A table entry: its level, and the step from it to the next entry's level (the first
+        entry's, after the last), as the interpolation would subtract them. */
+    struct Entry
+    {
+        float level, step;
+    };
     // A wave's table lies at a fixed distance from the first one's: its address takes no load.
-    std::array<std::array<float, tableSize + 1>, numWaves> tables;
+    std::array<std::array<Entry, tableSize>, numWaves> tables;
     // The phase, in cycles, is kept in double precision: in single precision the slowest rates
     // (0.001 Hz is about 5e-9 cycles per sample at 192 kHz) stop advancing within minutes.
     double phase = 0.0;
@@ -154,16 +159,15 @@ private:
 
 inline float LFOModulator::readTable (int waveNumber, float position) const noexcept
 {
-    const float* const table = tables[(size_t) waveNumber].data();
+    const Entry* const table = tables[(size_t) waveNumber].data();
     float f = position * (float) tableSize;
     if (f >= (float) tableSize)
         f = (float) (tableSize - 1);
 
     // The phase and the cycle count are never negative, so truncation is the floor.
     const int i = juce::jmax (0, (int) f);
-    const float a = table[(size_t) i];
-    const float b = table[(size_t) i + 1];
-    return a + (b - a) * (f - (float) i);
+    const Entry entry = table[(size_t) i];
+    return entry.level + entry.step * (f - (float) i);
 }
 
 forcedinline float LFOModulator::advance() noexcept
