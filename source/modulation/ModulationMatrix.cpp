@@ -23,7 +23,48 @@ const juce::String ModulationMatrix::globalScaleID = "Modulations_Global_Scale";
 namespace
 {
 const juce::String slotPrefix = "Matrix_";
+
+/** One slot's pass over a kept target's amounts: adds depth times each frame's source value (or,
+    inverted, 1 - value) to the sums so far (or, starting, to zero); finishing, scales the sums
+    and limits them to 0..1. Unscaled, both scales are 1 and their products are left out. */
+template <typename Inverted, typename Starts, typename Finishes, typename Unscaled>
+forcedinline void sumPass (Inverted, Starts, Finishes, Unscaled, const float* values, float* amounts, size_t frames,
+                           float depth, float scale, float global) noexcept
+{
+    size_t i = 0;
+#if SAROVIN_MATRIX_SSE
+    // Four frames at a time, the same operations; max (0, x) and min (1, x) keep jlimit's
+    // results, a NaN and the sign of a zero included.
+    for (; i + 4 <= frames; i += 4)
+    {
+        __m128 v = _mm_loadu_ps (values + i);
+        if constexpr (Inverted::value)
+            v = _mm_sub_ps (_mm_set1_ps (1.0f), v);
+        const __m128 before = Starts::value ? _mm_setzero_ps() : _mm_loadu_ps (amounts + i);
+        __m128 sum = _mm_add_ps (before, _mm_mul_ps (_mm_set1_ps (depth), v));
+        if constexpr (Finishes::value)
+        {
+            if constexpr (! Unscaled::value)
+                sum = _mm_mul_ps (_mm_mul_ps (sum, _mm_set1_ps (scale)), _mm_set1_ps (global));
+            sum = _mm_min_ps (_mm_set1_ps (1.0f), _mm_max_ps (_mm_setzero_ps(), sum));
+        }
+        _mm_storeu_ps (amounts + i, sum);
+    }
+#endif
+    for (; i < frames; ++i)
+    {
+        const float term = depth * (Inverted::value ? 1.0f - values[i] : values[i]);
+        float sum = (Starts::value ? 0.0f : amounts[i]) + term;
+        if constexpr (Finishes::value) // jlimit (0, 1)
+        {
+            if constexpr (! Unscaled::value)
+                sum = sum * scale * global;
+            sum = std::min (std::max (sum, 0.0f), 1.0f);
+        }
+        amounts[i] = sum;
+    }
 }
+} // namespace
 
 ModulationMatrix::ModulationMatrix (juce::AudioProcessorValueTreeState& parameterState, TempoInfo* tempoInfo)
     : state (parameterState), tempo (tempoInfo), hostIsLive (juce::PluginHostType().isAbletonLive())
@@ -140,7 +181,7 @@ void ModulationMatrix::createMatrixParameters()
 
     firstSlots.push_back (0);
     slots.reserve ((size_t) (getNumTargets() * getNumSources()));
-    keptTargets.reserve ((size_t) getNumTargets());
+    keptSums.reserve ((size_t) getNumTargets());
 
     globalScaleValue = createParameter (
         state, { globalScaleID, "Global Mod Scale", "%", { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f, valueTexts::percent });
@@ -202,53 +243,48 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
     // Then each kept target over the whole block, summed as liveAmount sums it, in slot order:
     // the first slot's pass starts the sums from zero and the last one's scales and limits them,
     // so that a target of one source takes a single pass.
-    for (const int t : keptTargets)
+    const float global = globalScale;
+    for (const auto& kept : keptSums)
     {
-        float* const amounts = blockAmounts.data() + (size_t) t * amountsCapacity;
-        const auto& range = slotRanges[(size_t) t];
-        const float scale = range.scale, global = globalScale;
+        float* const amounts = blockAmounts.data() + (size_t) kept.target * amountsCapacity;
+        const auto& range = slotRanges[(size_t) kept.target];
+        const float scale = range.scale;
+        const auto valuesOf = [this] (const Slot& slot) {
+            return sourceValues.data() + (size_t) slot.sourceIndex * amountsCapacity;
+        };
+
+        if (kept.lone)
+        {
+            // Most targets have one source. Under scales of 1, each product by a scale would give
+            // the sum back, and is left out.
+            const Slot& slot = *range.first;
+            const auto lone = [&] (auto inverted) {
+                if (kept.unscaled)
+                    sumPass (inverted, std::true_type(), std::true_type(), std::true_type(), valuesOf (slot), amounts,
+                             frames, slot.depth, scale, global);
+                else
+                    sumPass (inverted, std::true_type(), std::true_type(), std::false_type(), valuesOf (slot), amounts,
+                             frames, slot.depth, scale, global);
+            };
+            if (slot.inverted)
+                lone (std::true_type());
+            else
+                lone (std::false_type());
+            continue;
+        }
 
         if (range.first == range.end)
             std::fill (amounts, amounts + frames, juce::jlimit (0.0f, 1.0f, 0.0f * scale * global));
 
         for (const auto* slot = range.first; slot != range.end; ++slot)
         {
-            const float* const values = sourceValues.data() + (size_t) slot->sourceIndex * amountsCapacity;
-            const float depth = slot->depth;
-            const auto pass = [&] (auto inverted, auto starts, auto finishes) {
-                size_t i = 0;
-#if SAROVIN_MATRIX_SSE
-                // Four frames at a time, the same operations; max (0, x) and min (1, x) keep
-                // jlimit's results, a NaN and the sign of a zero included.
-                for (; i + 4 <= frames; i += 4)
-                {
-                    __m128 v = _mm_loadu_ps (values + i);
-                    if constexpr (decltype (inverted)::value)
-                        v = _mm_sub_ps (_mm_set1_ps (1.0f), v);
-                    const __m128 before = starts ? _mm_setzero_ps() : _mm_loadu_ps (amounts + i);
-                    __m128 sum = _mm_add_ps (before, _mm_mul_ps (_mm_set1_ps (depth), v));
-                    if constexpr (decltype (finishes)::value)
-                        sum = _mm_min_ps (
-                            _mm_set1_ps (1.0f),
-                            _mm_max_ps (_mm_setzero_ps(),
-                                        _mm_mul_ps (_mm_mul_ps (sum, _mm_set1_ps (scale)), _mm_set1_ps (global))));
-                    _mm_storeu_ps (amounts + i, sum);
-                }
-#endif
-                for (; i < frames; ++i)
-                {
-                    const float term = depth * (inverted ? 1.0f - values[i] : values[i]);
-                    float sum = (starts ? 0.0f : amounts[i]) + term;
-                    if constexpr (decltype (finishes)::value) // jlimit (0, 1)
-                        sum = std::min (std::max (sum * scale * global, 0.0f), 1.0f);
-                    amounts[i] = sum;
-                }
-            };
             const auto finishing = [&] (auto inverted, auto starts) {
                 if (slot + 1 == range.end)
-                    pass (inverted, starts, std::true_type());
+                    sumPass (inverted, starts, std::true_type(), std::false_type(), valuesOf (*slot), amounts, frames,
+                             slot->depth, scale, global);
                 else
-                    pass (inverted, starts, std::false_type());
+                    sumPass (inverted, starts, std::false_type(), std::false_type(), valuesOf (*slot), amounts, frames,
+                             slot->depth, scale, global);
             };
             const auto starting = [&] (auto inverted) {
                 if (slot == range.first)
@@ -327,7 +363,7 @@ void ModulationMatrix::takeDepths() noexcept
     depthsTaken = true;
     ++depthsVersion;
     slots.clear();
-    keptTargets.clear();
+    keptSums.clear();
 
     for (size_t t = 0; t < active.size(); ++t)
     {
@@ -358,7 +394,11 @@ void ModulationMatrix::takeDepths() noexcept
         slotRanges[t].scale = depths[row + (size_t) numSources];
         anyTargetActive = anyTargetActive || active[t];
         if (active[t] && ! readBySources[t])
-            keptTargets.push_back ((int) t);
+        {
+            const bool lone = (int) slots.size() - firstSlots[t] == 1;
+            const bool unscaled = slotRanges[t].scale == 1.0f && globalScale == 1.0f;
+            keptSums.push_back ({ (int) t, lone, unscaled });
+        }
         anyTargetModulated = anyTargetModulated || modulated[t];
     }
 

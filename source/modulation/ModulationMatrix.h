@@ -315,7 +315,14 @@ private:
     std::vector<int> firstSlots; // per target where its slots start, then the end of the last
     std::vector<SlotRange> slotRanges; // per target
     std::vector<char> readBySources; // per target: a source's own parameter
-    std::vector<int> keptTargets; // this block's active targets that a stage reads, in order
+    /** An active target that a stage reads, as renderBlockAmounts sums it: from one slot (lone),
+        and under scales of 1 (unscaled). */
+    struct KeptSum
+    {
+        int target;
+        bool lone, unscaled;
+    };
+    std::vector<KeptSum> keptSums; // this block's, in target order
 
     // renderBlockAmounts' values of each source and amounts of each target (the kept ones only
     // are written), amountsCapacity frames apiece.

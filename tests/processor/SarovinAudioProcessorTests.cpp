@@ -682,6 +682,10 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
 
     const Case cases[] = {
         { "the pan alone", { { "Matrix_LFO_1_to_Panner_1_Pan", 60.0f }, { "LFO_1_Rate", 7.0f } } },
+        { "the pan alone under the global scale",
+          { { "Matrix_LFO_1_to_Panner_1_Pan", 60.0f },
+            { "LFO_1_Rate", 7.0f },
+            { "Modulations_Global_Scale", 70.0f } } },
         { "the pan from three sources, one inverted, at a scale",
           { { "Matrix_LFO_1_to_Panner_1_Pan", 40.0f },
             { "Matrix_LFO_2_to_Panner_1_Pan", -30.0f },
