@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace crv
 {
@@ -298,64 +299,73 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
                 tapsWriteIndex = 0;
         }
 
-        for (int i = 0; i < count; ++i)
-        {
-            const int n = start + i;
-            const TapReads& reads = runReads[i];
-
-            const auto voiceByVoice = [&] {
-                for (std::size_t v = 0; v < numVoices; ++v)
-                {
-                    double* const store = stores[v];
-                    const std::size_t stride = strides[v];
-                    double sum = 0.0;
-                    for (int k = 0; k < numTaps; ++k)
-                    {
-                        const double before = store[(size_t) reads.index[k] * stride];
-                        const double s = before + (store[(size_t) reads.next[k] * stride] - before) * reads.frac[k];
-                        sum += s * window[reads.windowIndex[k]];
-                    }
-
-                    const double wet = sum * 0.45;
-                    store[(size_t) writeIndex * stride] = input (n, v) + std::clamp (wet * feedback, -1.0, 1.0);
-                    output (n, v, wet);
-                }
-            };
+        // The run's reads and writes, the pair's lanes form (inLanes) or voice by voice: chosen
+        // once a run, not in every frame.
+        const auto readAndWrite = [&] (auto inLanes) {
+            for (int i = 0; i < count; ++i)
+            {
+                const int n = start + i;
+                const TapReads& reads = runReads[i];
 
 #if SAROVIN_PITCH_TAPS_SSE2
-            if (numVoices == 2 && interleaved)
-            {
-                // The two voices in the two lanes: the same operations on the same values as
-                // voiceByVoice, tap by tap, so the same results.
-                const double* pairs = stores[0];
-                __m128d sum = _mm_setzero_pd();
-                for (int k = 0; k < numTaps; ++k)
+                if constexpr (decltype (inLanes)::value)
                 {
-                    const __m128d before = _mm_loadu_pd (pairs + reads.index[k]);
-                    const __m128d after = _mm_loadu_pd (pairs + reads.next[k]);
-                    const __m128d s = _mm_add_pd (before,
-                                                  _mm_mul_pd (_mm_sub_pd (after, before), _mm_set1_pd (reads.frac[k])));
-                    sum = _mm_add_pd (sum, _mm_mul_pd (s, _mm_set1_pd (window[reads.windowIndex[k]])));
+                    // The two voices in the two lanes: the same operations on the same values as
+                    // the voice by voice form, tap by tap, so the same results.
+                    const double* pairs = stores[0];
+                    __m128d sum = _mm_setzero_pd();
+                    for (int k = 0; k < numTaps; ++k)
+                    {
+                        const __m128d before = _mm_loadu_pd (pairs + reads.index[k]);
+                        const __m128d after = _mm_loadu_pd (pairs + reads.next[k]);
+                        const __m128d s = _mm_add_pd (
+                            before, _mm_mul_pd (_mm_sub_pd (after, before), _mm_set1_pd (reads.frac[k])));
+                        sum = _mm_add_pd (sum, _mm_mul_pd (s, _mm_set1_pd (window[reads.windowIndex[k]])));
+                    }
+
+                    const __m128d wet = _mm_mul_pd (sum, _mm_set1_pd (0.45));
+                    const __m128d fedBack = _mm_min_pd (
+                        _mm_max_pd (_mm_mul_pd (wet, _mm_set1_pd (feedback)), _mm_set1_pd (-1.0)), _mm_set1_pd (1.0));
+                    const __m128d stored = _mm_add_pd (_mm_set_pd (input (n, 1), input (n, 0)), fedBack);
+                    _mm_storeu_pd (stores[0] + 2 * writeIndex, stored);
+                    output (n, 0, _mm_cvtsd_f64 (wet));
+                    output (n, 1, _mm_cvtsd_f64 (_mm_unpackhi_pd (wet, wet)));
+                }
+                else
+#endif
+                {
+                    for (std::size_t v = 0; v < numVoices; ++v)
+                    {
+                        double* const store = stores[v];
+                        const std::size_t stride = strides[v];
+                        double sum = 0.0;
+                        for (int k = 0; k < numTaps; ++k)
+                        {
+                            const double before = store[(size_t) reads.index[k] * stride];
+                            const double s = before + (store[(size_t) reads.next[k] * stride] - before) * reads.frac[k];
+                            sum += s * window[reads.windowIndex[k]];
+                        }
+
+                        const double wet = sum * 0.45;
+                        store[(size_t) writeIndex * stride] = input (n, v) + std::clamp (wet * feedback, -1.0, 1.0);
+                        output (n, v, wet);
+                    }
                 }
 
-                const __m128d wet = _mm_mul_pd (sum, _mm_set1_pd (0.45));
-                const __m128d fedBack = _mm_min_pd (
-                    _mm_max_pd (_mm_mul_pd (wet, _mm_set1_pd (feedback)), _mm_set1_pd (-1.0)), _mm_set1_pd (1.0));
-                const __m128d stored = _mm_add_pd (_mm_set_pd (input (n, 1), input (n, 0)), fedBack);
-                _mm_storeu_pd (stores[0] + 2 * writeIndex, stored);
-                output (n, 0, _mm_cvtsd_f64 (wet));
-                output (n, 1, _mm_cvtsd_f64 (_mm_unpackhi_pd (wet, wet)));
+                if (++writeIndex >= wrapIndex)
+                {
+                    reach = std::max (reach, writeIndex);
+                    writeIndex = 0;
+                }
             }
-            else
-#endif
-                voiceByVoice();
+        };
 
-            if (++writeIndex >= wrapIndex)
-            {
-                reach = std::max (reach, writeIndex);
-                writeIndex = 0;
-            }
-        }
+#if SAROVIN_PITCH_TAPS_SSE2
+        if (numVoices == 2 && interleaved)
+            readAndWrite (std::true_type());
+        else
+#endif
+            readAndWrite (std::false_type());
     }
 
     reach = std::max (reach, writeIndex);
