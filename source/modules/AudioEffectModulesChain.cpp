@@ -27,24 +27,28 @@ void AudioEffectModulesChain::processBlock (juce::AudioBuffer<float>& buffer, ju
         module->processBlock (buffer, midi, numSamples);
 }
 
-void AudioEffectModulesChain::startBlock()
+void AudioEffectModulesChain::startBlock() { startModules (true); }
+
+void AudioEffectModulesChain::startModules (bool all)
 {
     bool rest = true;
     for (auto& module : modules)
     {
-        module->startBlock();
+        if (all || ! module->isAtRest())
+            module->startBlock();
         rest = rest && module->isAtRest();
     }
     atRest = rest;
 }
 
 void AudioEffectModulesChain::startAndProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
-                                                    int numSamples)
+                                                    int numSamples, bool all)
 {
     bool rest = true;
     for (auto& module : modules)
     {
-        module->startBlock();
+        if (all || ! module->isAtRest())
+            module->startBlock();
         rest = rest && module->isAtRest();
         module->processBlock (buffer, midi, numSamples);
     }

@@ -18,9 +18,14 @@ public:
     void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
     void startBlock() override;
+    /** startBlock on every module (all) or only on those that are not at rest: with the
+        parameters and the tempo as the last start found them, a resting module's start would
+        leave it as it is. */
+    void startModules (bool all);
     void startBypassedBlock() override;
-    /** startBlock and processBlock, module by module. */
-    void startAndProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
+    /** startModules and processBlock, module by module. */
+    void startAndProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples,
+                               bool all = true);
     bool followsWhileBypassed() const noexcept override { return ! followers.empty(); }
     void tick() override;
     float processSample (float sample, int channel) override;

@@ -442,20 +442,22 @@ void SarovinAudioProcessor::refreshModsBuffer()
                                 (double) modulationRanges[(size_t) t].load (std::memory_order_relaxed), nullptr);
 }
 
-bool SarovinAudioProcessor::stagesNeedStarting() noexcept
+SarovinAudioProcessor::StageStarts SarovinAudioProcessor::stagesNeedStarting() noexcept
 {
     // Starting a resting stage again, with the parameters and the tempo as they were, would leave
     // it as it is, or as its next modulated tick sets it; hosts that split their blocks small
-    // would pay for the starts in every one.
+    // would pay for the starts in every one. While one stage glides, the others rest all the same.
     // Modulation comes and goes only with parameters (depths, scales, sources), which count.
     const auto changes = stageChanges.read();
-    if (stagesResting && changes == stageChangesRead && tempo.msPerBar == stagesStartedAtMsPerBar)
-        return false;
+    const bool changed = ! stagesStarted || changes != stageChangesRead || tempo.msPerBar != stagesStartedAtMsPerBar;
+    if (stagesResting && ! changed)
+        return { false, false };
 
     stageChangesRead = changes;
     stagesStartedAtMsPerBar = tempo.msPerBar;
+    stagesStarted = true;
     stagesResting = true;
-    return true;
+    return { true, changed };
 }
 
 void SarovinAudioProcessor::noteStagesRest (const std::array<bool, numChains>& bypassed) noexcept
@@ -484,27 +486,30 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     matrix->prepareBlock();
     publishModulationRanges (numSamples);
-    const bool startStages = stagesNeedStarting();
+    const auto starts = stagesNeedStarting();
+    const bool startStages = starts.any;
+    const bool startAll = starts.all;
     stagesRestedInLastBlock = ! startStages;
 
     std::array<bool, numChains> bypassed {};
     for (size_t c = 0; c < (size_t) numChains; ++c)
     {
-        // A chain that runs starts its block where it runs it.
+        // A chain that runs starts its block where it runs it. A bypassed one follows only
+        // changes of parameter.
         bypassed[c] = crv::isSwitchOn (bypassValues[c]);
-        if (bypassed[c] && startStages)
+        if (bypassed[c] && startAll)
             chains[c]->startBypassedBlock();
     }
 
     const bool serial2 = crv::isSwitchOn (serialModeValues[0]);
     const bool serial3 = crv::isSwitchOn (serialModeValues[1]);
 
-    if (startStages)
+    if (startAll || (startStages && ! filter->isAtRest()))
         filter->startBlock();
 
     // Without a change of parameter since the last block, a glide that stands still (no step at
     // all) would get no step again.
-    if (startStages || outputGainRamp.step != 0.0f)
+    if (startAll || outputGainRamp.step != 0.0f)
         outputGainRamp.setTarget (outputGainValue->load (std::memory_order_relaxed), rampLength);
     // The gain in dB is taken per block; its factor changes only while it glides.
     if (outputGainRamp.current != outputGainFactorFor)
@@ -515,7 +520,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const float gain = outputGainFactor;
 
     const float dryWetTarget = dryWetValue->load (std::memory_order_relaxed);
-    if (startStages || dryWetRamp.step != 0.0f)
+    if (startAll || dryWetRamp.step != 0.0f)
         dryWetRamp.setTarget (dryWetTarget, rampLength);
 
     const bool dryWetModulated = matrix->isTargetModulated (dryWetTargetIndex);
@@ -548,10 +553,8 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (stereoBlock && (amountsKept || ! matrix->hasActiveTargets()))
     {
-        const auto* filtered = processStagesBlockwise (
-                                   buffer, numSamples,
-                                   { { chain1Active, chain2Active, chain3Active }, serial2, serial3, startStages })
-                                   .getArrayOfReadPointers();
+        const Routing routing { { chain1Active, chain2Active, chain3Active }, serial2, serial3, startStages, startAll };
+        const auto* filtered = processStagesBlockwise (buffer, numSamples, routing).getArrayOfReadPointers();
         auto* const* samples = buffer.getArrayOfWritePointers();
         if (amountsKept && dryWetModulated)
         {
@@ -684,7 +687,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         if (startStages)
             for (size_t c = 0; c < (size_t) numChains; ++c)
                 if (! bypassed[c])
-                    chains[c]->startBlock();
+                    chains[c]->startModules (startAll);
 
         if (numChannels == 2)
             processFrames (std::integral_constant<int, 2>());
@@ -753,7 +756,7 @@ const juce::AudioBuffer<float>& SarovinAudioProcessor::processStagesBlockwise (c
     const auto runChain = [&routing, numSamples, this] (crv::AudioEffectModulesChain& chain,
                                                         juce::AudioBuffer<float>& buffer) {
         if (routing.startChains)
-            chain.startAndProcessBlock (buffer, noMidi, numSamples);
+            chain.startAndProcessBlock (buffer, noMidi, numSamples, routing.startAllModules);
         else
             chain.processBlock (buffer, noMidi, numSamples);
     };

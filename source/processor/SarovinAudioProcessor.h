@@ -131,7 +131,13 @@ private:
     void readHostTempo();
     /** Starts or stops counting every parameter's changes in stageChanges. */
     void countParameterChanges (bool count);
-    bool stagesNeedStarting() noexcept;
+    /** Which stages this block starts: none while every one rests and nothing that they read
+        has changed; after a change, every one; otherwise the ones that a glide still moves. */
+    struct StageStarts
+    {
+        bool any, all;
+    };
+    StageStarts stagesNeedStarting() noexcept;
     void noteStagesRest (const std::array<bool, crv::numChains>& bypassed) noexcept;
     void handleProgramChange (const juce::MidiBuffer& midi);
     void resetModulesBetweenBlocks();
@@ -143,7 +149,8 @@ private:
     {
         std::array<bool, crv::numChains> chainActive;
         bool serial2, serial3;
-        bool startChains;
+        bool startChains; // those of their modules that are not at rest, or all of them
+        bool startAllModules;
     };
     /** Starts the active chains' blocks (when asked) and runs them, then the filter, over
         the whole block, each stage at once, and returns the scratch buffer that holds the
@@ -212,6 +219,7 @@ private:
     std::uint32_t stageChangesRead = 0;
     float stagesStartedAtMsPerBar = 0.0f;
     bool stagesResting = false; // since the last start, until noteStagesRest finds a glide moving
+    bool stagesStarted = false; // all of them, once at least
     bool stagesRestedInLastBlock = false;
 
     // Raw values read once per block.

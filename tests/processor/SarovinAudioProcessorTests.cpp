@@ -583,6 +583,8 @@ TEST (RestingStages, SoundAsStartedInEveryBlock)
     const Case cases[] = {
         { "a stage's parameter, which glides",
           [] (auto& p, auto&) { setParameter (p, "Pitch_Shifter_1_Mix", 40.0f); } },
+        { "the filter's cutoff, which glides while the chain rests",
+          [] (auto& p, auto&) { setParameter (p, "Filter_Cut", 2000.0f); } },
         { "the mix and the output gain, whose glides the processor runs",
           [] (auto& p, auto&) {
               setParameter (p, "Dry_Wet", 40.0f);
