@@ -14,10 +14,17 @@ struct ParameterChangeCounter : juce::AudioProcessorValueTreeState::Listener
 {
     void parameterChanged (const juce::String&, float) override { bump(); }
     /** Counts a change that no parameter reports. */
-    void bump() noexcept { count.fetch_add (1, std::memory_order_release); }
+    void bump() noexcept
+    {
+        count.fetch_add (1, std::memory_order_release);
+        // After this count: a reader that finds the wider count moved finds this one moved too.
+        if (wider != nullptr)
+            wider->bump();
+    }
     std::uint32_t read() const noexcept { return count.load (std::memory_order_acquire); }
 
     std::atomic<std::uint32_t> count { 0 };
+    ParameterChangeCounter* wider = nullptr; // counts the same changes among others', if set
 };
 
 } // namespace crv

@@ -48,8 +48,22 @@ public:
         a module need not be started again until one of those changes. */
     bool isAtRest() const noexcept { return atRest; }
 
+    /** Counts the changes of the module's own parameters, once its owner has it listen to them. */
+    ParameterChangeCounter& getOwnChanges() noexcept { return ownChanges; }
+    /** True when the module's own parameters have changed since the last call. Call it right
+        before a start, so that the start reads every change that it took. */
+    bool takeOwnChanges() noexcept
+    {
+        const auto count = ownChanges.read();
+        const bool changed = count != ownChangesTaken;
+        ownChangesTaken = count;
+        return changed;
+    }
+
 protected:
     bool atRest = false; // set by the modules that know when they rest, at the end of startBlock
+    ParameterChangeCounter ownChanges;
+    std::uint32_t ownChangesTaken = 0;
 
     /** processFrame as the given module type's own processSample, called directly. */
     template <typename Module>

@@ -34,7 +34,9 @@ void AudioEffectModulesChain::startModules (bool all)
     bool rest = true;
     for (auto& module : modules)
     {
-        if (all || ! module->isAtRest())
+        // Taken by every start, so that the next block finds only the changes after it.
+        const bool changed = module->takeOwnChanges();
+        if (all || changed || ! module->isAtRest())
             module->startBlock();
         rest = rest && module->isAtRest();
     }
@@ -47,7 +49,9 @@ void AudioEffectModulesChain::startAndProcessBlock (juce::AudioBuffer<float>& bu
     bool rest = true;
     for (auto& module : modules)
     {
-        if (all || ! module->isAtRest())
+        // Taken by every start, so that the next block finds only the changes after it.
+        const bool changed = module->takeOwnChanges();
+        if (all || changed || ! module->isAtRest())
             module->startBlock();
         rest = rest && module->isAtRest();
         module->processBlock (buffer, midi, numSamples);

@@ -18,9 +18,9 @@ public:
     void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
     void startBlock() override;
-    /** startBlock on every module (all) or only on those that are not at rest: with the
-        parameters and the tempo as the last start found them, a resting module's start would
-        leave it as it is. */
+    /** startBlock on every module (all), or only on those whose own parameters have changed or
+        that are not at rest: with its parameters, the tempo and the modulation's depths as the
+        last start found them, a resting module's start would leave it as it is. */
     void startModules (bool all);
     void startBypassedBlock() override;
     /** startModules and processBlock, module by module. */

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <type_traits>
 
 namespace
@@ -159,14 +160,37 @@ SarovinAudioProcessor::~SarovinAudioProcessor()
 
 void SarovinAudioProcessor::countParameterChanges (bool count)
 {
+    // A stage's own parameters are counted by the stage, and among all the stages' own changes;
+    // the mix's and the output gain's apart; any other parameter can reach every stage.
+    std::map<juce::String, crv::ParameterChangeCounter*> counters;
+    const auto countOwn = [&counters, this] (crv::AudioEffectModule& stage) {
+        auto& own = stage.getOwnChanges();
+        own.wider = &stageOwnChanges;
+        for (int k = 0;; ++k)
+        {
+            const auto id = stage.getParameterID (k);
+            if (id.isEmpty())
+                break;
+            counters[id] = &own;
+        }
+    };
+    for (auto& chain : chains)
+        for (int m = 0; m < chain->getNumModules(); ++m)
+            countOwn (*chain->getModule (m));
+    countOwn (*filter);
+    counters[parameterIDs.dryWet] = &mixChanges;
+    counters[parameterIDs.outputGain] = &mixChanges;
+
     for (auto* parameter : getParameters())
     {
         if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
         {
+            const auto own = counters.find (withID->paramID);
+            auto* const counter = own != counters.end() ? own->second : &stageChanges;
             if (count)
-                parameters.addParameterListener (withID->paramID, &stageChanges);
+                parameters.addParameterListener (withID->paramID, counter);
             else
-                parameters.removeParameterListener (withID->paramID, &stageChanges);
+                parameters.removeParameterListener (withID->paramID, counter);
         }
     }
 }
@@ -295,13 +319,18 @@ juce::String SarovinAudioProcessor::instanceName (const juce::String& prefix, in
 
 void SarovinAudioProcessor::replaceChain (int index, std::unique_ptr<crv::AudioEffectModulesChain> chain)
 {
+    // The stages count their own parameters' changes: the old ones stop, the new ones start.
+    countParameterChanges (false);
     chains[(size_t) index] = std::move (chain);
+    countParameterChanges (true);
     stageChanges.bump();
 }
 
 void SarovinAudioProcessor::replaceFilter (std::unique_ptr<crv::AudioEffectModule> newFilter)
 {
+    countParameterChanges (false);
     filter = std::move (newFilter);
+    countParameterChanges (true);
     stageChanges.bump();
 }
 
@@ -446,14 +475,17 @@ SarovinAudioProcessor::StageStarts SarovinAudioProcessor::stagesNeedStarting() n
 {
     // Starting a resting stage again, with the parameters and the tempo as they were, would leave
     // it as it is, or as its next modulated tick sets it; hosts that split their blocks small
-    // would pay for the starts in every one. While one stage glides, the others rest all the same.
+    // would pay for the starts in every one. While one stage glides, or under a change of its own
+    // parameters alone, the others rest all the same.
     // Modulation comes and goes only with parameters (depths, scales, sources), which count.
     const auto changes = stageChanges.read();
+    const auto ownChanges = stageOwnChanges.read();
     const bool changed = ! stagesStarted || changes != stageChangesRead || tempo.msPerBar != stagesStartedAtMsPerBar;
-    if (stagesResting && ! changed)
+    if (stagesResting && ! changed && ownChanges == stageOwnChangesRead)
         return { false, false };
 
     stageChangesRead = changes;
+    stageOwnChangesRead = ownChanges;
     stagesStartedAtMsPerBar = tempo.msPerBar;
     stagesStarted = true;
     stagesResting = true;
@@ -494,22 +526,27 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     std::array<bool, numChains> bypassed {};
     for (size_t c = 0; c < (size_t) numChains; ++c)
     {
-        // A chain that runs starts its block where it runs it. A bypassed one follows only
-        // changes of parameter.
+        // A chain that runs starts its block where it runs it.
         bypassed[c] = crv::isSwitchOn (bypassValues[c]);
-        if (bypassed[c] && startAll)
+        if (bypassed[c] && startStages)
             chains[c]->startBypassedBlock();
     }
 
     const bool serial2 = crv::isSwitchOn (serialModeValues[0]);
     const bool serial3 = crv::isSwitchOn (serialModeValues[1]);
 
-    if (startAll || (startStages && ! filter->isAtRest()))
-        filter->startBlock();
+    // Changes are taken only by a start: one that came in after the stages were found resting
+    // waits for the next block.
+    if (startStages)
+        if (const bool changed = filter->takeOwnChanges(); startAll || changed || ! filter->isAtRest())
+            filter->startBlock();
 
     // Without a change of parameter since the last block, a glide that stands still (no step at
     // all) would get no step again.
-    if (startAll || outputGainRamp.step != 0.0f)
+    const auto mixChangeCount = mixChanges.read();
+    const bool mixChanged = startAll || mixChangeCount != mixChangesRead;
+    mixChangesRead = mixChangeCount;
+    if (mixChanged || outputGainRamp.step != 0.0f)
         outputGainRamp.setTarget (outputGainValue->load (std::memory_order_relaxed), rampLength);
     // The gain in dB is taken per block; its factor changes only while it glides.
     if (outputGainRamp.current != outputGainFactorFor)
@@ -520,7 +557,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const float gain = outputGainFactor;
 
     const float dryWetTarget = dryWetValue->load (std::memory_order_relaxed);
-    if (startAll || dryWetRamp.step != 0.0f)
+    if (mixChanged || dryWetRamp.step != 0.0f)
         dryWetRamp.setTarget (dryWetTarget, rampLength);
 
     const bool dryWetModulated = matrix->isTargetModulated (dryWetTargetIndex);

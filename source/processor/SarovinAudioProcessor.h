@@ -129,10 +129,12 @@ private:
     void publishModulationRanges (int numSamples);
     void storeModulationRanges();
     void readHostTempo();
-    /** Starts or stops counting every parameter's changes in stageChanges. */
+    /** Starts or stops counting every parameter's changes: a stage's own in the stage's count,
+        the mix's and the output gain's in mixChanges, the others in stageChanges. */
     void countParameterChanges (bool count);
     /** Which stages this block starts: none while every one rests and nothing that they read
-        has changed; after a change, every one; otherwise the ones that a glide still moves. */
+        has changed; after a change that can reach every stage, every one (all); otherwise the
+        ones whose own parameters have changed or that a glide still moves. */
     struct StageStarts
     {
         bool any, all;
@@ -213,10 +215,15 @@ private:
     std::uint32_t rangesPublishedFor = 0; // the matrix's depths version the ranges are of
     bool rangesStale = true;
 
-    // Every parameter's changes, and each reset or replacement of the stages: while none comes,
-    // the tempo holds and every stage rests (modulated or not), the stages are not started.
+    // Every parameter's changes but the stages' own and the mix's, and each reset or replacement
+    // of the stages: while none comes, the tempo holds, no stage's own parameter moves and every
+    // stage rests (modulated or not), the stages are not started.
     crv::ParameterChangeCounter stageChanges;
     std::uint32_t stageChangesRead = 0;
+    crv::ParameterChangeCounter stageOwnChanges; // all the stages' own parameters
+    std::uint32_t stageOwnChangesRead = 0;
+    crv::ParameterChangeCounter mixChanges; // the dry/wet mix's and the output gain's
+    std::uint32_t mixChangesRead = 0;
     float stagesStartedAtMsPerBar = 0.0f;
     bool stagesResting = false; // since the last start, until noteStagesRest finds a glide moving
     bool stagesStarted = false; // all of them, once at least

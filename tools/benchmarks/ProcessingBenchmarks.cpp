@@ -1,7 +1,8 @@
 // Cost of the audio path per stereo frame: each stage on its own, frame by frame (startBlock per
 // block, tick and processSample per frame) and in its block form, and the whole processor at
-// several block sizes: the default sound, three chains, and the worst case (three chains in
-// series, every target modulated by an audio-rate LFO); and the modules' reset of a preset recall.
+// several block sizes: the default sound, the default sound under a host's automation, three
+// chains, and the worst case (three chains in series, every target modulated by an audio-rate
+// LFO); and the modules' reset of a preset recall.
 
 #include "WorstCase.h"
 #include "processor/SarovinAudioProcessor.h"
@@ -114,7 +115,7 @@ void dcBlocker (benchmark::State& state)
     reportPerFrame (state);
 }
 
-enum class Setting { defaultSound, oneLfo, threeChains, worstCase };
+enum class Setting { defaultSound, automated, oneLfo, threeChains, worstCase };
 
 /** The whole processor in blocks of state.range (0) samples. */
 void processor (benchmark::State& state, Setting setting)
@@ -145,6 +146,19 @@ void processor (benchmark::State& state, Setting setting)
             setParameter (sarovin, matrix.getSlotID (t, worstCase::lfoFor (t)), worstCase::depth);
     }
 
+    // Automated, the first chain's gain takes a new value before every block, as a host's lane
+    // sets it: a slow sweep from its top (0 dB) to -12 dB and back.
+    auto automate = [gain = sarovin.getParameterState().getParameter ("Gainer_1_Gain"), sweep = 0.0f,
+                     step = -0.0005f] (int frames) mutable {
+        if (const float next = sweep + step * (float) frames; next > 0.0f || next < -12.0f)
+            step = -step;
+        sweep += step * (float) frames;
+        const float value = gain->convertTo0to1 (sweep);
+        gain->setValue (value);
+        gain->sendValueChangedMessageToListeners (value);
+    };
+    const bool automated = setting == Setting::automated;
+
     const int size = (int) state.range (0);
     sarovin.prepareToPlay (sampleRate, size);
     juce::MidiBuffer midi;
@@ -155,6 +169,9 @@ void processor (benchmark::State& state, Setting setting)
     {
         for (int start = 0; start < blockSize; start += size)
         {
+            if (automated)
+                automate (size);
+
             for (int ch = 0; ch < 2; ++ch)
                 buffer.copyFrom (ch, 0, input, ch, start % blockSize, juce::jmin (size, blockSize - start));
             sarovin.processBlock (buffer, midi);
@@ -193,6 +210,7 @@ void moduleReset (benchmark::State& state)
 }
 
 void defaultProcessor (benchmark::State& state) { processor (state, Setting::defaultSound); }
+void automatedProcessor (benchmark::State& state) { processor (state, Setting::automated); }
 void oneLfoProcessor (benchmark::State& state) { processor (state, Setting::oneLfo); }
 void threeChainProcessor (benchmark::State& state) { processor (state, Setting::threeChains); }
 void worstCaseProcessor (benchmark::State& state) { processor (state, Setting::worstCase); }
@@ -207,6 +225,7 @@ BENCHMARK (filter)->Arg (0)->Arg (1);
 BENCHMARK (dcBlocker);
 // The processor: argument the block size; 512 frames per iteration.
 BENCHMARK (defaultProcessor)->Arg (1)->Arg (32)->Arg (64)->Arg (256)->Arg (512);
+BENCHMARK (automatedProcessor)->Arg (32)->Arg (256);
 BENCHMARK (oneLfoProcessor)->Arg (256);
 BENCHMARK (threeChainProcessor)->Arg (256);
 BENCHMARK (worstCaseProcessor)->Arg (256);
