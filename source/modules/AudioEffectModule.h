@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterChangeCounter.h"
 #include "modulation/ModulatableUnit.h"
 #include "modulation/ModulationMatrix.h"
 
