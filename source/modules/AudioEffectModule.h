@@ -51,14 +51,18 @@ public:
 
     /** Counts the changes of the module's own parameters, once its owner has it listen to them. */
     ParameterChangeCounter& getOwnChanges() noexcept { return ownChanges; }
-    /** True when the module's own parameters have changed since the last call. Call it right
-        before a start, so that the start reads every change that it took. */
-    bool takeOwnChanges() noexcept
+    /** startBlock when every stage starts (all), when the module's own parameters have changed
+        since its last start, or while a glide still moves it: otherwise, with the tempo and the
+        modulation's depths as the last start found them, a start would leave it as it is. */
+    void startUnlessResting (bool all)
     {
+        // Every start takes the changes counted so far, so that the next block finds only those
+        // after it; it reads their values after the count.
         const auto count = ownChanges.read();
         const bool changed = count != ownChangesTaken;
         ownChangesTaken = count;
-        return changed;
+        if (all || changed || ! atRest)
+            startBlock();
     }
 
 protected:

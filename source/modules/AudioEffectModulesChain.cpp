@@ -34,10 +34,7 @@ void AudioEffectModulesChain::startModules (bool all)
     bool rest = true;
     for (auto& module : modules)
     {
-        // Taken by every start, so that the next block finds only the changes after it.
-        const bool changed = module->takeOwnChanges();
-        if (all || changed || ! module->isAtRest())
-            module->startBlock();
+        module->startUnlessResting (all);
         rest = rest && module->isAtRest();
     }
     atRest = rest;
@@ -49,10 +46,7 @@ void AudioEffectModulesChain::startAndProcessBlock (juce::AudioBuffer<float>& bu
     bool rest = true;
     for (auto& module : modules)
     {
-        // Taken by every start, so that the next block finds only the changes after it.
-        const bool changed = module->takeOwnChanges();
-        if (all || changed || ! module->isAtRest())
-            module->startBlock();
+        module->startUnlessResting (all);
         rest = rest && module->isAtRest();
         module->processBlock (buffer, midi, numSamples);
     }

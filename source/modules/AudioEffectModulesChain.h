@@ -18,9 +18,8 @@ public:
     void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
     void startBlock() override;
-    /** startBlock on every module (all), or only on those whose own parameters have changed or
-        that are not at rest: with its parameters, the tempo and the modulation's depths as the
-        last start found them, a resting module's start would leave it as it is. */
+    /** startUnlessResting on every module: startBlock on all of them (all), or on those whose
+        own parameters have changed or that are not at rest. */
     void startModules (bool all);
     void startBypassedBlock() override;
     /** startModules and processBlock, module by module. */

@@ -538,8 +538,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // Changes are taken only by a start: one that came in after the stages were found resting
     // waits for the next block.
     if (startStages)
-        if (const bool changed = filter->takeOwnChanges(); startAll || changed || ! filter->isAtRest())
-            filter->startBlock();
+        filter->startUnlessResting (startAll);
 
     // Without a change of parameter since the last block, a glide that stands still (no step at
     // all) would get no step again.
