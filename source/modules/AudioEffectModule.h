@@ -18,8 +18,8 @@ inline double echoesUntilInaudible (double feedbackGain)
 }
 
 /** Base of every effect stage. Driven per block (startBlock), per sample frame (tick) and per
-    sample and channel (processSample) or per stereo frame (processFrame); the DC blocker alone
-    is run a whole block at a time. */
+    sample and channel (processSample) or per stereo frame (processFrame); the DC blocker takes
+    no ticks. */
 class AudioEffectModule : public ModulatableUnit
 {
 public:
@@ -49,6 +49,10 @@ public:
         a module need not be started again until one of those changes. */
     bool isAtRest() const noexcept { return atRest; }
 
+    /** True when the module's frames leave it as they came until its next start (factors of
+        exactly 1, unmodulated): a chain's frame need not pass through it. */
+    bool passesFramesThrough() const noexcept { return passesThrough; }
+
     /** Counts the changes of the module's own parameters, once its owner has it listen to them. */
     ParameterChangeCounter& getOwnChanges() noexcept { return ownChanges; }
     /** startBlock when every stage starts (all), when the module's own parameters have changed
@@ -67,6 +71,7 @@ public:
 
 protected:
     bool atRest = false; // set by the modules that know when they rest, at the end of startBlock
+    bool passesThrough = false; // set by the modules that know it, after their startBlock
     ParameterChangeCounter ownChanges;
     std::uint32_t ownChangesTaken = 0;
 

@@ -76,7 +76,8 @@ float AudioEffectModulesChain::processSample (float sample, int channel)
 void AudioEffectModulesChain::processFrame (float& left, float& right)
 {
     for (auto& module : modules)
-        module->processFrame (left, right);
+        if (! module->passesFramesThrough())
+            module->processFrame (left, right);
 }
 
 void AudioEffectModulesChain::reset()

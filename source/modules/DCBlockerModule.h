@@ -6,7 +6,8 @@ namespace crv
 {
 
 /** One-pole DC-removing high-pass (pole near 20 Hz) run on the whole output buffer, a block at a
-    time. No parameters, not a modulation target; double-precision state per channel. */
+    time, or on each stereo frame where the processor runs frame by frame. No parameters, not a
+    modulation target; double-precision state per channel. */
 class DCBlockerModule final : public AudioEffectModule
 {
 public:
@@ -15,6 +16,13 @@ public:
     void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
     float processSample (float sample, int channel) override;
+    /** A stereo frame of the output, in place of a block (the module's two channels). */
+    void processFrame (float& left, float& right) override
+    {
+        jassert (states.size() >= 2);
+        left = filter (states[0], left);
+        right = filter (states[1], right);
+    }
     void reset() override;
 
 private:

@@ -49,6 +49,7 @@ void GainerModule::startBlock()
     }
     atRest = gainRamp.isStill();
     AudioEffectModule::startBlock();
+    passesThrough = ! isModulated && gain == 1.0f;
 }
 
 void GainerModule::tick()

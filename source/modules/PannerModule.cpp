@@ -40,6 +40,7 @@ void PannerModule::startBlock()
     setPosition (panRamp.current * 0.01f);
     atRest = panRamp.isStill();
     AudioEffectModule::startBlock();
+    passesThrough = ! isModulated && leftGain == 1.0f && rightGain == 1.0f;
 }
 
 void PannerModule::tick()

@@ -586,6 +586,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // block kernels' set-up would outweigh it.
     const bool stereoBlock = numChannels == 2 && numSamples > 1 && numSamples <= filterScratch.getNumSamples();
     const bool amountsKept = stereoBlock && matrix->hasActiveTargets() && matrix->renderBlockAmounts (numSamples);
+    bool dcBlockedPerFrame = false;
 
     if (stereoBlock && (amountsKept || ! matrix->hasActiveTargets()))
     {
@@ -714,8 +715,16 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                         sum = plus (plus (out1, out2), out3);
 
                     const auto filtered = run (*filter, sum);
+                    Frame out;
                     for (size_t ch = 0; ch < (size_t) channels; ++ch)
-                        samples[ch][i] = wetGain * (filtered[ch] * gain) + dryGain * x[ch];
+                        out[ch] = wetGain * (filtered[ch] * gain) + dryGain * x[ch];
+
+                    // In stereo the DC blocker takes each frame as it leaves the mix.
+                    if constexpr (channels == 2)
+                        dcBlocker->processFrame (out[0], out[1]);
+
+                    for (size_t ch = 0; ch < (size_t) channels; ++ch)
+                        samples[ch][i] = out[ch];
                 }
             }
         };
@@ -726,7 +735,10 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                     chains[c]->startModules (startAll);
 
         if (numChannels == 2)
+        {
             processFrames (std::integral_constant<int, 2>());
+            dcBlockedPerFrame = true;
+        }
         else if (numChannels == 1)
             processFrames (std::integral_constant<int, 1>());
         else
@@ -742,7 +754,8 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (! mixMoves)
         dryWetRamp.advance (numSamples);
 
-    dcBlocker->processBlock (buffer, midiMessages, numSamples);
+    if (! dcBlockedPerFrame)
+        dcBlocker->processBlock (buffer, midiMessages, numSamples);
 
     if (scopeEnabled.load (std::memory_order_relaxed))
         feedScope (buffer, numSamples);

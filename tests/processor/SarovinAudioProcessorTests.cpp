@@ -773,3 +773,61 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
         EXPECT_EQ (difference, 0.0f);
     }
 }
+
+//==============================================================================
+// In blocks of one frame each stage runs frame by frame, and a chain passes over the stages that
+// leave a frame as it is (a gain or both sides of a pan at exactly 1). Once the glides have
+// settled, blocks of one frame must sound as longer blocks do, at every setting of those stages
+// and after each change of it.
+TEST (LoneFrames, SoundAsBlocksOnceSettled)
+{
+    struct Case
+    {
+        const char* what;
+        const char* id;
+        std::vector<float> values; // one after another
+    };
+    const Case cases[] = {
+        { "the pan full left, then centred", "Panner_1_Pan", { 0.0f, 50.0f } },
+        { "the pan towards the right, then centred", "Panner_1_Pan", { 80.0f, 50.0f } },
+        { "a gain below unity, then at unity, then below it again", "Gainer_1_Gain", { -6.0f, 0.0f, -3.0f } },
+    };
+
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    juce::AudioBuffer<float> input (2, 2000);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample (ch, i, noise (random));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        for (size_t last = 0; last < c.values.size(); ++last)
+        {
+            SCOPED_TRACE (c.values[last]);
+            // Both alike in blocks through each value until nothing glides, then apart.
+            SarovinAudioProcessor lone, blocks;
+            for (auto* processor : { &lone, &blocks })
+                processor->prepareToPlay (rate, 64);
+
+            for (size_t v = 0; v <= last; ++v)
+            {
+                for (auto* processor : { &lone, &blocks })
+                    setParameter (*processor, c.id, c.values[v]);
+                for (int run = 0; run == 0 || (run < 300 && ! blocks.didStagesRestInLastBlock()); ++run)
+                    for (auto* processor : { &lone, &blocks })
+                        render (*processor, input, 64);
+                ASSERT_TRUE (blocks.didStagesRestInLastBlock());
+            }
+
+            const auto lonely = render (lone, input, 1);
+            const auto blockwise = render (blocks, input, 64);
+            float peak = 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                    peak = std::max (peak, std::abs (lonely.getSample (ch, i) - blockwise.getSample (ch, i)));
+            EXPECT_EQ (peak, 0.0f);
+        }
+    }
+}
