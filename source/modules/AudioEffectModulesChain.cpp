@@ -73,13 +73,6 @@ float AudioEffectModulesChain::processSample (float sample, int channel)
     return sample;
 }
 
-void AudioEffectModulesChain::processFrame (float& left, float& right)
-{
-    for (auto& module : modules)
-        if (! module->passesFramesThrough())
-            module->processFrame (left, right);
-}
-
 void AudioEffectModulesChain::reset()
 {
     for (auto& module : modules)

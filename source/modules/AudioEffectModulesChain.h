@@ -28,7 +28,12 @@ public:
     bool followsWhileBypassed() const noexcept override { return ! followers.empty(); }
     void tick() override;
     float processSample (float sample, int channel) override;
-    void processFrame (float& left, float& right) override;
+    void processFrame (float& left, float& right) override
+    {
+        for (auto& module : modules)
+            if (! module->passesFramesThrough())
+                module->processFrame (left, right);
+    }
     void reset() override;
     /** The modules' tails one after another. */
     double getTailSeconds() const override;

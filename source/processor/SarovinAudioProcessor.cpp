@@ -51,6 +51,12 @@ void mixIntoVarying (float* __restrict left, float* __restrict right, const floa
     }
 }
 
+// One sample of mixInto.
+inline float mixedSample (float wet, float dry, float gain, float wetGain, float dryGain) noexcept
+{
+    return wetGain * (wet * gain) + dryGain * dry;
+}
+
 // The mix knob's value moved towards fully wet by a modulation amount, as a share 0..1.
 inline float wetShareFor (float dryWetTarget, float amount) noexcept
 {
@@ -492,12 +498,25 @@ SarovinAudioProcessor::StageStarts SarovinAudioProcessor::stagesNeedStarting() n
     return { true, changed };
 }
 
-void SarovinAudioProcessor::noteStagesRest (const std::array<bool, numChains>& bypassed) noexcept
+void SarovinAudioProcessor::noteStagesRest (const std::array<bool, numChains>& chainActive) noexcept
 {
     // A bypassed chain waits for its switch, which is a change.
     stagesResting = stagesResting && filter->isAtRest();
     for (size_t c = 0; c < (size_t) numChains; ++c)
-        stagesResting = stagesResting && (bypassed[c] || chains[c]->isAtRest());
+        stagesResting = stagesResting && (! chainActive[c] || chains[c]->isAtRest());
+}
+
+forcedinline SarovinAudioProcessor::Routing SarovinAudioProcessor::readRouting (bool startChains,
+                                                                                bool startAll) const noexcept
+{
+    const bool active1 = ! crv::isSwitchOn (bypassValues[0]);
+    const bool active2 = ! crv::isSwitchOn (bypassValues[1]);
+    const bool active3 = ! crv::isSwitchOn (bypassValues[2]);
+    return { { active1, active2, active3 },
+             crv::isSwitchOn (serialModeValues[0]),
+             crv::isSwitchOn (serialModeValues[1]),
+             startChains,
+             startAll };
 }
 
 void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -523,17 +542,23 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const bool startAll = starts.all;
     stagesRestedInLastBlock = ! startStages;
 
-    std::array<bool, numChains> bypassed {};
-    for (size_t c = 0; c < (size_t) numChains; ++c)
+    const Routing routing = readRouting (startStages, startAll);
+
+    // Hosts that split their blocks down to single frames (around automation, say) send many
+    // lone frames in which nothing moves: those skip the set-up below, which would find the
+    // mix, the sources and the stages as the last block left them.
+    if (numSamples == 1 && numChannels == 2 && ! startStages && nothingMoves())
     {
-        // A chain that runs starts its block where it runs it.
-        bypassed[c] = crv::isSwitchOn (bypassValues[c]);
-        if (bypassed[c] && startStages)
-            chains[c]->startBypassedBlock();
+        processQuietFrame (buffer, routing);
+        endBlock (buffer, numSamples, false);
+        return;
     }
 
-    const bool serial2 = crv::isSwitchOn (serialModeValues[0]);
-    const bool serial3 = crv::isSwitchOn (serialModeValues[1]);
+    // A chain that runs starts its block where it runs it.
+    if (startStages)
+        for (size_t c = 0; c < (size_t) numChains; ++c)
+            if (! routing.chainActive[c])
+                chains[c]->startBypassedBlock();
 
     // Changes are taken only by a start: one that came in after the stages were found resting
     // waits for the next block.
@@ -561,12 +586,6 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     const bool dryWetModulated = matrix->isTargetModulated (dryWetTargetIndex);
 
-    // Where each chain takes its input from, and which outputs reach the filter.
-    const bool chain1Active = ! bypassed[0];
-    const bool chain2Active = ! bypassed[1];
-    const bool chain3Active = ! bypassed[2];
-    const bool chain2FollowsChain1 = serial2 && chain1Active;
-
     // The mix gains change only while the mix glides or is modulated.
     const bool mixMoves = dryWetModulated || (dryWetRamp.remaining > 0 && dryWetRamp.step != 0.0f);
     // The block's mix gains change only with the glide's position.
@@ -590,7 +609,6 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (stereoBlock && (amountsKept || ! matrix->hasActiveTargets()))
     {
-        const Routing routing { { chain1Active, chain2Active, chain3Active }, serial2, serial3, startStages, startAll };
         const auto* filtered = processStagesBlockwise (buffer, numSamples, routing).getArrayOfReadPointers();
         auto* const* samples = buffer.getArrayOfWritePointers();
         if (amountsKept && dryWetModulated)
@@ -619,7 +637,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                 wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
 
                 for (int ch = 0; ch < 2; ++ch)
-                    samples[ch][i] = wetGain * (filtered[ch][i] * gain) + dryGain * samples[ch][i];
+                    samples[ch][i] = mixedSample (filtered[ch][i], samples[ch][i], gain, wetGain, dryGain);
             }
         }
         else
@@ -641,24 +659,9 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             constexpr int channels = decltype (channelCount)::value;
             using Frame = std::array<float, (size_t) channels>;
 
-            const auto plus = [] (const Frame& a, const Frame& b) {
-                Frame sum;
-                for (size_t ch = 0; ch < (size_t) channels; ++ch)
-                    sum[ch] = a[ch] + b[ch];
-                return sum;
-            };
             // Resting stages' ticks would only count down glides that no longer move, unless they
             // take modulation.
             const bool tickStages = startStages || matrix->hasModulatedTargets();
-            const auto run = [tickStages] (crv::AudioEffectModule& stage, Frame frame) {
-                if (tickStages)
-                    stage.tick();
-                if constexpr (channels == 2)
-                    stage.processFrame (frame[0], frame[1]);
-                else if constexpr (channels == 1)
-                    frame[0] = stage.processSample (frame[0], 0);
-                return frame;
-            };
 
             auto* const* samples = buffer.getArrayOfWritePointers();
             for (int i = 0; i < numSamples; ++i)
@@ -683,41 +686,10 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                     for (size_t ch = 0; ch < (size_t) channels; ++ch)
                         x[ch] = samples[ch][i];
 
-                    Frame out1 {}, out2 {}, out3 {};
-
-                    if (chain1Active)
-                        out1 = run (*chains[0], x);
-
-                    if (chain2Active)
-                        out2 = run (*chains[1], chain2FollowsChain1 ? out1 : x);
-
-                    if (chain3Active)
-                    {
-                        Frame input = x;
-
-                        if (serial3)
-                        {
-                            if (chain2Active)
-                                input = serial2 ? out2 : plus (out1, out2);
-                            else if (chain1Active)
-                                input = out1;
-                        }
-
-                        out3 = run (*chains[2], input);
-                    }
-
-                    Frame sum;
-                    if (serial3 && chain3Active)
-                        sum = out3;
-                    else if (serial2 && chain2Active)
-                        sum = plus (out2, out3);
-                    else
-                        sum = plus (plus (out1, out2), out3);
-
-                    const auto filtered = run (*filter, sum);
+                    const auto filtered = routeFrame (x, routing, tickStages);
                     Frame out;
                     for (size_t ch = 0; ch < (size_t) channels; ++ch)
-                        out[ch] = wetGain * (filtered[ch] * gain) + dryGain * x[ch];
+                        out[ch] = mixedSample (filtered[ch], x[ch], gain, wetGain, dryGain);
 
                     // In stereo the DC blocker takes each frame as it leaves the mix.
                     if constexpr (channels == 2)
@@ -731,7 +703,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
         if (startStages)
             for (size_t c = 0; c < (size_t) numChains; ++c)
-                if (! bypassed[c])
+                if (routing.chainActive[c])
                     chains[c]->startModules (startAll);
 
         if (numChannels == 2)
@@ -748,14 +720,113 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (amountsKept)
         matrix->endBlockAmounts();
     if (startStages)
-        noteStagesRest (bypassed);
-
-    matrix->advanceIdleSources (numSamples);
-    if (! mixMoves)
-        dryWetRamp.advance (numSamples);
+        noteStagesRest (routing.chainActive);
 
     if (! dcBlockedPerFrame)
         dcBlocker->processBlock (buffer, midiMessages, numSamples);
+
+    endBlock (buffer, numSamples, mixMoves);
+}
+
+template <std::size_t channels>
+forcedinline std::array<float, channels> SarovinAudioProcessor::routeFrame (const std::array<float, channels>& x,
+                                                                            const Routing& routing, bool tickStages)
+{
+    using Frame = std::array<float, channels>;
+    const auto plus = [] (const Frame& a, const Frame& b) {
+        Frame sum;
+        for (std::size_t ch = 0; ch < channels; ++ch)
+            sum[ch] = a[ch] + b[ch];
+        return sum;
+    };
+    const auto run = [tickStages] (auto& stage, Frame frame) {
+        if (tickStages)
+            stage.tick();
+        if constexpr (channels == 2)
+        {
+            // Apart, not as the frame: a load of both at once would wait for the stage's two
+            // stores to reach memory.
+            float left = frame[0], right = frame[1];
+            stage.processFrame (left, right);
+            return Frame { left, right };
+        }
+        else
+        {
+            for (std::size_t ch = 0; ch < channels; ++ch)
+                frame[ch] = stage.processSample (frame[ch], (int) ch);
+            return frame;
+        }
+    };
+
+    // Where each chain takes its input from, and which outputs reach the filter.
+    const auto& active = routing.chainActive;
+    Frame out1 {}, out2 {}, out3 {};
+
+    if (active[0])
+        out1 = run (*chains[0], x);
+
+    if (active[1])
+        out2 = run (*chains[1], routing.serial2 && active[0] ? out1 : x);
+
+    if (active[2])
+    {
+        Frame input = x;
+
+        if (routing.serial3)
+        {
+            if (active[1])
+                input = routing.serial2 ? out2 : plus (out1, out2);
+            else if (active[0])
+                input = out1;
+        }
+
+        out3 = run (*chains[2], input);
+    }
+
+    Frame sum;
+    if (routing.serial3 && active[2])
+        sum = out3;
+    else if (routing.serial2 && active[1])
+        sum = plus (out2, out3);
+    else
+        sum = plus (plus (out1, out2), out3);
+
+    return run (*filter, sum);
+}
+
+bool SarovinAudioProcessor::nothingMoves() const noexcept
+{
+    // The mix and the output gain stand still (a glide may still be aimed at a target that its
+    // steps can no longer reach), with no change since the last block and the block's gains
+    // worked out where they stand, and no modulation reaches any target or source. A block would
+    // aim such a glide again, at the same step, and find the same gains.
+    return mixChanges.read() == mixChangesRead && outputGainRamp.isStill()
+           && outputGainRamp.current == outputGainFactorFor && dryWetRamp.isStill() && dryWetRamp.current == mixGainsFor
+           && ! matrix->hasActiveTargets() && ! matrix->hasModulatedTargets() && ! matrix->hasTickingSources();
+}
+
+void SarovinAudioProcessor::processQuietFrame (juce::AudioBuffer<float>& buffer, const Routing& routing)
+{
+    // The frame-by-frame form's arithmetic, with nothing ticked.
+    auto* const* samples = buffer.getArrayOfWritePointers();
+    const std::array<float, 2> x { samples[0][0], samples[1][0] };
+    const auto filtered = routeFrame (x, routing, false);
+
+    std::array<float, 2> out;
+    for (std::size_t ch = 0; ch < 2; ++ch)
+        out[ch] = mixedSample (filtered[ch], x[ch], outputGainFactor, blockWetGain, blockDryGain);
+
+    dcBlocker->processFrame (out[0], out[1]);
+    samples[0][0] = out[0];
+    samples[1][0] = out[1];
+}
+
+forcedinline void SarovinAudioProcessor::endBlock (const juce::AudioBuffer<float>& buffer, int numSamples,
+                                                   bool mixAdvanced)
+{
+    matrix->advanceIdleSources (numSamples);
+    if (! mixAdvanced)
+        dryWetRamp.advance (numSamples);
 
     if (scopeEnabled.load (std::memory_order_relaxed))
         feedScope (buffer, numSamples);

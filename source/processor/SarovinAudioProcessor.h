@@ -140,7 +140,7 @@ private:
         bool any, all;
     };
     StageStarts stagesNeedStarting() noexcept;
-    void noteStagesRest (const std::array<bool, crv::numChains>& bypassed) noexcept;
+    void noteStagesRest (const std::array<bool, crv::numChains>& chainActive) noexcept;
     void handleProgramChange (const juce::MidiBuffer& midi);
     void resetModulesBetweenBlocks();
     void timerCallback() override;
@@ -162,6 +162,23 @@ private:
                                                             const Routing& routing);
     /** The dry/wet share while it is modulated: the target's current amount applied to the knob. */
     float modulatedWetShare (float dryWetTarget) const noexcept;
+    /** The chains' switches and the serial modes as this block finds them, with its starts. */
+    Routing readRouting (bool startChains, bool startAll) const noexcept;
+    /** One frame of the given channels through the active chains, in the routing's order, and
+        the filter: the frame-by-frame form of processStagesBlockwise, each stage ticked first
+        when asked. */
+    template <std::size_t channels>
+    std::array<float, channels> routeFrame (const std::array<float, channels>& x, const Routing& routing,
+                                            bool tickStages);
+    /** True when the mix and the output gain stand still with no change since the last block,
+        and no modulation reaches any target or source. */
+    bool nothingMoves() const noexcept;
+    /** A lone stereo frame of a block that starts no stage while nothing moves: the stages as
+        they stand, the last block's mix gains and the DC blocker. */
+    void processQuietFrame (juce::AudioBuffer<float>& buffer, const Routing& routing);
+    /** The end of every block: the idle sources' advance, the dry/wet glide's (unless the
+        frames advanced it), the scope's feed and the output gain glide's advance. */
+    void endBlock (const juce::AudioBuffer<float>& buffer, int numSamples, bool mixAdvanced);
 
     // Destroyed last: the LV2 wrapper destroys the processor on the host's thread while the
     // plug-in's message thread may be in the parameter state's timer.

@@ -776,9 +776,9 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
 
 //==============================================================================
 // In blocks of one frame each stage runs frame by frame, and a chain passes over the stages that
-// leave a frame as it is (a gain or both sides of a pan at exactly 1). Once the glides have
-// settled, blocks of one frame must sound as longer blocks do, at every setting of those stages
-// and after each change of it.
+// leave a frame as it is (a gain or both sides of a pan at exactly 1); while nothing moves, a lone
+// frame skips the block's set-up. Once the glides have settled, blocks of one frame must sound as
+// longer blocks do, at every setting of those stages and of the mix, and after each change.
 TEST (LoneFrames, SoundAsBlocksOnceSettled)
 {
     struct Case
@@ -791,6 +791,8 @@ TEST (LoneFrames, SoundAsBlocksOnceSettled)
         { "the pan full left, then centred", "Panner_1_Pan", { 0.0f, 50.0f } },
         { "the pan towards the right, then centred", "Panner_1_Pan", { 80.0f, 50.0f } },
         { "a gain below unity, then at unity, then below it again", "Gainer_1_Gain", { -6.0f, 0.0f, -3.0f } },
+        { "the output gain down, then up", "Global_Gain", { -6.0f, 3.0f } },
+        { "the mix half wet, then dry", "Dry_Wet", { 40.0f, 0.0f } },
     };
 
     std::mt19937 random (11);
@@ -806,7 +808,8 @@ TEST (LoneFrames, SoundAsBlocksOnceSettled)
         for (size_t last = 0; last < c.values.size(); ++last)
         {
             SCOPED_TRACE (c.values[last]);
-            // Both alike in blocks through each value until nothing glides, then apart.
+            // Both alike in blocks through each value until nothing glides (the mix's glides take
+            // a second or two to stand still), then apart.
             SarovinAudioProcessor lone, blocks;
             for (auto* processor : { &lone, &blocks })
                 processor->prepareToPlay (rate, 64);
@@ -815,7 +818,7 @@ TEST (LoneFrames, SoundAsBlocksOnceSettled)
             {
                 for (auto* processor : { &lone, &blocks })
                     setParameter (*processor, c.id, c.values[v]);
-                for (int run = 0; run == 0 || (run < 300 && ! blocks.didStagesRestInLastBlock()); ++run)
+                for (int run = 0; run < 60 || (run < 300 && ! blocks.didStagesRestInLastBlock()); ++run)
                     for (auto* processor : { &lone, &blocks })
                         render (*processor, input, 64);
                 ASSERT_TRUE (blocks.didStagesRestInLastBlock());
