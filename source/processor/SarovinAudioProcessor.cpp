@@ -783,13 +783,21 @@ forcedinline std::array<float, channels> SarovinAudioProcessor::routeFrame (cons
         out3 = run (*chains[2], input);
     }
 
-    Frame sum;
-    if (routing.serial3 && active[2])
-        sum = out3;
-    else if (routing.serial2 && active[1])
-        sum = plus (out2, out3);
-    else
-        sum = plus (plus (out1, out2), out3);
+    // The outputs that reach the filter, added in order as the block form adds them: a bypassed
+    // chain's takes no part (its silence would add nothing but a step of the sum's latency).
+    const bool thirdAlone = routing.serial3 && active[2];
+    const bool fromSecond = ! thirdAlone && routing.serial2 && active[1];
+    const bool feeds[] = { ! thirdAlone && ! fromSecond && active[0], ! thirdAlone && active[1], active[2] };
+    const Frame* const outs[] = { &out1, &out2, &out3 };
+    Frame sum {};
+    bool first = true;
+    for (std::size_t c = 0; c < (std::size_t) numChains; ++c)
+    {
+        if (! feeds[c])
+            continue;
+        sum = first ? *outs[c] : plus (sum, *outs[c]);
+        first = false;
+    }
 
     return run (*filter, sum);
 }

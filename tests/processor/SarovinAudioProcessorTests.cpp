@@ -282,10 +282,16 @@ TEST_P (RoutingTest, ChainsFeedEachOtherAsTheSwitchesSay)
     useScalingChains (2.0f, 3.0f, 5.0f);
     setRouting (c.bypass1, c.bypass2, c.bypass3, c.serial2, c.serial3);
 
-    const auto out = render (processor, impulse (64, 0), 64);
+    // In blocks, and frame by frame.
+    for (const int blockSize : { 64, 1 })
+    {
+        processor.resetAllModules();
+        const auto out = render (processor, impulse (64, 0), blockSize);
 
-    for (int ch = 0; ch < 2; ++ch)
-        EXPECT_NEAR (out.getSample (ch, 0), c.expected + dryAtFullWet, 1.0e-5f) << c.what;
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_NEAR (out.getSample (ch, 0), c.expected + dryAtFullWet, 1.0e-5f)
+                << c.what << " in blocks of " << blockSize;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (
