@@ -1,14 +1,16 @@
 // Cost of the audio path per stereo frame: each stage on its own, frame by frame (startBlock per
 // block, tick and processSample per frame) and in its block form, and the whole processor at
-// several block sizes: the default sound, the default sound under a host's automation, three
-// chains, and the worst case (three chains in series, every target modulated by an audio-rate
-// LFO); and the modules' reset of a preset recall.
+// several block sizes: the default sound, the default sound under a host's automation and on a
+// host's thread that flushes denormals, three chains, and the worst case (three chains in series,
+// every target modulated by an audio-rate LFO); and the modules' reset of a preset recall.
 
 #include "WorstCase.h"
 #include "processor/SarovinAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
+
+#include <optional>
 
 namespace
 {
@@ -115,7 +117,7 @@ void dcBlocker (benchmark::State& state)
     reportPerFrame (state);
 }
 
-enum class Setting { defaultSound, automated, oneLfo, threeChains, worstCase };
+enum class Setting { defaultSound, automated, oneLfo, threeChains, worstCase, hostFlushesDenormals };
 
 /** The whole processor in blocks of state.range (0) samples. */
 void processor (benchmark::State& state, Setting setting)
@@ -164,6 +166,11 @@ void processor (benchmark::State& state, Setting setting)
     juce::MidiBuffer midi;
     auto input = noiseBlock();
     juce::AudioBuffer<float> buffer (2, size);
+    // Hosts that run their audio threads with flush-to-zero set (JUCE's own player does) spare
+    // the processor the setting and the restoring of the mode in every block.
+    std::optional<juce::ScopedNoDenormals> hostMode;
+    if (setting == Setting::hostFlushesDenormals)
+        hostMode.emplace();
 
     for (auto _ : state)
     {
@@ -210,6 +217,7 @@ void moduleReset (benchmark::State& state)
 }
 
 void defaultProcessor (benchmark::State& state) { processor (state, Setting::defaultSound); }
+void flushingHostProcessor (benchmark::State& state) { processor (state, Setting::hostFlushesDenormals); }
 void automatedProcessor (benchmark::State& state) { processor (state, Setting::automated); }
 void oneLfoProcessor (benchmark::State& state) { processor (state, Setting::oneLfo); }
 void threeChainProcessor (benchmark::State& state) { processor (state, Setting::threeChains); }
@@ -225,6 +233,8 @@ BENCHMARK (filter)->Arg (0)->Arg (1);
 BENCHMARK (dcBlocker);
 // The processor: argument the block size; 512 frames per iteration.
 BENCHMARK (defaultProcessor)->Arg (1)->Arg (32)->Arg (64)->Arg (256)->Arg (512);
+// The default sound on a host's thread that flushes denormals itself.
+BENCHMARK (flushingHostProcessor)->Arg (1)->Arg (256);
 BENCHMARK (automatedProcessor)->Arg (32)->Arg (256);
 BENCHMARK (oneLfoProcessor)->Arg (256);
 BENCHMARK (threeChainProcessor)->Arg (256);
