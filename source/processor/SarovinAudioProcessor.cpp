@@ -542,17 +542,19 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const bool startAll = starts.all;
     stagesRestedInLastBlock = ! startStages;
 
-    const Routing routing = readRouting (startStages, startAll);
-
     // Hosts that split their blocks down to single frames (around automation, say) send many
     // lone frames in which nothing moves: those skip the set-up below, which would find the
-    // mix, the sources and the stages as the last block left them.
+    // mix, the sources and the stages as the last block left them, the switches included (a
+    // change of one counts, and the next block starts the stages and reads it).
     if (numSamples == 1 && numChannels == 2 && ! startStages && nothingMoves())
     {
-        processQuietFrame (buffer, routing);
+        processQuietFrame (buffer, routingRead);
         endBlock (buffer, numSamples, false);
         return;
     }
+
+    const Routing routing = readRouting (startStages, startAll);
+    routingRead = routing;
 
     // A chain that runs starts its block where it runs it.
     if (startStages)
@@ -726,6 +728,11 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         dcBlocker->processBlock (buffer, midiMessages, numSamples);
 
     endBlock (buffer, numSamples, mixMoves);
+
+    // Glides that stand still stay so until a block aims them again, which only a block that
+    // does not skip its set-up does.
+    mixSettled = outputGainRamp.isStill() && outputGainRamp.current == outputGainFactorFor && dryWetRamp.isStill()
+                 && dryWetRamp.current == mixGainsFor;
 }
 
 template <std::size_t channels>
@@ -808,9 +815,8 @@ bool SarovinAudioProcessor::nothingMoves() const noexcept
     // steps can no longer reach), with no change since the last block and the block's gains
     // worked out where they stand, and no modulation reaches any target or source. A block would
     // aim such a glide again, at the same step, and find the same gains.
-    return mixChanges.read() == mixChangesRead && outputGainRamp.isStill()
-           && outputGainRamp.current == outputGainFactorFor && dryWetRamp.isStill() && dryWetRamp.current == mixGainsFor
-           && ! matrix->hasActiveTargets() && ! matrix->hasModulatedTargets() && ! matrix->hasTickingSources();
+    return mixChanges.read() == mixChangesRead && mixSettled && ! matrix->hasActiveTargets()
+           && ! matrix->hasModulatedTargets() && ! matrix->hasTickingSources();
 }
 
 void SarovinAudioProcessor::processQuietFrame (juce::AudioBuffer<float>& buffer, const Routing& routing)

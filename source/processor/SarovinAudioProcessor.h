@@ -224,6 +224,7 @@ private:
     float outputGainFactor = 1.0f;
     float mixGainsFor = std::numeric_limits<float>::quiet_NaN(); // the dry/wet value of the two below
     float blockDryGain = 0.0f, blockWetGain = 1.0f;
+    bool mixSettled = false; // both glides still, the gains above and outputGainFactor where they stand
     int rampLength = 10;
     crv::TempoInfo tempo;
     int nextScopeSample = 0; // within the next block, the first sample the scope keeps
@@ -245,6 +246,7 @@ private:
     bool stagesResting = false; // since the last start, until noteStagesRest finds a glide moving
     bool stagesStarted = false; // all of them, once at least
     bool stagesRestedInLastBlock = false;
+    Routing routingRead {}; // the switches as the last block that read them found them
 
     // Raw values read once per block.
     std::array<std::atomic<float>*, 3> bypassValues {};
