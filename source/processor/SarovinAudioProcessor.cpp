@@ -26,6 +26,12 @@ constexpr int scopeDecimation = 16;
 constexpr int programChangePollMs = 20;
 const juce::String startupFallbackPreset = "Simple_Delay_BPF";
 
+// One sample of the mix: the wet one, scaled by the output gain, over the dry one.
+inline float mixedSample (float wet, float dry, float gain, float wetGain, float dryGain) noexcept
+{
+    return wetGain * (wet * gain) + dryGain * dry;
+}
+
 // The wet signal, scaled by the output gain, mixed into the dry one in place, both channels in
 // one loop. The wet side is the stages' scratch, never the host's buffer, and the host's two
 // channels are two buffers: nothing overlaps, and the loop needs no checks for it.
@@ -34,8 +40,8 @@ void mixInto (float* __restrict left, float* __restrict right, const float* __re
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        left[i] = wetGain * (wetLeft[i] * gain) + dryGain * left[i];
-        right[i] = wetGain * (wetRight[i] * gain) + dryGain * right[i];
+        left[i] = mixedSample (wetLeft[i], left[i], gain, wetGain, dryGain);
+        right[i] = mixedSample (wetRight[i], right[i], gain, wetGain, dryGain);
     }
 }
 
@@ -46,15 +52,9 @@ void mixIntoVarying (float* __restrict left, float* __restrict right, const floa
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        left[i] = wetGains[i] * (wetLeft[i] * gain) + dryGains[i] * left[i];
-        right[i] = wetGains[i] * (wetRight[i] * gain) + dryGains[i] * right[i];
+        left[i] = mixedSample (wetLeft[i], left[i], gain, wetGains[i], dryGains[i]);
+        right[i] = mixedSample (wetRight[i], right[i], gain, wetGains[i], dryGains[i]);
     }
-}
-
-// One sample of mixInto.
-inline float mixedSample (float wet, float dry, float gain, float wetGain, float dryGain) noexcept
-{
-    return wetGain * (wet * gain) + dryGain * dry;
 }
 
 // The mix knob's value moved towards fully wet by a modulation amount, as a share 0..1.
@@ -688,15 +688,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                     for (size_t ch = 0; ch < (size_t) channels; ++ch)
                         x[ch] = samples[ch][i];
 
-                    const auto filtered = routeFrame (x, routing, tickStages);
-                    Frame out;
-                    for (size_t ch = 0; ch < (size_t) channels; ++ch)
-                        out[ch] = mixedSample (filtered[ch], x[ch], gain, wetGain, dryGain);
-
-                    // In stereo the DC blocker takes each frame as it leaves the mix.
-                    if constexpr (channels == 2)
-                        dcBlocker->processFrame (out[0], out[1]);
-
+                    const auto out = mixFrame (routeFrame (x, routing, tickStages), x, gain, wetGain, dryGain);
                     for (size_t ch = 0; ch < (size_t) channels; ++ch)
                         samples[ch][i] = out[ch];
                 }
@@ -809,6 +801,22 @@ forcedinline std::array<float, channels> SarovinAudioProcessor::routeFrame (cons
     return run (*filter, sum);
 }
 
+template <std::size_t channels>
+forcedinline std::array<float, channels> SarovinAudioProcessor::mixFrame (const std::array<float, channels>& filtered,
+                                                                          const std::array<float, channels>& x,
+                                                                          float gain, float wetGain, float dryGain)
+{
+    std::array<float, channels> out;
+    for (std::size_t ch = 0; ch < channels; ++ch)
+        out[ch] = mixedSample (filtered[ch], x[ch], gain, wetGain, dryGain);
+
+    // In stereo the DC blocker takes each frame as it leaves the mix.
+    if constexpr (channels == 2)
+        dcBlocker->processFrame (out[0], out[1]);
+
+    return out;
+}
+
 bool SarovinAudioProcessor::nothingMoves() const noexcept
 {
     // The mix and the output gain stand still (a glide may still be aimed at a target that its
@@ -824,13 +832,7 @@ void SarovinAudioProcessor::processQuietFrame (juce::AudioBuffer<float>& buffer,
     // The frame-by-frame form's arithmetic, with nothing ticked.
     auto* const* samples = buffer.getArrayOfWritePointers();
     const std::array<float, 2> x { samples[0][0], samples[1][0] };
-    const auto filtered = routeFrame (x, routing, false);
-
-    std::array<float, 2> out;
-    for (std::size_t ch = 0; ch < 2; ++ch)
-        out[ch] = mixedSample (filtered[ch], x[ch], outputGainFactor, blockWetGain, blockDryGain);
-
-    dcBlocker->processFrame (out[0], out[1]);
+    const auto out = mixFrame (routeFrame (x, routing, false), x, outputGainFactor, blockWetGain, blockDryGain);
     samples[0][0] = out[0];
     samples[1][0] = out[1];
 }

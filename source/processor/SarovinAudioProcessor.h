@@ -170,6 +170,12 @@ private:
     template <std::size_t channels>
     std::array<float, channels> routeFrame (const std::array<float, channels>& x, const Routing& routing,
                                             bool tickStages);
+    /** A frame of the output: the filtered frame mixed over the dry one, then, in stereo, the DC
+        blocker. */
+    template <std::size_t channels>
+    std::array<float, channels> mixFrame (const std::array<float, channels>& filtered,
+                                          const std::array<float, channels>& x, float gain, float wetGain,
+                                          float dryGain);
     /** True when the mix and the output gain stand still with no change since the last block,
         and no modulation reaches any target or source. */
     bool nothingMoves() const noexcept;
