@@ -52,6 +52,20 @@ public:
         return advance();
     }
 
+    /** True while ticksOnLoneDrives, both drives read their source's value as it stands under
+        scales of 1, and the rate is free (not synced): plainModulatedTick then stands for
+        modulatedTick. */
+    bool ticksPlainly() const noexcept { return ticksOnLoneDrives() && rateDrive.plain && waveDrive.plain && ! syncOn; }
+    /** modulatedTick while ticksPlainly, without asking in every tick what holds for the block. */
+    float plainModulatedTick() noexcept
+    {
+        const float rateAmount = rateDrive.plainAmount();
+        const float waveAmount = waveDrive.plainAmount();
+        increment = samplePeriod * (double) unsyncedRate (rateAmount);
+        wave = juce::jlimit (0, numWaves - 1, (int) waveLaw (waveAmount));
+        return advance();
+    }
+
     /** Phase advance per sample, in cycles. */
     double getIncrement() const noexcept { return increment; }
 
@@ -135,9 +149,11 @@ private:
             // Plain, the reading and the two scales would each give their input back, and are
             // left off the chain from one LFO's value to the next one's.
             if (plain)
-                return ModulationMatrix::SlotRange::limited (depth * *value, 1.0f, 1.0f);
+                return plainAmount();
             return ModulationMatrix::SlotRange::limited (depth * reading (*value), scale, global);
         }
+        /** loneAmount while plain. */
+        float plainAmount() const noexcept { return ModulationMatrix::SlotRange::limited (depth * *value, 1.0f, 1.0f); }
         /** The target's amount, as ModulationMatrix::SlotRange::amountOf gives it but for the sign
             of a zero. */
         float amount (float global) const noexcept { return isLone() ? loneAmount (global) : range->amount (global); }

@@ -236,9 +236,9 @@ BENCHMARK (defaultProcessor)->Arg (1)->Arg (32)->Arg (64)->Arg (256)->Arg (512);
 // The default sound on a host's thread that flushes denormals itself.
 BENCHMARK (flushingHostProcessor)->Arg (1)->Arg (256);
 BENCHMARK (automatedProcessor)->Arg (32)->Arg (256);
-BENCHMARK (oneLfoProcessor)->Arg (256);
-BENCHMARK (threeChainProcessor)->Arg (256);
-BENCHMARK (worstCaseProcessor)->Arg (256);
+BENCHMARK (oneLfoProcessor)->Arg (32)->Arg (256);
+BENCHMARK (threeChainProcessor)->Arg (32)->Arg (256);
+BENCHMARK (worstCaseProcessor)->Arg (1)->Arg (32)->Arg (256);
 // The recall's reset: argument 0 after one block, 1 after 5 s of audio.
 BENCHMARK (moduleReset)->Arg (0)->Arg (1)->Iterations (40);
 
