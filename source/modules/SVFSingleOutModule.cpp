@@ -382,8 +382,23 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
     Coefficients kept = coefficientsOf (l);
     const Coefficients* held = &kept;
 
+    // The first run, in pairs, works out only its first pairs (and an odd last frame) before its
+    // steps, and the others alongside them, a few frames ahead: a short block is often a single
+    // run, whose first step would otherwise wait on all of its divisions.
+    constexpr int lead = 4;
     prepare (runs[0], 0);
-    workOutFrom (runs[0], 0);
+    const int firstPairsEnd = runs[0].inPairs ? runs[0].length & ~1 : 0;
+    if (runs[0].inPairs)
+    {
+        for (int frame = 0; frame < std::min (lead, firstPairsEnd); frame += 2)
+            workOutPair (runs[0], frame);
+        for (int frame = firstPairsEnd; frame < runs[0].length; ++frame)
+            if (runs[0].changes[frame])
+                runs[0].coefficients[frame] = coefficientsFor (std::min (runs[0].cutoffs[frame], topCutoff),
+                                                               t.dampingOf (runs[0].resonances[frame]), period);
+    }
+    else
+        workOutFrom (runs[0], 0);
 
     for (int start = 0, current = 0; start < numSamples; start += run, current = 1 - current)
     {
@@ -392,6 +407,12 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
         const bool nextRuns = start + run < numSamples;
         if (nextRuns)
             prepare (next, start + run);
+        // At an even frame i of the first run: the pair lead frames ahead.
+        const int aheadEnd = start == 0 ? firstPairsEnd : 0;
+        const auto workOutAhead = [&] (int i) {
+            if (i + lead + 2 <= aheadEnd)
+                workOutPair (now, i + lead);
+        };
 
         // Both channels step at the frame's coefficients where they are, as setChannel would have
         // left them in the states; the states take the last ones after the block.
@@ -416,9 +437,14 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
             stepFrame (i);
             stepFrame (i + 1);
             workOutPair (next, i);
+            workOutAhead (i);
         }
         for (; i < now.length; ++i)
+        {
             stepFrame (i);
+            if ((i & 1) == 0)
+                workOutAhead (i);
+        }
 
         // The next run works its coefficients out in the other array.
         kept = *held;
