@@ -182,6 +182,8 @@ void ModulationMatrix::createMatrixParameters()
     firstSlots.push_back (0);
     slots.reserve ((size_t) (getNumTargets() * getNumSources()));
     keptSums.reserve ((size_t) getNumTargets());
+    plainTargets.reserve ((size_t) getNumTargets());
+    plainSums.reserve ((size_t) getNumTargets());
 
     globalScaleValue = createParameter (
         state, { globalScaleID, "Global Mod Scale", "%", { 0.0f, 100.0f, 0.01f, 1.0f }, 100.0f, valueTexts::percent });
@@ -200,6 +202,21 @@ void ModulationMatrix::prepareToPlay (double newSampleRate, int samplesPerBlock)
     sourceValues.assign (amountsCapacity * sources.size(), 0.0f);
     blockAmounts.assign (amountsCapacity * active.size(), 0.0f);
     noAmounts.assign (amountsCapacity, 0.0f);
+    placePlainSums();
+}
+
+void ModulationMatrix::placePlainSums() noexcept
+{
+    plainSums.clear();
+    if (blockAmounts.size() < amountsCapacity * active.size() || sourceValues.size() < amountsCapacity * sources.size())
+        return;
+
+    for (const int t : plainTargets)
+    {
+        const Slot& slot = *slotRanges[(size_t) t].first;
+        plainSums.push_back ({ sourceValues.data() + (size_t) slot.sourceIndex * amountsCapacity,
+                               blockAmounts.data() + (size_t) t * amountsCapacity, slot.depth });
+    }
 }
 
 bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
@@ -258,6 +275,11 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
     // Then each kept target over the whole block, summed as liveAmount sums it, in slot order:
     // the first slot's pass starts the sums from zero and the last one's scales and limits them,
     // so that a target of one source takes a single pass.
+    // Most targets have one source, read as it stands under scales of 1: a product limited.
+    for (const auto& plain : plainSums)
+        sumPass (std::false_type(), std::true_type(), std::true_type(), std::true_type(), plain.values, plain.amounts,
+                 frames, plain.depth, 1.0f, 1.0f);
+
     const float global = globalScale;
     for (const auto& kept : keptSums)
     {
@@ -379,6 +401,7 @@ void ModulationMatrix::takeDepths() noexcept
     ++depthsVersion;
     slots.clear();
     keptSums.clear();
+    plainTargets.clear();
 
     for (size_t t = 0; t < active.size(); ++t)
     {
@@ -412,7 +435,10 @@ void ModulationMatrix::takeDepths() noexcept
         {
             const bool lone = (int) slots.size() - firstSlots[t] == 1;
             const bool unscaled = slotRanges[t].scale == 1.0f && globalScale == 1.0f;
-            keptSums.push_back ({ (int) t, lone, unscaled });
+            if (lone && unscaled && ! slots.back().inverted)
+                plainTargets.push_back ((int) t);
+            else
+                keptSums.push_back ({ (int) t, lone, unscaled });
         }
         anyTargetModulated = anyTargetModulated || modulated[t];
     }
@@ -424,6 +450,8 @@ void ModulationMatrix::takeDepths() noexcept
         slotRanges[t].first = slots.data() + firstSlots[t];
         slotRanges[t].end = slots.data() + firstSlots[t + 1];
     }
+
+    placePlainSums();
 }
 
 void ModulationMatrix::splitSources() noexcept

@@ -322,7 +322,20 @@ private:
         int target;
         bool lone, unscaled;
     };
-    std::vector<KeptSum> keptSums; // this block's, in target order
+    std::vector<KeptSum> keptSums; // this block's, in target order, but for the plain ones
+    /** A kept target of one source that reads its value as it stands, under scales of 1 (most
+        are): its pass limits the products of its row of values, from the source's row to the
+        target's, as placePlainSums finds them. */
+    struct PlainSum
+    {
+        const float* values;
+        float* amounts;
+        float depth;
+    };
+    std::vector<int> plainTargets; // this block's, in target order
+    std::vector<PlainSum> plainSums; // plainTargets' passes, once the rows are allocated
+    /** plainSums from plainTargets and the rows: after the depths, or the rows, have moved. */
+    void placePlainSums() noexcept;
 
     // renderBlockAmounts' values of each source and amounts of each target (the kept ones only
     // are written), amountsCapacity frames apiece.

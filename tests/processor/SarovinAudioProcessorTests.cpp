@@ -764,9 +764,16 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
         SCOPED_TRACE (c.what);
         const auto renderWith = [&] (int preparedSize) {
             SarovinAudioProcessor processor;
-            processor.prepareToPlay (rate, preparedSize);
+            // A block at another size first, as a host that changes its block size plays one: the
+            // second preparation moves the matrix's rows after the first block took the depths.
+            processor.prepareToPlay (rate, 32);
             for (const auto& [id, value] : c.settings)
                 setParameter (processor, id, value);
+            juce::AudioBuffer<float> silence (2, 32);
+            silence.clear();
+            juce::MidiBuffer noMidi;
+            processor.processBlock (silence, noMidi);
+            processor.prepareToPlay (rate, preparedSize);
             // Blocks of 305: nine runs of 32 frames and one of an odd 17 for the stages that work a
             // block out in runs.
             return render (processor, input, 305);
