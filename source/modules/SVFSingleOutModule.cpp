@@ -431,20 +431,19 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
         };
 
         const int pairsAlongside = nextRuns && next.inPairs ? std::min (now.length, next.length) & ~1 : 0;
+        // Two frames at a time while either has pairs to work out.
+        const int pairedSteps = std::max (pairsAlongside, aheadEnd);
         int i = 0;
-        for (; i < pairsAlongside; i += 2)
+        for (; i < pairedSteps; i += 2)
         {
             stepFrame (i);
             stepFrame (i + 1);
-            workOutPair (next, i);
+            if (i < pairsAlongside)
+                workOutPair (next, i);
             workOutAhead (i);
         }
         for (; i < now.length; ++i)
-        {
             stepFrame (i);
-            if ((i & 1) == 0)
-                workOutAhead (i);
-        }
 
         // The next run works its coefficients out in the other array.
         kept = *held;
