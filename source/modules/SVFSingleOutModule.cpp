@@ -382,13 +382,13 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
     Coefficients kept = coefficientsOf (l);
     const Coefficients* held = &kept;
 
-    // The first run, in pairs, works out only its first pairs (and an odd last frame) before its
-    // steps, and the others alongside them, a few frames ahead: a short block is often a single
-    // run, whose first step would otherwise wait on all of its divisions.
+    // A block of a single run, in pairs, works out only its first pairs (and an odd last frame)
+    // before its steps, and the others alongside them, a few frames ahead: its first step would
+    // otherwise wait on all of its divisions, with no run before it to work them out beside.
     constexpr int lead = 4;
     prepare (runs[0], 0);
-    const int firstPairsEnd = runs[0].inPairs ? runs[0].length & ~1 : 0;
-    if (runs[0].inPairs)
+    const int firstPairsEnd = runs[0].inPairs && numSamples <= run ? runs[0].length & ~1 : 0;
+    if (firstPairsEnd > 0)
     {
         for (int frame = 0; frame < std::min (lead, firstPairsEnd); frame += 2)
             workOutPair (runs[0], frame);
@@ -407,7 +407,7 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
         const bool nextRuns = start + run < numSamples;
         if (nextRuns)
             prepare (next, start + run);
-        // At an even frame i of the first run: the pair lead frames ahead.
+        // At an even frame i of a block of one run: the pair lead frames ahead.
         const int aheadEnd = start == 0 ? firstPairsEnd : 0;
         const auto workOutAhead = [&] (int i) {
             if (i + lead + 2 <= aheadEnd)
