@@ -762,7 +762,7 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto renderWith = [&] (int preparedSize) {
+        const auto renderWith = [&] (int preparedSize, int blockSize) {
             SarovinAudioProcessor processor;
             // A block at another size first, as a host that changes its block size plays one: the
             // second preparation moves the matrix's rows after the first block took the depths.
@@ -774,25 +774,29 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
             juce::MidiBuffer noMidi;
             processor.processBlock (silence, noMidi);
             processor.prepareToPlay (rate, preparedSize);
-            // Blocks of 305: nine runs of 32 frames and one of an odd 17 for the stages that work a
-            // block out in runs.
-            return render (processor, input, 305);
+            return render (processor, input, blockSize);
         };
 
-        const auto blockwise = renderWith (512);
-        const auto frameByFrame = renderWith (64);
+        // Blocks of 305: nine runs of 32 frames and one of an odd 17 for the stages that work a
+        // block out in runs; blocks of 32, a single run each.
+        const auto blockwise = renderWith (512, 305);
+        const auto inSingleRuns = renderWith (512, 32);
+        const auto frameByFrame = renderWith (64, 305);
 
-        float peak = 0.0f, difference = 0.0f;
+        float peak = 0.0f, difference = 0.0f, singleRunsDifference = 0.0f;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < input.getNumSamples(); ++i)
             {
-                peak = std::max (peak, std::abs (frameByFrame.getSample (ch, i) - input.getSample (ch, i)));
-                difference = std::max (difference,
-                                       std::abs (blockwise.getSample (ch, i) - frameByFrame.getSample (ch, i)));
+                const float reference = frameByFrame.getSample (ch, i);
+                peak = std::max (peak, std::abs (reference - input.getSample (ch, i)));
+                difference = std::max (difference, std::abs (blockwise.getSample (ch, i) - reference));
+                singleRunsDifference = std::max (singleRunsDifference,
+                                                 std::abs (inSingleRuns.getSample (ch, i) - reference));
             }
 
         EXPECT_GT (peak, 0.01f); // the effect is heard
         EXPECT_EQ (difference, 0.0f);
+        EXPECT_EQ (singleRunsDifference, 0.0f);
     }
 }
 
