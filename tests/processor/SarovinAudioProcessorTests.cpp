@@ -778,25 +778,26 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
         };
 
         // Blocks of 305: nine runs of 32 frames and one of an odd 17 for the stages that work a
-        // block out in runs; blocks of 32, a single run each.
-        const auto blockwise = renderWith (512, 305);
-        const auto inSingleRuns = renderWith (512, 32);
-        const auto frameByFrame = renderWith (64, 305);
+        // block out in runs; and blocks of 32, a single run each. (An unmodulated glide moves per
+        // block, so each form is compared at its own block size.)
+        for (const int blockSize : { 305, 32 })
+        {
+            SCOPED_TRACE (blockSize);
+            const auto blockwise = renderWith (512, blockSize);
+            const auto frameByFrame = renderWith (blockSize / 2, blockSize);
 
-        float peak = 0.0f, difference = 0.0f, singleRunsDifference = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < input.getNumSamples(); ++i)
-            {
-                const float reference = frameByFrame.getSample (ch, i);
-                peak = std::max (peak, std::abs (reference - input.getSample (ch, i)));
-                difference = std::max (difference, std::abs (blockwise.getSample (ch, i) - reference));
-                singleRunsDifference = std::max (singleRunsDifference,
-                                                 std::abs (inSingleRuns.getSample (ch, i) - reference));
-            }
+            float peak = 0.0f, difference = 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                {
+                    peak = std::max (peak, std::abs (frameByFrame.getSample (ch, i) - input.getSample (ch, i)));
+                    difference = std::max (difference,
+                                           std::abs (blockwise.getSample (ch, i) - frameByFrame.getSample (ch, i)));
+                }
 
-        EXPECT_GT (peak, 0.01f); // the effect is heard
-        EXPECT_EQ (difference, 0.0f);
-        EXPECT_EQ (singleRunsDifference, 0.0f);
+            EXPECT_GT (peak, 0.01f); // the effect is heard
+            EXPECT_EQ (difference, 0.0f);
+        }
     }
 }
 
