@@ -272,14 +272,15 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
             ticking[k]->renderTicks (rows[k], numSamples);
     }
 
-    // Then each kept target over the whole block, summed as liveAmount sums it, in slot order:
-    // the first slot's pass starts the sums from zero and the last one's scales and limits them,
-    // so that a target of one source takes a single pass.
-    // Most targets have one source, read as it stands under scales of 1: a product limited.
+    // Then each kept target over the whole block. Most have one source, read as it stands under
+    // scales of 1: a single pass of limited products, placed beforehand.
     for (const auto& plain : plainSums)
         sumPass (std::false_type(), std::true_type(), std::true_type(), std::true_type(), plain.values, plain.amounts,
                  frames, plain.depth, 1.0f, 1.0f);
 
+    // The others summed as liveAmount sums them, in slot order: the first slot's pass starts the
+    // sums from zero and the last one's scales and limits them, so that a target of one source
+    // takes a single pass.
     const float global = globalScale;
     for (const auto& kept : keptSums)
     {

@@ -364,17 +364,20 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
         c.shareOfTanh.store (first.shareOfTanh, second.shareOfTanh);
     };
 
-    // The coefficients of a run from frame on, all of them in pairs, the moved frames' otherwise.
-    // take would give each moved frame the same, as its damping depends on its own resonance alone.
-    const auto workOutFrom = [&] (Run& of, int frame) {
-        if (of.inPairs)
-            for (; frame + 2 <= of.length; frame += 2)
-                workOutPair (of, frame);
-
+    // The coefficients of the moved frames of a run from frame on, one at a time. take would give
+    // each the same, as its damping depends on its own resonance alone.
+    const auto workOutSinglyFrom = [&] (Run& of, int frame) {
         for (; frame < of.length; ++frame)
             if (of.changes[frame])
                 of.coefficients[frame] = coefficientsFor (std::min (of.cutoffs[frame], topCutoff),
                                                           t.dampingOf (of.resonances[frame]), period);
+    };
+    // The coefficients of a run from frame on, all of them in pairs, the moved frames' otherwise.
+    const auto workOutFrom = [&] (Run& of, int frame) {
+        if (of.inPairs)
+            for (; frame + 2 <= of.length; frame += 2)
+                workOutPair (of, frame);
+        workOutSinglyFrom (of, frame);
     };
 
     // The coefficients the channels step at: those of the last frame that moved, in its run's
@@ -392,10 +395,7 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
     {
         for (int frame = 0; frame < std::min (lead, firstPairsEnd); frame += 2)
             workOutPair (runs[0], frame);
-        for (int frame = firstPairsEnd; frame < runs[0].length; ++frame)
-            if (runs[0].changes[frame])
-                runs[0].coefficients[frame] = coefficientsFor (std::min (runs[0].cutoffs[frame], topCutoff),
-                                                               t.dampingOf (runs[0].resonances[frame]), period);
+        workOutSinglyFrom (runs[0], firstPairsEnd);
     }
     else
         workOutFrom (runs[0], 0);
