@@ -336,18 +336,21 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
                 {
                     for (std::size_t v = 0; v < numVoices; ++v)
                     {
-                        double* const store = stores[v];
-                        const std::size_t stride = strides[v];
+                        double* const voiceStore = stores[v];
+                        const std::size_t voiceStride = strides[v];
                         double sum = 0.0;
                         for (int k = 0; k < numTaps; ++k)
                         {
-                            const double before = store[(size_t) reads.index[k] * stride];
-                            const double s = before + (store[(size_t) reads.next[k] * stride] - before) * reads.frac[k];
+                            const double before = voiceStore[(size_t) reads.index[k] * voiceStride];
+                            const double s = before
+                                             + (voiceStore[(size_t) reads.next[k] * voiceStride] - before)
+                                                   * reads.frac[k];
                             sum += s * window[reads.windowIndex[k]];
                         }
 
                         const double wet = sum * 0.45;
-                        store[(size_t) writeIndex * stride] = input (n, v) + std::clamp (wet * feedback, -1.0, 1.0);
+                        voiceStore[(size_t) writeIndex * voiceStride] = input (n, v)
+                                                                        + std::clamp (wet * feedback, -1.0, 1.0);
                         output (n, v, wet);
                     }
                 }

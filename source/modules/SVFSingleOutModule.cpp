@@ -93,10 +93,10 @@ forcedinline Real SVFSingleOutModule::dampingFor (Real resonancePercent) noexcep
 template <typename Real>
 forcedinline SVFSingleOutModule::CoefficientsOf<Real> SVFSingleOutModule::coefficientsFor (Real limitedCutoff,
                                                                                            Real damping,
-                                                                                           double samplePeriod) noexcept
+                                                                                           double period) noexcept
 {
     CoefficientsOf<Real> c;
-    c.g = tanApprox (juce::MathConstants<double>::twoPi * limitedCutoff * (0.5 * samplePeriod));
+    c.g = tanApprox (juce::MathConstants<double>::twoPi * limitedCutoff * (0.5 * period));
     c.k = c.g + 2.0 * damping;
     c.h = 1.0 / (c.g * c.g + c.g * 2.0 * damping + 1.0);
     c.r = damping;

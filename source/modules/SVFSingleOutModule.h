@@ -73,7 +73,7 @@ private:
     static Real dampingFor (Real resonancePercent) noexcept;
     /** The coefficients of a cutoff (already limited below the rate's top) and a damping. */
     template <typename Real>
-    static CoefficientsOf<Real> coefficientsFor (Real limitedCutoff, Real damping, double samplePeriod) noexcept;
+    static CoefficientsOf<Real> coefficientsFor (Real limitedCutoff, Real damping, double period) noexcept;
     /** The knobs the coefficients were last worked out from, and the damping of the last
         resonance (a modulated cutoff moves every sample; the resonance seldom does). */
     struct Tuning
