@@ -8,6 +8,7 @@
 #include "core/TempoInfo.h"
 
 #include <cmath>
+#include <utility>
 
 namespace crv
 {
@@ -19,6 +20,34 @@ static_assert (std::size (suffixes) == lfoParameter::count);
 
 enum Target { rateTarget, waveTarget }; // in getParameterIDs order
 const char* const waveNames[] = { "SINE", "SQUARE", "SAW UP", "SAW DOWN", "TRIANGLE", "RANDOM", "SMOOTH RANDOM" };
+
+/** f (std::integral_constant<std::size_t, k>()) for each k in turn, unrolled. */
+template <std::size_t... k, typename Function>
+forcedinline void forEachOf (std::index_sequence<k...>, Function&& f) noexcept
+{
+    (f (std::integral_constant<std::size_t, k>()), ...);
+}
+
+/** A drive's amount: its half depth times values[source] (limited), or for a source of -1 the
+    amount that it holds. The jump on a source that holds through the block is predicted, and the
+    value goes from register to register, where an indexed read would store and load it. Sources
+    run below count; the cases past it are never taken. */
+template <std::size_t count>
+forcedinline float amountFrom (const float (&values)[count], int source, float halfDepth, float held) noexcept
+{
+    static_assert (count >= 1 && count <= 4);
+    constexpr std::size_t last = count - 1;
+    float x;
+    switch (source)
+    {
+        case 0: x = values[0]; break;
+        case 1: x = values[std::min<std::size_t> (1, last)]; break;
+        case 2: x = values[std::min<std::size_t> (2, last)]; break;
+        case 3: x = values[std::min<std::size_t> (3, last)]; break;
+        default: return held;
+    }
+    return ModulationMatrix::SlotRange::limited (x * halfDepth, 1.0f, 1.0f);
+}
 } // namespace
 
 juce::String LFOModulator::waveName (int waveNumber)
@@ -116,7 +145,7 @@ void LFOModulator::prepareToPlay (double newSampleRate, int)
 {
     catchUp();
     updateSampleRate (newSampleRate);
-    phase = 0.0;
+    cycle.phase = 0.0;
 }
 
 float LFOModulator::syncedRate (float amount) const noexcept
@@ -217,17 +246,17 @@ void LFOModulator::skipTicks (long long numSamples) noexcept
     // first + k * increment (k = 0..passed-1), and a cycle counts on the tick after a wrap.
     if (const long long passed = numSamples - 1; passed > 0)
     {
-        const double first = phase;
-        if (previousPhase > first)
-            cycleCounter = (cycleCounter + 1) % tableSize;
+        const double first = cycle.phase;
+        if (cycle.previousPhase > first)
+            cycle.counter = (cycle.counter + 1) % tableSize;
 
         const double lastStart = first + (double) (passed - 1) * increment;
         const double wrapsBeforeLast = std::floor (lastStart);
-        cycleCounter = (int) ((cycleCounter + (long long) wrapsBeforeLast) % tableSize);
-        previousPhase = lastStart - wrapsBeforeLast;
+        cycle.counter = (int) ((cycle.counter + (long long) wrapsBeforeLast) % tableSize);
+        cycle.previousPhase = lastStart - wrapsBeforeLast;
 
         const double end = lastStart + increment;
-        phase = end - std::floor (end);
+        cycle.phase = end - std::floor (end);
     }
 
     advance();
@@ -239,6 +268,96 @@ float LFOModulator::processBlock (juce::AudioBuffer<float>& buffer)
         tick();
 
     return value;
+}
+
+template <std::size_t count>
+void LFOModulator::renderPlainTicksOf (LFOModulator* const* lfos, float* const* rows, std::size_t frames) noexcept
+{
+    // What each LFO's ticks take from the block. A drive's source is the place of the ticking LFO
+    // whose value it reads, or -1 for any other source, whose value and so amount hold through
+    // the block.
+    struct Lane
+    {
+        const Entry* tables;
+        double samplePeriod;
+        TowardsTop<float> rateLaw { 0.0f, 0.0f }, waveLaw { 0.0f, 0.0f };
+        float rateHalfDepth, waveHalfDepth;
+        float rateHeld, waveHeld;
+        int rateSource, waveSource;
+        float* row;
+    };
+    Lane lanes[count];
+    // What the ticks move, held in registers for the block.
+    Cycle cycles[count];
+    double increments[count];
+    int waves[count];
+    // Each LFO's level + 1 as its last tick left it: twice its value. A drive's depth times the
+    // value is half the depth times this, exactly (the halving and the doubling are exact), and
+    // the value's own halving is left off the path from one LFO's tick to the next one's.
+    float twice[count];
+
+    const auto sourceOf = [lfos] (const Drive& drive) {
+        for (std::size_t j = 0; j < count; ++j)
+            if (drive.value == lfos[j]->getValueLocation())
+                return (int) j;
+        return -1;
+    };
+
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        const LFOModulator& lfo = *lfos[k];
+        lanes[k] = { lfo.tables[0].data(),
+                     lfo.samplePeriod,
+                     lfo.unsyncedRateLaw,
+                     lfo.waveLaw,
+                     lfo.rateDrive.depth * 0.5f,
+                     lfo.waveDrive.depth * 0.5f,
+                     lfo.rateDrive.plainAmount(),
+                     lfo.waveDrive.plainAmount(),
+                     sourceOf (lfo.rateDrive),
+                     sourceOf (lfo.waveDrive),
+                     rows[k] };
+        cycles[k] = lfo.cycle;
+        increments[k] = lfo.increment;
+        waves[k] = lfo.wave;
+        twice[k] = lfo.value * 2.0f;
+    }
+
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        forEachOf (std::make_index_sequence<count>(), [&] (auto k) {
+            const Lane& lane = lanes[k];
+            const float rateAmount = amountFrom (twice, lane.rateSource, lane.rateHalfDepth, lane.rateHeld);
+            const float waveAmount = amountFrom (twice, lane.waveSource, lane.waveHalfDepth, lane.waveHeld);
+            increments[k] = lane.samplePeriod * (double) unsyncedRateOf (lane.rateLaw, rateAmount);
+            waves[k] = waveOf (lane.waveLaw, waveAmount);
+
+            twice[k] = step (cycles[k], lane.tables, waves[k], increments[k]) + 1.0f;
+            lane.row[i] = twice[k] * 0.5f;
+        });
+    }
+
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        LFOModulator& lfo = *lfos[k];
+        lfo.cycle = cycles[k];
+        lfo.increment = increments[k];
+        lfo.wave = waves[k];
+        lfo.value = twice[k] * 0.5f;
+    }
+}
+
+bool LFOModulator::renderPlainTicks (LFOModulator* const* lfos, std::size_t count, float* const* rows,
+                                     std::size_t frames) noexcept
+{
+    switch (count)
+    {
+        case 1: renderPlainTicksOf<1> (lfos, rows, frames); return true;
+        case 2: renderPlainTicksOf<2> (lfos, rows, frames); return true;
+        case 3: renderPlainTicksOf<3> (lfos, rows, frames); return true;
+        case 4: renderPlainTicksOf<4> (lfos, rows, frames); return true;
+        default: return false;
+    }
 }
 
 } // namespace crv

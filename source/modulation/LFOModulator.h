@@ -53,18 +53,15 @@ public:
     }
 
     /** True while ticksOnLoneDrives, both drives read their source's value as it stands under
-        scales of 1, and the rate is free (not synced): plainModulatedTick then stands for
+        scales of 1, and the rate is free (not synced): renderPlainTicks then stands for
         modulatedTick. */
     bool ticksPlainly() const noexcept { return ticksOnLoneDrives() && rateDrive.plain && waveDrive.plain && ! syncOn; }
-    /** modulatedTick while ticksPlainly, without asking in every tick what holds for the block. */
-    float plainModulatedTick() noexcept
-    {
-        const float rateAmount = rateDrive.plainAmount();
-        const float waveAmount = waveDrive.plainAmount();
-        increment = samplePeriod * (double) unsyncedRate (rateAmount);
-        wave = juce::jlimit (0, numWaves - 1, (int) waveLaw (waveAmount));
-        return advance();
-    }
+    /** modulatedTick of each of count LFOs that ticksPlainly, in source order, frame by frame, each
+        tick's value to the LFO's row: the same ticks, with the LFOs' states held in registers for
+        the block and each drive read straight from the LFO that ticks its source. False, with
+        nothing ticked, for more than four LFOs. */
+    static bool renderPlainTicks (LFOModulator* const* lfos, std::size_t count, float* const* rows,
+                                  std::size_t frames) noexcept;
 
     /** Phase advance per sample, in cycles. */
     double getIncrement() const noexcept { return increment; }
@@ -77,11 +74,38 @@ private:
     float rateInHz (float amount) const noexcept { return syncOn ? syncedRate (amount) : unsyncedRate (amount); }
     /** rateInHz while synced: out of the ticks' way, as it calls into the tempo divisions. */
     [[gnu::noinline]] float syncedRate (float amount) const noexcept;
+    /** A wave's table entry: its level, and the step from it to the next entry's level (the first
+        entry's, after the last), as the interpolation would subtract them. */
+    struct Entry
+    {
+        float level, step;
+    };
+    /** Where the ticks stand. The phase, in cycles, is kept in double precision: in single
+        precision the slowest rates (0.001 Hz is about 5e-9 cycles per sample at 192 kHz) stop
+        advancing within minutes. */
+    struct Cycle
+    {
+        double phase = 0.0;
+        double previousPhase = 0.0; // the phase at the start of the last tick
+        int counter = 0; // cycles completed, modulo tableSize: the random shapes' position
+    };
+    /** One tick of the cycle at the increment: the wave's level (-1..1) at the tick's start, from
+        the tables (the first wave's entry 0, the others following), interpolated. */
+    static float step (Cycle& cycle, const Entry* waveTables, int waveNumber, double increment) noexcept;
     /** The wave's table at position 0..1 (never below 0), interpolated. */
-    float readTable (int waveNumber, float position) const noexcept;
+    static float levelAt (const Entry* waveTables, int waveNumber, float position) noexcept;
+    /** The unsynced rate that a law gives for an amount of modulation. */
+    static float unsyncedRateOf (TowardsTop<float> law, float amount) noexcept { return law (amount * amount); }
+    /** The wave that a law gives for an amount of modulation. */
+    static int waveOf (TowardsTop<float> law, float amount) noexcept
+    {
+        return juce::jlimit (0, numWaves - 1, (int) law (amount));
+    }
     /** The free or audio-range rate that this block's parameters give, moved by the rate's amount
         of modulation (as rateInHz gives it while not synced). */
-    float unsyncedRate (float amount) const noexcept { return unsyncedRateLaw (amount * amount); }
+    float unsyncedRate (float amount) const noexcept { return unsyncedRateOf (unsyncedRateLaw, amount); }
+    template <std::size_t count>
+    static void renderPlainTicksOf (LFOModulator* const* lfos, float* const* rows, std::size_t frames) noexcept;
     /** A modulated tick's increment and wave, from its amounts of the moment (lone: while both
         drives are lone). */
     template <bool lone>
@@ -101,21 +125,11 @@ private:
         }
     }
 
-    /** A table entry: its level, and the step from it to the next entry's level (the first
-        entry's, after the last), as the interpolation would subtract them. */
-    struct Entry
-    {
-        float level, step;
-    };
     // A wave's table lies at a fixed distance from the first one's: its address takes no load.
     std::array<std::array<Entry, tableSize>, numWaves> tables;
-    // The phase, in cycles, is kept in double precision: in single precision the slowest rates
-    // (0.001 Hz is about 5e-9 cycles per sample at 192 kHz) stop advancing within minutes.
-    double phase = 0.0;
+    Cycle cycle;
     double increment = 0.0;
-    double previousPhase = 0.0;
     long long deferredTicks = 0; // skipped but not yet applied to the phase, all at increment
-    int cycleCounter = 0;
     int wave = sine;
     bool syncOn = false;
     bool highRateOn = false;
@@ -173,9 +187,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFOModulator)
 };
 
-inline float LFOModulator::readTable (int waveNumber, float position) const noexcept
+forcedinline float LFOModulator::levelAt (const Entry* waveTables, int waveNumber, float position) noexcept
 {
-    const Entry* const table = tables[(size_t) waveNumber].data();
+    const Entry* const table = waveTables + (size_t) waveNumber * tableSize;
     float f = position * (float) tableSize;
     if (f >= (float) tableSize)
         f = (float) (tableSize - 1);
@@ -186,23 +200,27 @@ inline float LFOModulator::readTable (int waveNumber, float position) const noex
     return entry.level + entry.step * (f - (float) i);
 }
 
-forcedinline float LFOModulator::advance() noexcept
+forcedinline float LFOModulator::step (Cycle& cycle, const Entry* waveTables, int waveNumber, double increment) noexcept
 {
-    const double old = phase;
-    phase = old + increment;
-    if (phase >= 1.0)
-        phase -= 1.0;
+    const double old = cycle.phase;
+    cycle.phase = old + increment;
+    if (cycle.phase >= 1.0)
+        cycle.phase -= 1.0;
 
-    const bool randomShape = wave == random || wave == smoothRandom;
-    const float position = randomShape ? (float) cycleCounter * (1.0f / (float) tableSize) : (float) old;
-    const float v = readTable (wave, position);
+    const bool randomShape = waveNumber == random || waveNumber == smoothRandom;
+    const float position = randomShape ? (float) cycle.counter * (1.0f / (float) tableSize) : (float) old;
+    const float level = levelAt (waveTables, waveNumber, position);
 
     // The count is never negative: the mask is the remainder.
-    if (previousPhase > old)
-        cycleCounter = (cycleCounter + 1) & (tableSize - 1);
-    previousPhase = old;
+    if (cycle.previousPhase > old)
+        cycle.counter = (cycle.counter + 1) & (tableSize - 1);
+    cycle.previousPhase = old;
+    return level;
+}
 
-    value = (v + 1.0f) * 0.5f;
+forcedinline float LFOModulator::advance() noexcept
+{
+    value = (step (cycle, tables[0].data(), wave, increment) + 1.0f) * 0.5f;
     return value;
 }
 
@@ -214,7 +232,7 @@ forcedinline void LFOModulator::followModulation() noexcept
         return lone ? drive.loneAmount (globalScale) : drive.amount (globalScale);
     };
     increment = samplePeriod * (double) rateInHz (amountOf (rateDrive));
-    wave = juce::jlimit (0, numWaves - 1, (int) waveLaw (amountOf (waveDrive)));
+    wave = waveOf (waveLaw, amountOf (waveDrive));
 }
 
 } // namespace crv

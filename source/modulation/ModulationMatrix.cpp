@@ -247,18 +247,12 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
                 modulatedLfos[k]->prepareModulatedTicks();
 
         // LFOs that drive one another, each drive from one source under scales of 1, are the usual
-        // case: their loop asks nothing of each tick.
+        // case: their loop holds their states in registers and asks nothing of each tick.
         bool allPlain = true;
         for (size_t k = 0; k < numTicking; ++k)
             allPlain = allPlain && modulatedLfos[k] != nullptr && modulatedLfos[k]->ticksPlainly();
 
-        if (allPlain)
-        {
-            for (size_t i = 0; i < frames; ++i)
-                for (size_t k = 0; k < numTicking; ++k)
-                    rows[k][i] = modulatedLfos[k]->plainModulatedTick();
-        }
-        else
+        if (! (allPlain && LFOModulator::renderPlainTicks (modulatedLfos, numTicking, rows, frames)))
         {
             for (size_t i = 0; i < frames; ++i)
                 for (size_t k = 0; k < numTicking; ++k)
