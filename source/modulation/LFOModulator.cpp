@@ -28,12 +28,12 @@ forcedinline void forEachOf (std::index_sequence<k...>, Function&& f) noexcept
     (f (std::integral_constant<std::size_t, k>()), ...);
 }
 
-/** A drive's amount: its half depth times values[source] (limited), or for a source of -1 the
-    amount that it holds. The jump on a source that holds through the block is predicted, and the
-    value goes from register to register, where an indexed read would store and load it. Sources
-    run below count; the cases past it are never taken. */
+/** A drive's amount: its half depth times values[source], limited; 0 for a source of -1 (a drive
+    without a source, at a depth of 0, reads a zero). The jump on a source that holds through the
+    block is predicted, and the value goes from register to register, where an indexed read
+    would store and load it. Sources run below count; the cases past it are never taken. */
 template <std::size_t count>
-forcedinline float amountFrom (const float (&values)[count], int source, float halfDepth, float held) noexcept
+forcedinline float amountFrom (const float (&values)[count], int source, float halfDepth) noexcept
 {
     static_assert (count >= 1 && count <= 4);
     constexpr std::size_t last = count - 1;
@@ -44,7 +44,7 @@ forcedinline float amountFrom (const float (&values)[count], int source, float h
         case 1: x = values[std::min<std::size_t> (1, last)]; break;
         case 2: x = values[std::min<std::size_t> (2, last)]; break;
         case 3: x = values[std::min<std::size_t> (3, last)]; break;
-        default: return held;
+        default: return 0.0f;
     }
     return ModulationMatrix::SlotRange::limited (x * halfDepth, 1.0f, 1.0f);
 }
@@ -270,23 +270,39 @@ float LFOModulator::processBlock (juce::AudioBuffer<float>& buffer)
     return value;
 }
 
+bool LFOModulator::takePlainLanes (LFOModulator* const* lfos, std::size_t count) noexcept
+{
+    if (count > maxPlainLanes)
+        return false;
+
+    const auto sourceOf = [lfos, count] (const Drive& drive) {
+        for (std::size_t j = 0; j < count; ++j)
+            if (drive.value == lfos[j]->getValueLocation())
+                return (int) j;
+        return -1;
+    };
+
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        LFOModulator& lfo = *lfos[k];
+        lfo.plainLane = { lfo.tables[0].data(),       lfo.samplePeriod,
+                          lfo.unsyncedRateLaw,        lfo.waveLaw,
+                          lfo.rateDrive.depth * 0.5f, lfo.waveDrive.depth * 0.5f,
+                          sourceOf (lfo.rateDrive),   sourceOf (lfo.waveDrive) };
+
+        // A drive without a source reads a zero, at a depth of 0, and its amount is 0.
+        const auto readsNone = [] (const Drive& drive) { return drive.value == &Drive::noSource; };
+        if ((lfo.plainLane.rateSource < 0 && ! readsNone (lfo.rateDrive))
+            || (lfo.plainLane.waveSource < 0 && ! readsNone (lfo.waveDrive)))
+            return false;
+    }
+
+    return true;
+}
+
 template <std::size_t count>
 void LFOModulator::renderPlainTicksOf (LFOModulator* const* lfos, float* const* rows, std::size_t frames) noexcept
 {
-    // What each LFO's ticks take from the block. A drive's source is the place of the ticking LFO
-    // whose value it reads, or -1 for any other source, whose value and so amount hold through
-    // the block.
-    struct Lane
-    {
-        const Entry* tables;
-        double samplePeriod;
-        TowardsTop<float> rateLaw { 0.0f, 0.0f }, waveLaw { 0.0f, 0.0f };
-        float rateHalfDepth, waveHalfDepth;
-        float rateHeld, waveHeld;
-        int rateSource, waveSource;
-        float* row;
-    };
-    Lane lanes[count];
     // What the ticks move, held in registers for the block.
     Cycle cycles[count];
     double increments[count];
@@ -296,27 +312,9 @@ void LFOModulator::renderPlainTicksOf (LFOModulator* const* lfos, float* const* 
     // the value's own halving is left off the path from one LFO's tick to the next one's.
     float twice[count];
 
-    const auto sourceOf = [lfos] (const Drive& drive) {
-        for (std::size_t j = 0; j < count; ++j)
-            if (drive.value == lfos[j]->getValueLocation())
-                return (int) j;
-        return -1;
-    };
-
     for (std::size_t k = 0; k < count; ++k)
     {
         const LFOModulator& lfo = *lfos[k];
-        lanes[k] = { lfo.tables[0].data(),
-                     lfo.samplePeriod,
-                     lfo.unsyncedRateLaw,
-                     lfo.waveLaw,
-                     lfo.rateDrive.depth * 0.5f,
-                     lfo.waveDrive.depth * 0.5f,
-                     lfo.rateDrive.plainAmount(),
-                     lfo.waveDrive.plainAmount(),
-                     sourceOf (lfo.rateDrive),
-                     sourceOf (lfo.waveDrive),
-                     rows[k] };
         cycles[k] = lfo.cycle;
         increments[k] = lfo.increment;
         waves[k] = lfo.wave;
@@ -326,14 +324,14 @@ void LFOModulator::renderPlainTicksOf (LFOModulator* const* lfos, float* const* 
     for (std::size_t i = 0; i < frames; ++i)
     {
         forEachOf (std::make_index_sequence<count>(), [&] (auto k) {
-            const Lane& lane = lanes[k];
-            const float rateAmount = amountFrom (twice, lane.rateSource, lane.rateHalfDepth, lane.rateHeld);
-            const float waveAmount = amountFrom (twice, lane.waveSource, lane.waveHalfDepth, lane.waveHeld);
+            const PlainLane& lane = lfos[k]->plainLane;
+            const float rateAmount = amountFrom (twice, lane.rateSource, lane.rateHalfDepth);
+            const float waveAmount = amountFrom (twice, lane.waveSource, lane.waveHalfDepth);
             increments[k] = lane.samplePeriod * (double) unsyncedRateOf (lane.rateLaw, rateAmount);
             waves[k] = waveOf (lane.waveLaw, waveAmount);
 
             twice[k] = step (cycles[k], lane.tables, waves[k], increments[k]) + 1.0f;
-            lane.row[i] = twice[k] * 0.5f;
+            rows[k][i] = twice[k] * 0.5f;
         });
     }
 
@@ -347,16 +345,16 @@ void LFOModulator::renderPlainTicksOf (LFOModulator* const* lfos, float* const* 
     }
 }
 
-bool LFOModulator::renderPlainTicks (LFOModulator* const* lfos, std::size_t count, float* const* rows,
+void LFOModulator::renderPlainTicks (LFOModulator* const* lfos, std::size_t count, float* const* rows,
                                      std::size_t frames) noexcept
 {
     switch (count)
     {
-        case 1: renderPlainTicksOf<1> (lfos, rows, frames); return true;
-        case 2: renderPlainTicksOf<2> (lfos, rows, frames); return true;
-        case 3: renderPlainTicksOf<3> (lfos, rows, frames); return true;
-        case 4: renderPlainTicksOf<4> (lfos, rows, frames); return true;
-        default: return false;
+        case 1: renderPlainTicksOf<1> (lfos, rows, frames); break;
+        case 2: renderPlainTicksOf<2> (lfos, rows, frames); break;
+        case 3: renderPlainTicksOf<3> (lfos, rows, frames); break;
+        case 4: renderPlainTicksOf<4> (lfos, rows, frames); break;
+        default: jassertfalse; break;
     }
 }
 

@@ -56,11 +56,22 @@ public:
         scales of 1, and the rate is free (not synced): renderPlainTicks then stands for
         modulatedTick. */
     bool ticksPlainly() const noexcept { return ticksOnLoneDrives() && rateDrive.plain && waveDrive.plain && ! syncOn; }
-    /** modulatedTick of each of count LFOs that ticksPlainly, in source order, frame by frame, each
-        tick's value to the LFO's row: the same ticks, with the LFOs' states held in registers for
-        the block and each drive read straight from the LFO that ticks its source. False, with
-        nothing ticked, for more than four LFOs. */
-    static bool renderPlainTicks (LFOModulator* const* lfos, std::size_t count, float* const* rows,
+    /** A wave's table entry: its level, and the step from it to the next entry's level (the first
+        entry's, after the last), as the interpolation would subtract them. */
+    struct Entry
+    {
+        float level, step;
+    };
+    static constexpr std::size_t maxPlainLanes = 4;
+    /** Takes, in each of count LFOs that ticksPlainly (the ticking sources of a block, in source
+        order), what renderPlainTicks reads of it: once they have started, until their next start.
+        False, with the lanes left unfit, for more than maxPlainLanes of them, or for a drive that
+        reads another source (a drive without a source reads none). */
+    static bool takePlainLanes (LFOModulator* const* lfos, std::size_t count) noexcept;
+    /** modulatedTick of each of the LFOs of takePlainLanes, in turn, frame by frame, each tick's
+        value to the LFO's row: the same ticks, with the LFOs' states held in registers for the
+        block and each drive read straight from the LFO that ticks its source. */
+    static void renderPlainTicks (LFOModulator* const* lfos, std::size_t count, float* const* rows,
                                   std::size_t frames) noexcept;
 
     /** Phase advance per sample, in cycles. */
@@ -74,12 +85,6 @@ private:
     float rateInHz (float amount) const noexcept { return syncOn ? syncedRate (amount) : unsyncedRate (amount); }
     /** rateInHz while synced: out of the ticks' way, as it calls into the tempo divisions. */
     [[gnu::noinline]] float syncedRate (float amount) const noexcept;
-    /** A wave's table entry: its level, and the step from it to the next entry's level (the first
-        entry's, after the last), as the interpolation would subtract them. */
-    struct Entry
-    {
-        float level, step;
-    };
     /** Where the ticks stand. The phase, in cycles, is kept in double precision: in single
         precision the slowest rates (0.001 Hz is about 5e-9 cycles per sample at 192 kHz) stop
         advancing within minutes. */
@@ -173,6 +178,17 @@ private:
         float amount (float global) const noexcept { return isLone() ? loneAmount (global) : range->amount (global); }
     };
     Drive rateDrive, waveDrive;
+    /** What renderPlainTicks reads of the LFO: its laws, and each drive's source (the place of the
+        ticking LFO whose value it reads, or -1 for none) and half its depth. */
+    struct PlainLane
+    {
+        const Entry* tables;
+        double samplePeriod;
+        TowardsTop<float> rateLaw { 0.0f, 0.0f }, waveLaw { 0.0f, 0.0f };
+        float rateHalfDepth, waveHalfDepth;
+        int rateSource, waveSource;
+    };
+    PlainLane plainLane {};
     float globalScale = 1.0f;
     // This block's laws of the unsynced rate (the free or the audio range's) and of the wave.
     TowardsTop<float> unsyncedRateLaw { 1.0f, maxFreeRate }, waveLaw { 0.0f, (float) (numWaves - 1) };

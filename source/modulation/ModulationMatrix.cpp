@@ -193,6 +193,7 @@ void ModulationMatrix::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
     passRestingTicks();
     sourcesStarted = false;
+    plainLanesTaken = false;
 
     for (auto& source : sources)
         source->prepareToPlay (newSampleRate, samplesPerBlock);
@@ -248,11 +249,9 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
 
         // LFOs that drive one another, each drive from one source under scales of 1, are the usual
         // case: their loop holds their states in registers and asks nothing of each tick.
-        bool allPlain = true;
-        for (size_t k = 0; k < numTicking; ++k)
-            allPlain = allPlain && modulatedLfos[k] != nullptr && modulatedLfos[k]->ticksPlainly();
-
-        if (! (allPlain && LFOModulator::renderPlainTicks (modulatedLfos, numTicking, rows, frames)))
+        if (plainLanesTaken)
+            LFOModulator::renderPlainTicks (modulatedLfos, numTicking, rows, frames);
+        else
         {
             for (size_t i = 0; i < frames; ++i)
                 for (size_t k = 0; k < numTicking; ++k)
@@ -385,6 +384,12 @@ void ModulationMatrix::prepareChangedBlock()
 
     if (changed)
         splitSources();
+
+    bool allPlain = anyTickingSourceModulated;
+    for (auto* lfo : tickingModulatedLfos)
+        allPlain = allPlain && lfo != nullptr && lfo->ticksPlainly();
+    plainLanesTaken = allPlain
+                      && LFOModulator::takePlainLanes (tickingModulatedLfos.data(), tickingModulatedLfos.size());
 }
 
 void ModulationMatrix::takeDepths() noexcept

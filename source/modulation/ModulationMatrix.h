@@ -285,6 +285,9 @@ private:
     // Modulated sources that nothing reads within the block and whose ticks keep no state: only
     // their last tick of a block counts, and it is taken after the others' last.
     std::vector<Modulator*> lastTickSources;
+    // True while every ticking source is an LFO that ticksPlainly and their lanes are taken: from
+    // their start to the next one.
+    bool plainLanesTaken = false;
     std::vector<std::pair<int, int>> ownTargets; // per source, its own parameters' target indices
     std::vector<size_t> tickingIndices; // the ticking sources' places in sources
     bool anyTickingSourceModulated = false; // then a ticking source reads the others' values

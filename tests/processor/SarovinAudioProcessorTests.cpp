@@ -686,6 +686,23 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
     {
         const char* what;
         std::vector<std::pair<const char*, float>> settings;
+        std::vector<std::pair<const char*, float>> halfway {}; // set at the first block that starts past the middle
+    };
+    // Four LFOs that drive one another, each read both before and after its own tick in a frame.
+    const std::vector<std::pair<const char*, float>> lfoRing {
+        { "Matrix_LFO_1_to_LFO_1_Rate", 40.0f },
+        { "Matrix_LFO_2_to_LFO_1_Wave", 40.0f },
+        { "Matrix_LFO_3_to_LFO_2_Rate", 40.0f },
+        { "Matrix_LFO_4_to_LFO_2_Wave", 40.0f },
+        { "Matrix_LFO_1_to_LFO_3_Rate", 40.0f },
+        { "Matrix_LFO_2_to_LFO_3_Wave", 40.0f },
+        { "Matrix_LFO_3_to_LFO_4_Rate", 40.0f },
+        { "Matrix_LFO_4_to_LFO_4_Wave", 60.0f },
+        { "LFO_2_High_Rate_Enable", 1.0f },
+        { "LFO_4_High_Rate_Enable", 1.0f },
+        { "LFO_4_High_Rate", 300.0f },
+        { "Matrix_LFO_4_to_Filter_Cut", 40.0f },
+        { "Matrix_LFO_3_to_Panner_1_Pan", 50.0f },
     };
 
     const Case cases[] = {
@@ -742,20 +759,10 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
             { "LFO_2_Rate", 9.0f },
             { "Matrix_LFO_1_to_Filter_Cut", 40.0f },
             { "Matrix_LFO_2_to_Panner_1_Pan", 50.0f } } },
-        { "four LFOs in a ring of drives, each read before and after its tick, on the cutoff and the pan",
-          { { "Matrix_LFO_1_to_LFO_1_Rate", 40.0f },
-            { "Matrix_LFO_2_to_LFO_1_Wave", 40.0f },
-            { "Matrix_LFO_3_to_LFO_2_Rate", 40.0f },
-            { "Matrix_LFO_4_to_LFO_2_Wave", 40.0f },
-            { "Matrix_LFO_1_to_LFO_3_Rate", 40.0f },
-            { "Matrix_LFO_2_to_LFO_3_Wave", 40.0f },
-            { "Matrix_LFO_3_to_LFO_4_Rate", 40.0f },
-            { "Matrix_LFO_4_to_LFO_4_Wave", 60.0f },
-            { "LFO_2_High_Rate_Enable", 1.0f },
-            { "LFO_4_High_Rate_Enable", 1.0f },
-            { "LFO_4_High_Rate", 300.0f },
-            { "Matrix_LFO_4_to_Filter_Cut", 40.0f },
-            { "Matrix_LFO_3_to_Panner_1_Pan", 50.0f } } },
+        { "four LFOs in a ring of drives, on the cutoff and the pan", lfoRing },
+        { "four LFOs in a ring of drives, one's rate and a depth between two moved halfway",
+          lfoRing,
+          { { "LFO_2_High_Rate", 500.0f }, { "Matrix_LFO_3_to_LFO_4_Rate", 70.0f } } },
         // 8 + 0.5 x 6.25 % x 16 = 8.5 semitones: the tie rounds to the even 8 in both forms.
         { "a pitch that a macro holds halfway between two semitones",
           { { "Pitch_Shifter_1_Pitch", 8.0f },
@@ -788,7 +795,24 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
             juce::MidiBuffer noMidi;
             processor.processBlock (silence, noMidi);
             processor.prepareToPlay (rate, preparedSize);
-            return render (processor, input, blockSize);
+            if (c.halfway.empty())
+                return render (processor, input, blockSize);
+
+            const int firstPart = (input.getNumSamples() / 2 + blockSize - 1) / blockSize * blockSize;
+            juce::AudioBuffer<float> output (2, input.getNumSamples());
+            const auto renderPart = [&] (int start, int length) {
+                juce::AudioBuffer<float> part (2, length);
+                for (int ch = 0; ch < 2; ++ch)
+                    part.copyFrom (ch, 0, input, ch, start, length);
+                const auto rendered = render (processor, part, blockSize);
+                for (int ch = 0; ch < 2; ++ch)
+                    output.copyFrom (ch, start, rendered, ch, 0, length);
+            };
+            renderPart (0, firstPart);
+            for (const auto& [id, value] : c.halfway)
+                setParameter (processor, id, value);
+            renderPart (firstPart, input.getNumSamples() - firstPart);
+            return output;
         };
 
         // Blocks of 305: nine runs of 32 frames and one of an odd 17 for the stages that work a
