@@ -265,6 +265,13 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
             ticking[k]->renderTicks (rows[k], numSamples);
     }
 
+    // The sources whose last tick alone counts read nothing that moves after this: taken now, it
+    // runs beside the stages' work rather than after it.
+    if (frames > 0)
+        for (auto* source : lastTickSources)
+            source->tick();
+    lastTicksTaken = true;
+
     // Then each kept target over the whole block. Most have one source, read as it stands under
     // scales of 1: a single pass of limited products, placed beforehand.
     for (const auto& plain : plainSums)

@@ -105,6 +105,7 @@ public:
     void prepareBlock()
     {
         amountsKept = false;
+        lastTicksTaken = false;
 
         // Most blocks find the depths, the global scale, the sources' parameters and the tempo as
         // the last one left them: the sources rest, as prepareChangedBlock would find. (A modulated
@@ -150,10 +151,12 @@ public:
             for (auto* source : idleSources)
                 source->skipUnread (numSamples);
 
-        // Their last tick reads what the ticking sources have left, as it would have read it.
-        if (numSamples > 0)
+        // Their last tick reads what the ticking sources have left, as it would have read it
+        // (renderBlockAmounts takes it as soon as they have left it).
+        if (numSamples > 0 && ! lastTicksTaken)
             for (auto* source : lastTickSources)
                 source->tick();
+        lastTicksTaken = false;
     }
 
     /** For a block whose stages then run one after another: ticks the sources as
@@ -161,7 +164,8 @@ public:
         another's value), and keeps the amount of each frame of every active target that is not
         a source's own. Until endBlockAmounts, getModulationAmount answers for those targets at
         the frame that setAmountFrame names, and the sources do not tick. False, with nothing
-        ticked, for a block longer than prepareToPlay's size. */
+        ticked, for a block longer than prepareToPlay's size. The sources whose last tick alone
+        counts take it here, beside the stages' work, and advanceIdleSources leaves it out. */
     bool renderBlockAmounts (int numSamples) noexcept;
     /** Which of the kept frames getModulationAmount answers for. */
     void setAmountFrame (int frame) noexcept { amountFrame = (size_t) frame; }
@@ -285,6 +289,7 @@ private:
     // Modulated sources that nothing reads within the block and whose ticks keep no state: only
     // their last tick of a block counts, and it is taken after the others' last.
     std::vector<Modulator*> lastTickSources;
+    bool lastTicksTaken = false; // this block's, by renderBlockAmounts
     // True while every ticking source is an LFO that ticksPlainly and their lanes are taken: from
     // their start to the next one.
     bool plainLanesTaken = false;
