@@ -177,6 +177,7 @@ void ModulationMatrix::createMatrixParameters()
         modulated.push_back (false);
         firstSlots.push_back (0);
         slotRanges.emplace_back();
+        livePlains.emplace_back();
     }
 
     firstSlots.push_back (0);
@@ -456,6 +457,13 @@ void ModulationMatrix::takeDepths() noexcept
     {
         slotRanges[t].first = slots.data() + firstSlots[t];
         slotRanges[t].end = slots.data() + firstSlots[t + 1];
+        livePlains[t] = {};
+    }
+
+    for (const int t : plainTargets)
+    {
+        const Slot& slot = *slotRanges[(size_t) t].first;
+        livePlains[(size_t) t] = { slot.source->getValueLocation(), slot.depth };
     }
 
     placePlainSums();

@@ -255,7 +255,14 @@ private:
     float currentMsPerBar() const noexcept { return tempo != nullptr ? tempo->msPerBar : 0.0f; }
 
     /** An active target's amount from its sources' current values. */
-    float liveAmount (int targetIndex) const noexcept { return slotRanges[(size_t) targetIndex].amount (globalScale); }
+    float liveAmount (int targetIndex) const noexcept
+    {
+        // A plain target's sum, as its one slot would give it, without walking the slots.
+        if (const LivePlain& plain = livePlains[(size_t) targetIndex]; plain.value != nullptr)
+            return SlotRange::limited (0.0f + SlotRange::term (plain.depth, false, *plain.value), 1.0f, 1.0f);
+
+        return slotRanges[(size_t) targetIndex].amount (globalScale);
+    }
 
     /** Takes the source in; lfo is the same source when it is an LFO. */
     Modulator& append (std::unique_ptr<Modulator> source, LFOModulator* lfo);
@@ -341,6 +348,14 @@ private:
         float depth;
     };
     std::vector<int> plainTargets; // this block's, in target order
+    /** A plain target's source's value as it stands and its depth, for liveAmount; a value of
+        nullptr for any other target. */
+    struct LivePlain
+    {
+        const float* value = nullptr;
+        float depth = 0.0f;
+    };
+    std::vector<LivePlain> livePlains; // per target, from the depths
     std::vector<PlainSum> plainSums; // plainTargets' passes, once the rows are allocated
     /** plainSums from plainTargets and the rows: after the depths, or the rows, have moved. */
     void placePlainSums() noexcept;
