@@ -281,6 +281,8 @@ bool LFOModulator::takePlainLanes (LFOModulator* const* lfos, std::size_t count)
                 return (int) j;
         return -1;
     };
+    // A drive without a source reads a zero, at a depth of 0, and its amount is 0.
+    const auto readsNone = [] (const Drive& drive) { return drive.value == &Drive::noSource; };
 
     for (std::size_t k = 0; k < count; ++k)
     {
@@ -290,8 +292,6 @@ bool LFOModulator::takePlainLanes (LFOModulator* const* lfos, std::size_t count)
                           lfo.rateDrive.depth * 0.5f, lfo.waveDrive.depth * 0.5f,
                           sourceOf (lfo.rateDrive),   sourceOf (lfo.waveDrive) };
 
-        // A drive without a source reads a zero, at a depth of 0, and its amount is 0.
-        const auto readsNone = [] (const Drive& drive) { return drive.value == &Drive::noSource; };
         if ((lfo.plainLane.rateSource < 0 && ! readsNone (lfo.rateDrive))
             || (lfo.plainLane.waveSource < 0 && ! readsNone (lfo.waveDrive)))
             return false;

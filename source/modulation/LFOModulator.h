@@ -56,12 +56,6 @@ public:
         scales of 1, and the rate is free (not synced): renderPlainTicks then stands for
         modulatedTick. */
     bool ticksPlainly() const noexcept { return ticksOnLoneDrives() && rateDrive.plain && waveDrive.plain && ! syncOn; }
-    /** A wave's table entry: its level, and the step from it to the next entry's level (the first
-        entry's, after the last), as the interpolation would subtract them. */
-    struct Entry
-    {
-        float level, step;
-    };
     static constexpr std::size_t maxPlainLanes = 4;
     /** Takes, in each of count LFOs that ticksPlainly (the ticking sources of a block, in source
         order), what renderPlainTicks reads of it: once they have started, until their next start.
@@ -85,6 +79,12 @@ private:
     float rateInHz (float amount) const noexcept { return syncOn ? syncedRate (amount) : unsyncedRate (amount); }
     /** rateInHz while synced: out of the ticks' way, as it calls into the tempo divisions. */
     [[gnu::noinline]] float syncedRate (float amount) const noexcept;
+    /** A wave's table entry: its level, and the step from it to the next entry's level (the first
+        entry's, after the last), as the interpolation would subtract them. */
+    struct Entry
+    {
+        float level, step;
+    };
     /** Where the ticks stand. The phase, in cycles, is kept in double precision: in single
         precision the slowest rates (0.001 Hz is about 5e-9 cycles per sample at 192 kHz) stop
         advancing within minutes. */
