@@ -1,5 +1,6 @@
 #include "GainerModule.h"
 
+#include "core/Avx2Form.h"
 #include "core/DecibelGain.h"
 #include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
@@ -93,22 +94,24 @@ void GainerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
 void GainerModule::processModulatedPair (float* left, float* right, int numSamples, const float* amounts) noexcept
 {
-    // Each frame's tick moves the knob's factor towards unity by that frame's amount; the glide
-    // moves on beneath, unread, as the ticks would move it.
-    if (numSamples <= 0)
-        return;
+    inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
+        // Each frame's tick moves the knob's factor towards unity by that frame's amount; the glide
+        // moves on beneath, unread, as the ticks would move it.
+        if (numSamples <= 0)
+            return;
 
-    const float knob = takeKnobGain();
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float g = towardsTop (knob, 1.0f, amounts[i]);
-        left[i] *= g;
-        right[i] *= g;
-    }
+        const float knob = takeKnobGain();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float g = towardsTop (knob, 1.0f, amounts[i]);
+            left[i] *= g;
+            right[i] *= g;
+        }
 
-    gain = towardsTop (knob, 1.0f, amounts[numSamples - 1]);
-    gainFor = std::numeric_limits<float>::quiet_NaN();
-    gainRamp.advance (numSamples);
+        gain = towardsTop (knob, 1.0f, amounts[numSamples - 1]);
+        gainFor = std::numeric_limits<float>::quiet_NaN();
+        gainRamp.advance (numSamples);
+    });
 }
 
 } // namespace crv

@@ -1,5 +1,6 @@
 #include "PannerModule.h"
 
+#include "core/Avx2Form.h"
 #include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
 #include "core/Parameters.h"
@@ -72,23 +73,25 @@ void PannerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
 void PannerModule::processModulatedPair (float* left, float* right, int numSamples, const float* amounts) noexcept
 {
-    // Each frame's tick sets the gains from the knob moved by that frame's amount; the glide
-    // moves on beneath, unread, as the ticks would move it.
-    if (numSamples <= 0)
-        return;
+    inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
+        // Each frame's tick sets the gains from the knob moved by that frame's amount; the glide
+        // moves on beneath, unread, as the ticks would move it.
+        if (numSamples <= 0)
+            return;
 
-    const float knob = panValue->load (std::memory_order_relaxed);
-    const auto positionAt = [knob, amounts] (int i) { return towardsTop (knob, 100.0f, amounts[i]) * 0.01f; };
+        const float knob = panValue->load (std::memory_order_relaxed);
+        const auto positionAt = [knob, amounts] (int i) { return towardsTop (knob, 100.0f, amounts[i]) * 0.01f; };
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float p = positionAt (i);
-        left[i] *= leftGainAt (p);
-        right[i] *= rightGainAt (p);
-    }
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float p = positionAt (i);
+            left[i] *= leftGainAt (p);
+            right[i] *= rightGainAt (p);
+        }
 
-    setPosition (positionAt (numSamples - 1));
-    panRamp.advance (numSamples);
+        setPosition (positionAt (numSamples - 1));
+        panRamp.advance (numSamples);
+    });
 }
 
 } // namespace crv

@@ -1,5 +1,6 @@
 #include "PitchShifterModule.h"
 
+#include "core/Avx2Form.h"
 #include "core/ConstantPowerMix.h"
 #include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
@@ -220,49 +221,51 @@ void PitchShifterModule::processModulatedPair (float* left, float* right, int nu
 void PitchShifterModule::tickKeptFrames (int first, int count, const float* pitchAmounts, const float* mixAmounts,
                                          double* ratios, float* wetGains, float* dryGains) noexcept
 {
-    if (count <= 0)
-        return;
+    inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
+        if (count <= 0)
+            return;
 
-    // tick's arithmetic, with the gains worked out for every frame: setMix would keep the gains
-    // of an unchanged mix, which are the same values.
-    const float pitch = pitchValue->load (std::memory_order_relaxed);
-    const float rawMix = mixValue->load (std::memory_order_relaxed);
-    const auto semitonesAt = [&] (int i) {
-        return juce::jlimit (-maxSemitones, maxSemitones,
-                             juce::roundToInt (towardsTop (pitch, (float) maxSemitones, pitchAmounts[first + i])));
-    };
-    const auto mixAt = [&] (int i) { return towardsTop (rawMix, 100.0f, mixAmounts[first + i]) * 0.01f; };
+        // tick's arithmetic, with the gains worked out for every frame: setMix would keep the gains
+        // of an unchanged mix, which are the same values.
+        const float pitch = pitchValue->load (std::memory_order_relaxed);
+        const float rawMix = mixValue->load (std::memory_order_relaxed);
+        const auto semitonesAt = [&] (int i) {
+            return juce::jlimit (-maxSemitones, maxSemitones,
+                                 juce::roundToInt (towardsTop (pitch, (float) maxSemitones, pitchAmounts[first + i])));
+        };
+        const auto mixAt = [&] (int i) { return towardsTop (rawMix, 100.0f, mixAmounts[first + i]) * 0.01f; };
 
-    int i = 0;
+        int i = 0;
 #if SAROVIN_PITCH_TAPS_SSE2
-    // Four frames' semitones at a time: the same law, then cvtps2dq's rounding to the nearest
-    // (ties to even, as roundToInt's), with the limits taken before it; as the limits are whole
-    // numbers, that is the same as after it.
-    const TowardsTop<float> law (pitch, (float) maxSemitones);
-    const __m128 span = _mm_set1_ps (law.span), set = _mm_set1_ps (law.value);
-    const __m128 lowest = _mm_set1_ps ((float) -maxSemitones), highest = _mm_set1_ps ((float) maxSemitones);
-    alignas (16) int roundedSemitones[4];
-    for (; i + 4 <= count; i += 4)
-    {
-        const __m128 moved = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (pitchAmounts + first + i), span), set);
-        _mm_store_si128 (reinterpret_cast<__m128i*> (roundedSemitones),
-                         _mm_cvtps_epi32 (_mm_min_ps (_mm_max_ps (moved, lowest), highest)));
-        for (int k = 0; k < 4; ++k)
-            ratios[i + k] = voices[0].ratioFor (roundedSemitones[k]);
-    }
+        // Four frames' semitones at a time: the same law, then cvtps2dq's rounding to the nearest
+        // (ties to even, as roundToInt's), with the limits taken before it; as the limits are whole
+        // numbers, that is the same as after it.
+        const TowardsTop<float> law (pitch, (float) maxSemitones);
+        const __m128 span = _mm_set1_ps (law.span), set = _mm_set1_ps (law.value);
+        const __m128 lowest = _mm_set1_ps ((float) -maxSemitones), highest = _mm_set1_ps ((float) maxSemitones);
+        alignas (16) int roundedSemitones[4];
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128 moved = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (pitchAmounts + first + i), span), set);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (roundedSemitones),
+                             _mm_cvtps_epi32 (_mm_min_ps (_mm_max_ps (moved, lowest), highest)));
+            for (int k = 0; k < 4; ++k)
+                ratios[i + k] = voices[0].ratioFor (roundedSemitones[k]);
+        }
 #endif
-    for (; i < count; ++i)
-        ratios[i] = voices[0].ratioFor (semitonesAt (i));
+        for (; i < count; ++i)
+            ratios[i] = voices[0].ratioFor (semitonesAt (i));
 
-    for (int frame = 0; frame < count; ++frame)
-    {
-        wetGains[frame] = cosApprox (mixAngle (1.0f - mixAt (frame)));
-        dryGains[frame] = cosApprox (mixAngle (mixAt (frame)));
-    }
+        for (int frame = 0; frame < count; ++frame)
+        {
+            wetGains[frame] = cosApprox (mixAngle (1.0f - mixAt (frame)));
+            dryGains[frame] = cosApprox (mixAngle (mixAt (frame)));
+        }
 
-    setSemitones (semitonesAt (count - 1));
-    setMix (mixAt (count - 1));
-    mixRamp.advance (count);
+        setSemitones (semitonesAt (count - 1));
+        setMix (mixAt (count - 1));
+        mixRamp.advance (count);
+    });
 }
 
 double PitchShifterModule::getTailSeconds() const

@@ -1,5 +1,6 @@
 #include "SVFSingleOutModule.h"
 
+#include "core/Avx2Form.h"
 #include "core/DoublePair.h"
 #include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
@@ -238,47 +239,49 @@ void SVFSingleOutModule::processFrame (float& left, float& right)
 template <int mode, bool modulated>
 void SVFSingleOutModule::processPair (float* left, float* right, int numSamples) noexcept
 {
-    if constexpr (modulated)
-    {
-        const float* const cutoffAmounts = matrix->getKeptAmounts (targetIndices[cutoffTarget]);
-        const float* const resonanceAmounts = matrix->getKeptAmounts (targetIndices[resonanceTarget]);
-        if (cutoffAmounts != nullptr && resonanceAmounts != nullptr)
-        {
-            processKeptPair<mode> (left, right, numSamples, cutoffAmounts, resonanceAmounts);
-            return;
-        }
-    }
-
-    if constexpr (! modulated)
-    {
-        // At the block's coefficients, with the states in locals: the next sample's saturator
-        // input then waits on no store and load.
-        State l = states[0], r = states[1];
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] = (float) step (l, left[i], mode);
-            right[i] = (float) step (r, right[i], mode);
-        }
-
-        states[0] = l;
-        states[1] = r;
-        return;
-    }
-
-    // Modulated without kept amounts, each frame ticks as the frame-by-frame form would.
-    auto& leftState = states[0];
-    auto& rightState = states[1];
-    for (int i = 0; i < numSamples; ++i)
-    {
+    inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
         if constexpr (modulated)
         {
-            matrix->setAmountFrame (i);
-            SVFSingleOutModule::tick();
+            const float* const cutoffAmounts = matrix->getKeptAmounts (targetIndices[cutoffTarget]);
+            const float* const resonanceAmounts = matrix->getKeptAmounts (targetIndices[resonanceTarget]);
+            if (cutoffAmounts != nullptr && resonanceAmounts != nullptr)
+            {
+                processKeptPair<mode> (left, right, numSamples, cutoffAmounts, resonanceAmounts);
+                return;
+            }
         }
 
-        left[i] = (float) step (leftState, left[i], mode);
-        right[i] = (float) step (rightState, right[i], mode);
-    }
+        if constexpr (! modulated)
+        {
+            // At the block's coefficients, with the states in locals: the next sample's saturator
+            // input then waits on no store and load.
+            State l = states[0], r = states[1];
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = (float) step (l, left[i], mode);
+                right[i] = (float) step (r, right[i], mode);
+            }
+
+            states[0] = l;
+            states[1] = r;
+            return;
+        }
+
+        // Modulated without kept amounts, each frame ticks as the frame-by-frame form would.
+        auto& leftState = states[0];
+        auto& rightState = states[1];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if constexpr (modulated)
+            {
+                matrix->setAmountFrame (i);
+                SVFSingleOutModule::tick();
+            }
+
+            left[i] = (float) step (leftState, left[i], mode);
+            right[i] = (float) step (rightState, right[i], mode);
+        }
+    });
 }
 
 template <int mode>

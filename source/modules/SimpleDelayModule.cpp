@@ -1,5 +1,6 @@
 #include "SimpleDelayModule.h"
 
+#include "core/Avx2Form.h"
 #include "core/ModulationLaw.h"
 #include "core/ParameterIndices.h"
 #include "core/Parameters.h"
@@ -247,38 +248,40 @@ void SimpleDelayModule::processModulatedPair (float* left, float* right, int num
 void SimpleDelayModule::tickKeptFrames (int first, int count, const float* timeAmounts, const float* mixAmounts,
                                         double* delays, float* wetGains, float* dryGains) noexcept
 {
-    if (count <= 0)
-        return;
+    inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
+        if (count <= 0)
+            return;
 
-    // modulatedTime and takeModulatedMix of each frame; setMix would keep the gains of an
-    // unchanged mix, which are the same values.
-    const float* const timeAmount = timeAmounts + first;
-    if (syncOn)
-    {
-        const float division = syncedTimeValue->load (std::memory_order_relaxed);
+        // modulatedTime and takeModulatedMix of each frame; setMix would keep the gains of an
+        // unchanged mix, which are the same values.
+        const float* const timeAmount = timeAmounts + first;
+        if (syncOn)
+        {
+            const float division = syncedTimeValue->load (std::memory_order_relaxed);
+            for (int i = 0; i < count; ++i)
+                delays[i] = msToSamples (
+                    sampleRate, syncedTime (towardsTop (division, (float) tempoDivisions::lastIndex, timeAmount[i])));
+        }
+        else
+        {
+            const float time = timeValue->load (std::memory_order_relaxed);
+            for (int i = 0; i < count; ++i)
+                delays[i] = msToSamples (sampleRate, towardsTop (time, maxTimeMs, timeAmount[i] * timeAmount[i]));
+        }
+
+        const float rawMix = mixValue->load (std::memory_order_relaxed);
+        const auto mixAt = [rawMix, mixAmount = mixAmounts + first] (int i) {
+            return towardsTop (rawMix, 100.0f, mixAmount[i]) * 0.01f;
+        };
         for (int i = 0; i < count; ++i)
-            delays[i] = msToSamples (
-                sampleRate, syncedTime (towardsTop (division, (float) tempoDivisions::lastIndex, timeAmount[i])));
-    }
-    else
-    {
-        const float time = timeValue->load (std::memory_order_relaxed);
-        for (int i = 0; i < count; ++i)
-            delays[i] = msToSamples (sampleRate, towardsTop (time, maxTimeMs, timeAmount[i] * timeAmount[i]));
-    }
+        {
+            wetGains[i] = cosApprox (mixAngle (1.0f - mixAt (i)));
+            dryGains[i] = cosApprox (mixAngle (mixAt (i)));
+        }
 
-    const float rawMix = mixValue->load (std::memory_order_relaxed);
-    const auto mixAt = [rawMix, mixAmount = mixAmounts + first] (int i) {
-        return towardsTop (rawMix, 100.0f, mixAmount[i]) * 0.01f;
-    };
-    for (int i = 0; i < count; ++i)
-    {
-        wetGains[i] = cosApprox (mixAngle (1.0f - mixAt (i)));
-        dryGains[i] = cosApprox (mixAngle (mixAt (i)));
-    }
-
-    setMix (mixAt (count - 1));
-    mixRamp.advance (count);
+        setMix (mixAt (count - 1));
+        mixRamp.advance (count);
+    });
 }
 
 void SimpleDelayModule::processFrame (float& left, float& right)

@@ -5,11 +5,13 @@
 // error of 1e-5 (-100 dBFS). Running with SAROVIN_WRITE_REFERENCES=1 writes them anew instead of
 // comparing: only for a deliberate change of the sound, and said so in its commit.
 
+#include "core/Avx2Form.h"
 #include "helpers/ProcessorHarness.h"
 #include "persistence/PresetLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iostream>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -230,4 +232,46 @@ TEST (ReferenceRenders, EveryCaseSoundsAsItsReference)
         EXPECT_GT (peakLevel, 0.01f) << c.name << ": a reference must hold sound";
         std::cout << "    " << c.name << ": peak error " << peakError << std::endl;
     }
+}
+
+TEST (ReferenceRenders, TheBaselineFormSoundsAsTheAvx2Form)
+{
+    // The block kernels' two forms (see core/Avx2Form.h) must not differ by a bit: each case, and
+    // the modulated filter in each of its other modes, rendered in both.
+    crv::avx2Form::setOn (true);
+    if (! crv::avx2Form::isOn())
+        GTEST_SKIP() << "this processor has no AVX2: only the baseline form runs";
+
+    SarovinAudioProcessor forTheTable;
+    auto table = cases (forTheTable);
+    const std::pair<const char*, float> modes[] = { { "all-targets-modulated-hpf", 1.0f },
+                                                    { "all-targets-modulated-bpf", 2.0f },
+                                                    { "all-targets-modulated-notch", 3.0f } };
+    for (const auto& [name, mode] : modes)
+    {
+        auto settings = allTargetsModulated (forTheTable);
+        settings.push_back ({ "Filter_Mode", mode });
+        settings.push_back ({ "Filter_Res", 80.0f });
+        table.push_back ({ name, settings, 64 });
+    }
+
+    for (const auto& c : table)
+    {
+        std::array<juce::AudioBuffer<float>, 2> outputs;
+        for (const bool avx2 : { false, true })
+        {
+            crv::avx2Form::setOn (avx2);
+            SarovinAudioProcessor processor;
+            if (c.midiMidway)
+                prepareMidi (processor);
+            outputs[avx2 ? 1 : 0] = renderCase (processor, c);
+        }
+
+        int differing = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                differing += outputs[0].getSample (ch, i) == outputs[1].getSample (ch, i) ? 0 : 1;
+        EXPECT_EQ (differing, 0) << c.name;
+    }
+    crv::avx2Form::setOn (true);
 }

@@ -5,12 +5,16 @@
 // every target modulated by an audio-rate LFO); and the modules' reset of a preset recall.
 
 #include "WorstCase.h"
+#include "core/Avx2Form.h"
 #include "processor/SarovinAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <string_view>
 
 namespace
 {
@@ -245,6 +249,16 @@ BENCHMARK (moduleReset)->Arg (0)->Arg (1)->Iterations (40);
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+    // --baseline-form times the kernels' baseline form on a processor with AVX2 too.
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view (argv[i]) == "--baseline-form")
+        {
+            crv::avx2Form::setOn (false);
+            std::copy (argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    std::printf ("Kernels in their %s form\n", crv::avx2Form::isOn() ? "AVX2" : "baseline");
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

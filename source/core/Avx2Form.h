@@ -1,0 +1,64 @@
+#pragma once
+
+/** Block kernels in a second form compiled for AVX2, chosen per call where the processor has it.
+    The compiler is given AVX2 only, not FMA: both forms take the same IEEE operations in the same
+    order and give the same results bit for bit; the AVX2 form's encoding spares most register
+    copies, and the compiler's vector loops run wider. Linux and other ELF builds only: a Windows
+    build keeps the one form, as its compilers do not align the stack for AVX spills. */
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && ! defined(_WIN32)
+#define SAROVIN_AVX2_FORM 1
+#else
+#define SAROVIN_AVX2_FORM 0
+#endif
+
+/** For the lambda handed to inAvx2FormWherePossible: inlined into each form, so that its body is
+    compiled for each. */
+#if defined(__GNUC__)
+#define SAROVIN_KERNEL __attribute__ ((always_inline))
+#else
+#define SAROVIN_KERNEL
+#endif
+
+namespace crv
+{
+namespace avx2Form
+{
+/** True while kernels take their AVX2 form: from the start where the processor and the system
+    support AVX2, unless turned off. */
+bool isOn() noexcept;
+/** Turns the AVX2 form on (where supported) or off, for every kernel at once; for comparing the
+    two forms. */
+void setOn (bool on) noexcept;
+
+#if SAROVIN_AVX2_FORM
+// Each form takes in everything the kernel calls (its own lambdas, the helpers it shares with
+// the frame-by-frame path), compiled for that form.
+template <typename Kernel>
+[[gnu::target ("avx2"), gnu::flatten, gnu::noinline]] void run (Kernel& kernel) noexcept
+{
+    kernel();
+}
+
+template <typename Kernel>
+[[gnu::flatten, gnu::noinline]] void runBaseline (Kernel& kernel) noexcept
+{
+    kernel();
+}
+#endif
+} // namespace avx2Form
+
+/** Calls kernel () in its AVX2 form while avx2Form::isOn(), in the baseline form otherwise. */
+template <typename Kernel>
+inline void inAvx2FormWherePossible (Kernel&& kernel) noexcept
+{
+#if SAROVIN_AVX2_FORM
+    if (avx2Form::isOn())
+        avx2Form::run (kernel);
+    else
+        avx2Form::runBaseline (kernel);
+#else
+    kernel();
+#endif
+}
+
+} // namespace crv
