@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 /** Block kernels in a second form compiled for AVX2, chosen per call where the processor has it.
     The compiler is given AVX2 only, not FMA: both forms take the same IEEE operations in the same
     order and give the same results bit for bit; the AVX2 form's encoding spares most register
@@ -23,9 +25,12 @@ namespace crv
 {
 namespace avx2Form
 {
+/** Whether kernels take their AVX2 form: set as the library loads. */
+extern std::atomic<bool> chosen;
+
 /** True while kernels take their AVX2 form: from the start where the processor and the system
     support AVX2, unless turned off. */
-bool isOn() noexcept;
+inline bool isOn() noexcept { return chosen.load (std::memory_order_relaxed); }
 /** Turns the AVX2 form on (where supported) or off, for every kernel at once; for comparing the
     two forms. */
 void setOn (bool on) noexcept;
