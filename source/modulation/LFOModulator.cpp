@@ -55,32 +55,54 @@ juce::String LFOModulator::waveName (int waveNumber)
     return juce::isPositiveAndBelow (waveNumber, numWaves) ? juce::String (waveNames[waveNumber]) : juce::String();
 }
 
+void LFOModulator::takeSteps (Table& table) noexcept
+{
+    for (int i = 0; i < tableSize; ++i)
+        table[(size_t) i].step = table[(size_t) ((i + 1) % tableSize)].level - table[(size_t) i].level;
+}
+
+const LFOModulator::Table* LFOModulator::fixedTables()
+{
+    static const std::array<Table, numFixedWaves> fixed = [] {
+        constexpr int n = tableSize;
+        constexpr int half = n / 2;
+        const double sineStep = juce::MathConstants<double>::twoPi / (double) (float) n;
+
+        std::array<Table, numFixedWaves> t {};
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = (float) i / (float) n;
+            t[sine][(size_t) i].level = (float) std::sin (i * sineStep);
+            t[square][(size_t) i].level = i < half ? 1.0f : -1.0f;
+            t[sawUp][(size_t) i].level = x * 2.0f - 1.0f;
+            t[sawDown][(size_t) i].level = (1.0f - x) * 2.0f - 1.0f;
+            t[triangle][(size_t) i].level = i < half ? ((float) i / (float) half) * 2.0f - 1.0f
+                                                     : (1.0f - (float) (i - half) / (float) half) * 2.0f - 1.0f;
+        }
+
+        for (auto& table : t)
+            takeSteps (table);
+        return t;
+    }();
+    return fixed.data();
+}
+
 LFOModulator::LFOModulator (const juce::String& instanceName) : Modulator (instanceName)
 {
     constexpr int n = tableSize;
-    constexpr int half = n / 2;
-    const double sineStep = juce::MathConstants<double>::twoPi / (double) (float) n;
 
     juce::Random randomLevels, smoothLevels;
     randomLevels.setSeedRandomly();
     smoothLevels.setSeedRandomly();
 
+    auto& randomTable = randomTables[random - numFixedWaves];
     for (int i = 0; i < n; ++i)
-    {
-        const float x = (float) i / (float) n;
-        tables[sine][(size_t) i].level = (float) std::sin (i * sineStep);
-        tables[square][(size_t) i].level = i < half ? 1.0f : -1.0f;
-        tables[sawUp][(size_t) i].level = x * 2.0f - 1.0f;
-        tables[sawDown][(size_t) i].level = (1.0f - x) * 2.0f - 1.0f;
-        tables[triangle][(size_t) i].level = i < half ? ((float) i / (float) half) * 2.0f - 1.0f
-                                                      : (1.0f - (float) (i - half) / (float) half) * 2.0f - 1.0f;
-        tables[random][(size_t) i].level = randomLevels.nextFloat() * 2.0f - 1.0f;
-    }
+        randomTable[(size_t) i].level = randomLevels.nextFloat() * 2.0f - 1.0f;
 
     // Smooth random: a random point every 16 entries, straight steps in between, the last
     // segment leading back to the first point.
     constexpr int spacing = 16;
-    auto& smooth = tables[smoothRandom];
+    auto& smooth = randomTables[smoothRandom - numFixedWaves];
     for (int i = 0; i < n; i += spacing)
         smooth[(size_t) i].level = smoothLevels.nextFloat() * 2.0f - 1.0f;
 
@@ -92,10 +114,9 @@ LFOModulator::LFOModulator (const juce::String& instanceName) : Modulator (insta
             smooth[(size_t) (i + j)].level = from + (to - from) * (float) j / (float) spacing;
     }
 
-    // The last entry steps towards the first.
-    for (auto& table : tables)
-        for (int i = 0; i < n; ++i)
-            table[(size_t) i].step = table[(size_t) ((i + 1) % n)].level - table[(size_t) i].level;
+    for (auto& table : randomTables)
+        takeSteps (table);
+    tables = { fixedTables()->data(), randomTables[0].data() };
 }
 
 void LFOModulator::createParameters (juce::AudioProcessorValueTreeState& state)
@@ -287,10 +308,14 @@ bool LFOModulator::takePlainLanes (LFOModulator* const* lfos, std::size_t count)
     for (std::size_t k = 0; k < count; ++k)
     {
         LFOModulator& lfo = *lfos[k];
-        lfo.plainLane = { lfo.tables[0].data(),       lfo.samplePeriod,
-                          lfo.unsyncedRateLaw,        lfo.waveLaw,
-                          lfo.rateDrive.depth * 0.5f, lfo.waveDrive.depth * 0.5f,
-                          sourceOf (lfo.rateDrive),   sourceOf (lfo.waveDrive) };
+        lfo.plainLane = { lfo.tables,
+                          lfo.samplePeriod,
+                          lfo.unsyncedRateLaw,
+                          lfo.waveLaw,
+                          lfo.rateDrive.depth * 0.5f,
+                          lfo.waveDrive.depth * 0.5f,
+                          sourceOf (lfo.rateDrive),
+                          sourceOf (lfo.waveDrive) };
 
         if ((lfo.plainLane.rateSource < 0 && ! readsNone (lfo.rateDrive))
             || (lfo.plainLane.waveSource < 0 && ! readsNone (lfo.waveDrive)))

@@ -85,6 +85,14 @@ private:
     {
         float level, step;
     };
+    using Table = std::array<Entry, tableSize>;
+    static constexpr int numFixedWaves = random;
+    /** The tables of the waves that draw nothing from a random generator, sine to triangle, the
+        same for every LFO: built once, and shared so that LFOs ticking side by side read the
+        same entries from the cache. */
+    static const Table* fixedTables();
+    /** Sets each entry's step towards the next one's level (the first one's, after the last). */
+    static void takeSteps (Table& table) noexcept;
     /** Where the ticks stand. The phase, in cycles, is kept in double precision: in single
         precision the slowest rates (0.001 Hz is about 5e-9 cycles per sample at 192 kHz) stop
         advancing within minutes. */
@@ -94,11 +102,18 @@ private:
         double previousPhase = 0.0; // the phase at the start of the last tick
         int counter = 0; // cycles completed, modulo tableSize: the random shapes' position
     };
+    /** Where the ticks read the waves' tables: the fixed waves' (the first one's entry 0, the
+        others following), and the LFO's own random waves' (likewise). */
+    struct Tables
+    {
+        const Entry* fixed;
+        const Entry* random;
+    };
     /** One tick of the cycle at the increment: the wave's level (-1..1) at the tick's start, from
-        the tables (the first wave's entry 0, the others following), interpolated. */
-    static float step (Cycle& cycle, const Entry* waveTables, int waveNumber, double increment) noexcept;
-    /** The wave's table at position 0..1 (never below 0), interpolated. */
-    static float levelAt (const Entry* waveTables, int waveNumber, float position) noexcept;
+        its table, interpolated. */
+    static float step (Cycle& cycle, Tables waveTables, int waveNumber, double increment) noexcept;
+    /** The table's level at position 0..1 (never below 0), interpolated. */
+    static float levelAt (const Entry* table, float position) noexcept;
     /** The unsynced rate that a law gives for an amount of modulation. */
     static float unsyncedRateOf (TowardsTop<float> law, float amount) noexcept { return law (amount * amount); }
     /** The wave that a law gives for an amount of modulation. */
@@ -130,8 +145,10 @@ private:
         }
     }
 
-    // A wave's table lies at a fixed distance from the first one's: its address takes no load.
-    std::array<std::array<Entry, tableSize>, numWaves> tables;
+    // A wave's table lies at a fixed distance from the first one of its kind: its address takes
+    // no load.
+    std::array<Table, numWaves - numFixedWaves> randomTables;
+    Tables tables;
     Cycle cycle;
     double increment = 0.0;
     long long deferredTicks = 0; // skipped but not yet applied to the phase, all at increment
@@ -182,7 +199,7 @@ private:
         ticking LFO whose value it reads, or -1 for none) and half its depth. */
     struct PlainLane
     {
-        const Entry* tables;
+        Tables tables;
         double samplePeriod;
         TowardsTop<float> rateLaw { 0.0f, 0.0f }, waveLaw { 0.0f, 0.0f };
         float rateHalfDepth, waveHalfDepth;
@@ -203,9 +220,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFOModulator)
 };
 
-forcedinline float LFOModulator::levelAt (const Entry* waveTables, int waveNumber, float position) noexcept
+forcedinline float LFOModulator::levelAt (const Entry* table, float position) noexcept
 {
-    const Entry* const table = waveTables + (size_t) waveNumber * tableSize;
     float f = position * (float) tableSize;
     if (f >= (float) tableSize)
         f = (float) (tableSize - 1);
@@ -216,7 +232,7 @@ forcedinline float LFOModulator::levelAt (const Entry* waveTables, int waveNumbe
     return entry.level + entry.step * (f - (float) i);
 }
 
-forcedinline float LFOModulator::step (Cycle& cycle, const Entry* waveTables, int waveNumber, double increment) noexcept
+forcedinline float LFOModulator::step (Cycle& cycle, Tables waveTables, int waveNumber, double increment) noexcept
 {
     const double old = cycle.phase;
     cycle.phase = old + increment;
@@ -225,7 +241,9 @@ forcedinline float LFOModulator::step (Cycle& cycle, const Entry* waveTables, in
 
     const bool randomShape = waveNumber == random || waveNumber == smoothRandom;
     const float position = randomShape ? (float) cycle.counter * (1.0f / (float) tableSize) : (float) old;
-    const float level = levelAt (waveTables, waveNumber, position);
+    const Entry* const table = randomShape ? waveTables.random + (size_t) (waveNumber - random) * tableSize
+                                           : waveTables.fixed + (size_t) waveNumber * tableSize;
+    const float level = levelAt (table, position);
 
     // The count is never negative: the mask is the remainder.
     if (cycle.previousPhase > old)
@@ -236,7 +254,7 @@ forcedinline float LFOModulator::step (Cycle& cycle, const Entry* waveTables, in
 
 forcedinline float LFOModulator::advance() noexcept
 {
-    value = (step (cycle, tables[0].data(), wave, increment) + 1.0f) * 0.5f;
+    value = (step (cycle, tables, wave, increment) + 1.0f) * 0.5f;
     return value;
 }
 
