@@ -8,6 +8,9 @@
 #include "core/TempoInfo.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 namespace crv
@@ -28,25 +31,31 @@ forcedinline void forEachOf (std::index_sequence<k...>, Function&& f) noexcept
     (f (std::integral_constant<std::size_t, k>()), ...);
 }
 
-/** A drive's amount: its half depth times values[source], limited; 0 for a source of -1 (a drive
-    without a source, at a depth of 0, reads a zero). The jump on a source that holds through the
-    block is predicted, and the value goes from register to register, where an indexed read
-    would store and load it. Sources run below count; the cases past it are never taken. */
+/** values[source], or 0 for a source of -1 (a drive without a source reads a zero). The jump on a
+    source that holds through the block is predicted, and the value goes from register to
+    register, where an indexed read would store and load it. Sources run below count; the cases
+    past it are never taken. */
 template <std::size_t count>
-forcedinline float amountFrom (const float (&values)[count], int source, float halfDepth) noexcept
+forcedinline float valueFrom (const float (&values)[count], int source) noexcept
 {
     static_assert (count >= 1 && count <= 4);
     constexpr std::size_t last = count - 1;
-    float x;
     switch (source)
     {
-        case 0: x = values[0]; break;
-        case 1: x = values[std::min<std::size_t> (1, last)]; break;
-        case 2: x = values[std::min<std::size_t> (2, last)]; break;
-        case 3: x = values[std::min<std::size_t> (3, last)]; break;
+        case 0: return values[0];
+        case 1: return values[std::min<std::size_t> (1, last)];
+        case 2: return values[std::min<std::size_t> (2, last)];
+        case 3: return values[std::min<std::size_t> (3, last)];
         default: return 0.0f;
     }
-    return ModulationMatrix::SlotRange::limited (x * halfDepth, 1.0f, 1.0f);
+}
+
+/** A drive's amount: its half depth times values[source], limited (0 for a drive without a
+    source, whose depth is 0). */
+template <std::size_t count>
+forcedinline float amountFrom (const float (&values)[count], int source, float halfDepth) noexcept
+{
+    return ModulationMatrix::SlotRange::limited (valueFrom (values, source) * halfDepth, 1.0f, 1.0f);
 }
 } // namespace
 
@@ -291,6 +300,59 @@ float LFOModulator::processBlock (juce::AudioBuffer<float>& buffer)
     return value;
 }
 
+void LFOModulator::WaveSteps::take (TowardsTop<float> waveLaw, float halfDepth) noexcept
+{
+    jassert (halfDepth >= 0.0f);
+    if (taken && halfDepth == takenHalfDepth && waveLaw.value == law.value && waveLaw.span == law.span)
+        return;
+
+    taken = true;
+    law = waveLaw;
+    takenHalfDepth = halfDepth;
+
+    const auto waveFor = [waveLaw, halfDepth] (float value) {
+        return waveOf (waveLaw, ModulationMatrix::SlotRange::limited (value * halfDepth, 1.0f, 1.0f));
+    };
+    // The finite floats as unsigned keys in the same order, to search them by halves.
+    const auto keyOf = [] (float x) {
+        std::uint32_t u;
+        std::memcpy (&u, &x, sizeof u);
+        return (u & 0x80000000u) != 0 ? ~u : (u | 0x80000000u);
+    };
+    const auto floatOf = [] (std::uint32_t key) {
+        const std::uint32_t u = (key & 0x80000000u) != 0 ? (key & 0x7fffffffu) : ~key;
+        float x;
+        std::memcpy (&x, &u, sizeof x);
+        return x;
+    };
+    const auto bottom = keyOf (-std::numeric_limits<float>::max());
+    const auto top = keyOf (std::numeric_limits<float>::max());
+    lowest = waveFor (floatOf (bottom));
+    const int highest = waveFor (floatOf (top));
+
+    for (int j = 0; j < maxSteps; ++j)
+    {
+        const int wave = lowest + j + 1;
+        if (wave > highest)
+        {
+            steps[j] = std::numeric_limits<float>::infinity();
+            continue;
+        }
+
+        // The lowest value whose wave reaches this one.
+        auto below = bottom, reaches = top;
+        while (below < reaches)
+        {
+            const auto middle = below + (reaches - below) / 2;
+            if (waveFor (floatOf (middle)) >= wave)
+                reaches = middle;
+            else
+                below = middle + 1;
+        }
+        steps[j] = floatOf (reaches);
+    }
+}
+
 bool LFOModulator::takePlainLanes (LFOModulator* const* lfos, std::size_t count) noexcept
 {
     if (count > maxPlainLanes)
@@ -308,17 +370,17 @@ bool LFOModulator::takePlainLanes (LFOModulator* const* lfos, std::size_t count)
     for (std::size_t k = 0; k < count; ++k)
     {
         LFOModulator& lfo = *lfos[k];
-        lfo.plainLane = { lfo.tables,
-                          lfo.samplePeriod,
-                          lfo.unsyncedRateLaw,
-                          lfo.waveLaw,
-                          lfo.rateDrive.depth * 0.5f,
-                          lfo.waveDrive.depth * 0.5f,
-                          sourceOf (lfo.rateDrive),
-                          sourceOf (lfo.waveDrive) };
+        PlainLane& lane = lfo.plainLane;
+        lane.tables = lfo.tables;
+        lane.samplePeriod = lfo.samplePeriod;
+        lane.rateLaw = lfo.unsyncedRateLaw;
+        lane.rateHalfDepth = lfo.rateDrive.depth * 0.5f;
+        lane.rateSource = sourceOf (lfo.rateDrive);
+        lane.waveSource = sourceOf (lfo.waveDrive);
+        lane.waveSteps.take (lfo.waveLaw, lfo.waveDrive.depth * 0.5f);
 
-        if ((lfo.plainLane.rateSource < 0 && ! readsNone (lfo.rateDrive))
-            || (lfo.plainLane.waveSource < 0 && ! readsNone (lfo.waveDrive)))
+        if ((lane.rateSource < 0 && ! readsNone (lfo.rateDrive))
+            || (lane.waveSource < 0 && ! readsNone (lfo.waveDrive)))
             return false;
     }
 
@@ -351,9 +413,8 @@ void LFOModulator::renderPlainTicksOf (LFOModulator* const* lfos, float* const* 
         forEachOf (std::make_index_sequence<count>(), [&] (auto k) {
             const PlainLane& lane = lfos[k]->plainLane;
             const float rateAmount = amountFrom (twice, lane.rateSource, lane.rateHalfDepth);
-            const float waveAmount = amountFrom (twice, lane.waveSource, lane.waveHalfDepth);
             increments[k] = lane.samplePeriod * (double) unsyncedRateOf (lane.rateLaw, rateAmount);
-            waves[k] = waveOf (lane.waveLaw, waveAmount);
+            waves[k] = lane.waveSteps.waveAt (valueFrom (twice, lane.waveSource));
 
             twice[k] = step (cycles[k], lane.tables, waves[k], increments[k]) + 1.0f;
             rows[k][i] = twice[k] * 0.5f;

@@ -68,6 +68,39 @@ public:
     static void renderPlainTicks (LFOModulator* const* lfos, std::size_t count, float* const* rows,
                                   std::size_t frames) noexcept;
 
+    /** The wave that a plain wave drive gives for its source's value, as the tick's waveOf gives
+        it for the drive's limited amount, worked out by comparisons: the wave is a step function
+        of the value that never falls (a plain drive's depth is never negative: a negative depth
+        inverts the reading), so it is the lowest wave plus the number of steps that the value
+        reaches. The comparisons stop at the first step not reached: while the wave holds, the
+        processor predicts where they stop, and the wave is known before the value that it
+        follows. */
+    class WaveSteps
+    {
+    public:
+        static constexpr int maxSteps = numWaves - 1;
+
+        /** Works the steps out for a law and half a depth (not negative), unless they are the last
+            ones'. */
+        void take (TowardsTop<float> waveLaw, float halfDepth) noexcept;
+        /** waveOf (law, the half depth times value, limited to 0..1). */
+        int waveAt (float value) const noexcept
+        {
+            int reached = 0;
+            while (reached < maxSteps && value >= steps[reached])
+                ++reached;
+            return lowest + reached;
+        }
+
+    private:
+        int lowest = 0;
+        float steps[maxSteps] {}; // rising; infinite for a wave that no finite value reaches
+        // What they were worked out from.
+        TowardsTop<float> law { 0.0f, 0.0f };
+        float takenHalfDepth = 0.0f;
+        bool taken = false;
+    };
+
     /** Phase advance per sample, in cycles. */
     double getIncrement() const noexcept { return increment; }
 
@@ -195,15 +228,17 @@ private:
         float amount (float global) const noexcept { return isLone() ? loneAmount (global) : range->amount (global); }
     };
     Drive rateDrive, waveDrive;
-    /** What renderPlainTicks reads of the LFO: its laws, and each drive's source (the place of the
-        ticking LFO whose value it reads, or -1 for none) and half its depth. */
+    /** What renderPlainTicks reads of the LFO: its tables and rate law, each drive's source (the
+        place of the ticking LFO whose value it reads, or -1 for none), half the rate's depth, and
+        the wave's steps. */
     struct PlainLane
     {
         Tables tables;
         double samplePeriod;
-        TowardsTop<float> rateLaw { 0.0f, 0.0f }, waveLaw { 0.0f, 0.0f };
-        float rateHalfDepth, waveHalfDepth;
+        TowardsTop<float> rateLaw { 0.0f, 0.0f };
+        float rateHalfDepth;
         int rateSource, waveSource;
+        WaveSteps waveSteps;
     };
     PlainLane plainLane {};
     float globalScale = 1.0f;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace testing_helpers;
@@ -243,4 +244,64 @@ TEST (LFOModulator, SkippedTicksEndWhereTickingEnds)
     for (long long cycle = 1025; cycle <= 1030; ++cycle)
         EXPECT_EQ (valueAfter (cycle * 128 + 5), firstLevels[(size_t) (cycle - 1025)]) << "cycle " << cycle;
     EXPECT_GT (std::set<float> (firstLevels.begin(), firstLevels.end()).size(), 3u);
+}
+
+TEST (LFOModulator, WaveStepsGiveTheWaveOfEveryValue)
+{
+    // The wave of a drive's value: the set wave moved towards the last one by the limited amount,
+    // truncated. Each case is swept over the values an LFO gives (0 to 2, and past them), and at
+    // every change of wave the floats on either side of the change are checked, so that a step
+    // off by the least amount shows.
+    struct Case
+    {
+        float setWave, halfDepth;
+    };
+    const Case cases[] = { { 0.0f, 0.2f }, { 2.0f, 0.35f }, { 1.5f, 0.5f }, { 6.0f, 0.5f },
+                           { 0.0f, 0.0f }, { 3.3f, 0.01f }, { 0.0f, 0.5f }, { 4.0f, 0.125f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.setWave) + " wave, " + juce::String (c.halfDepth) + " half depth");
+        const crv::TowardsTop<float> law (c.setWave, (float) (crv::LFOModulator::numWaves - 1));
+        const auto waveOf = [&] (float value) {
+            const float amount = std::min (std::max (value * c.halfDepth, 0.0f), 1.0f);
+            return juce::jlimit (0, crv::LFOModulator::numWaves - 1, (int) law (amount));
+        };
+
+        crv::LFOModulator::WaveSteps steps;
+        steps.take (law, c.halfDepth);
+
+        int checked = 0;
+        for (float value = -0.5f; value < 2.5f; value += 1.0f / 4096.0f)
+        {
+            ASSERT_EQ (steps.waveAt (value), waveOf (value)) << value;
+            const float next = value + 1.0f / 4096.0f;
+            if (waveOf (next) == waveOf (value))
+                continue;
+
+            // The change lies between value and next: find the first float of the new wave.
+            float below = value, reaches = next;
+            while (std::nextafter (below, reaches) != reaches)
+            {
+                const float middle = below + (reaches - below) * 0.5f;
+                (waveOf (middle) == waveOf (value) ? below : reaches) = middle;
+            }
+            EXPECT_EQ (steps.waveAt (below), waveOf (below)) << below;
+            EXPECT_EQ (steps.waveAt (reaches), waveOf (reaches)) << reaches;
+            ++checked;
+        }
+        EXPECT_EQ (steps.waveAt (0.0f), waveOf (0.0f));
+        EXPECT_EQ (steps.waveAt (2.0f), waveOf (2.0f));
+        if (waveOf (2.0f) != waveOf (0.0f))
+        {
+            EXPECT_GT (checked, 0) << "the sweep crosses a change of wave";
+        }
+    }
+
+    // Taken again for another law, the steps follow it.
+    crv::LFOModulator::WaveSteps steps;
+    steps.take (crv::TowardsTop<float> (0.0f, 6.0f), 0.5f);
+    steps.take (crv::TowardsTop<float> (3.0f, 6.0f), 0.5f);
+    EXPECT_EQ (steps.waveAt (0.0f), 3);
+    EXPECT_EQ (steps.waveAt (2.0f), 6);
 }

@@ -763,6 +763,18 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
         { "four LFOs in a ring of drives, one's rate and a depth between two moved halfway",
           lfoRing,
           { { "LFO_2_High_Rate", 500.0f }, { "Matrix_LFO_3_to_LFO_4_Rate", 70.0f } } },
+        // Waves from set waves above the first, and the set waves and a wave's depth moved
+        // halfway. The waves stay below the random ones, whose tables differ from one processor to
+        // the next.
+        { "four LFOs in a ring of drives, from set waves",
+          [&] {
+              auto settings = lfoRing;
+              settings.insert (
+                  settings.end(),
+                  { { "LFO_1_Wave", 2.0f }, { "LFO_3_Wave", 1.0f }, { "Matrix_LFO_2_to_LFO_3_Wave", 70.0f } });
+              return settings;
+          }(),
+          { { "LFO_1_Wave", 1.0f }, { "LFO_3_Wave", 0.0f }, { "Matrix_LFO_2_to_LFO_1_Wave", 50.0f } } },
         // 8 + 0.5 x 6.25 % x 16 = 8.5 semitones: the tie rounds to the even 8 in both forms.
         { "a pitch that a macro holds halfway between two semitones",
           { { "Pitch_Shifter_1_Pitch", 8.0f },
