@@ -300,18 +300,18 @@ float LFOModulator::processBlock (juce::AudioBuffer<float>& buffer)
     return value;
 }
 
-void LFOModulator::WaveSteps::take (TowardsTop<float> waveLaw, float halfDepth) noexcept
+void LFOModulator::WaveSteps::take (TowardsTop<float> newLaw, float halfDepth) noexcept
 {
     jassert (halfDepth >= 0.0f);
-    if (taken && halfDepth == takenHalfDepth && waveLaw.value == law.value && waveLaw.span == law.span)
+    if (taken && halfDepth == takenHalfDepth && newLaw.value == law.value && newLaw.span == law.span)
         return;
 
     taken = true;
-    law = waveLaw;
+    law = newLaw;
     takenHalfDepth = halfDepth;
 
-    const auto waveFor = [waveLaw, halfDepth] (float value) {
-        return waveOf (waveLaw, ModulationMatrix::SlotRange::limited (value * halfDepth, 1.0f, 1.0f));
+    const auto waveFor = [newLaw, halfDepth] (float value) {
+        return waveOf (newLaw, ModulationMatrix::SlotRange::limited (value * halfDepth, 1.0f, 1.0f));
     };
     // The finite floats as unsigned keys in the same order, to search them by halves.
     const auto keyOf = [] (float x) {
@@ -332,19 +332,19 @@ void LFOModulator::WaveSteps::take (TowardsTop<float> waveLaw, float halfDepth) 
 
     for (int j = 0; j < maxSteps; ++j)
     {
-        const int wave = lowest + j + 1;
-        if (wave > highest)
+        const int waveReached = lowest + j + 1;
+        if (waveReached > highest)
         {
             steps[j] = std::numeric_limits<float>::infinity();
             continue;
         }
 
-        // The lowest value whose wave reaches this one.
+        // The lowest value whose wave is waveReached or above.
         auto below = bottom, reaches = top;
         while (below < reaches)
         {
             const auto middle = below + (reaches - below) / 2;
-            if (waveFor (floatOf (middle)) >= wave)
+            if (waveFor (floatOf (middle)) >= waveReached)
                 reaches = middle;
             else
                 below = middle + 1;

@@ -82,7 +82,7 @@ public:
 
         /** Works the steps out for a law and half a depth (not negative), unless they are the last
             ones'. */
-        void take (TowardsTop<float> waveLaw, float halfDepth) noexcept;
+        void take (TowardsTop<float> newLaw, float halfDepth) noexcept;
         /** waveOf (law, the half depth times value, limited to 0..1). */
         int waveAt (float value) const noexcept
         {
