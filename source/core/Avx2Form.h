@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <type_traits>
 
 /** Block kernels in a second form compiled for AVX2, chosen per call where the processor has it.
     The compiler is given AVX2 only, not FMA: both forms take the same IEEE operations in the same
@@ -36,40 +35,24 @@ inline bool isOn() noexcept { return chosen.load (std::memory_order_relaxed); }
     two forms. */
 void setOn (bool on) noexcept;
 
-/** The form that a kernel runs in, handed to a kernel that takes it: a loop that the compiler
-    makes wider in the AVX2 form may then stand in for the hand-written SSE2 lanes. */
-using InAvx2 = std::true_type;
-using InBaseline = std::false_type;
-
-/** kernel (form), or kernel () for a kernel that takes no form. */
-template <typename Form, typename Kernel>
-SAROVIN_KERNEL inline void call (Kernel& kernel) noexcept
-{
-    if constexpr (std::is_invocable_v<Kernel&, Form>)
-        kernel (Form());
-    else
-        kernel();
-}
-
 #if SAROVIN_AVX2_FORM
 // Each form takes in everything the kernel calls (its own lambdas, the helpers it shares with
 // the frame-by-frame path), compiled for that form.
 template <typename Kernel>
 [[gnu::target ("avx2"), gnu::flatten, gnu::noinline]] void run (Kernel& kernel) noexcept
 {
-    call<InAvx2> (kernel);
+    kernel();
 }
 
 template <typename Kernel>
 [[gnu::flatten, gnu::noinline]] void runBaseline (Kernel& kernel) noexcept
 {
-    call<InBaseline> (kernel);
+    kernel();
 }
 #endif
 } // namespace avx2Form
 
-/** Calls kernel () (or kernel (form)) in its AVX2 form while avx2Form::isOn(), in the baseline
-    form otherwise. */
+/** Calls kernel () in its AVX2 form while avx2Form::isOn(), in the baseline form otherwise. */
 template <typename Kernel>
 inline void inAvx2FormWherePossible (Kernel&& kernel) noexcept
 {
@@ -79,7 +62,7 @@ inline void inAvx2FormWherePossible (Kernel&& kernel) noexcept
     else
         avx2Form::runBaseline (kernel);
 #else
-    avx2Form::call<avx2Form::InBaseline> (kernel);
+    kernel();
 #endif
 }
 

@@ -2,7 +2,6 @@
 
 #include "LFOModulator.h"
 #include "MacroModulator.h"
-#include "core/Avx2Form.h"
 #include "core/Parameters.h"
 #include "core/TempoInfo.h"
 
@@ -28,16 +27,15 @@ const juce::String slotPrefix = "Matrix_";
 /** One slot's pass over a kept target's amounts: adds depth times each frame's source value (or,
     inverted, 1 - value) to the sums so far (or, starting, to zero); finishing, scales the sums
     and limits them to 0..1. Unscaled, both scales are 1 and their products are left out. */
-template <typename Form, typename Inverted, typename Starts, typename Finishes, typename Unscaled>
-forcedinline void sumPass (Form, Inverted, Starts, Finishes, Unscaled, const float* values, float* amounts,
-                           size_t frames, float depth, float scale, float global) noexcept
+template <typename Inverted, typename Starts, typename Finishes, typename Unscaled>
+forcedinline void sumPass (Inverted, Starts, Finishes, Unscaled, const float* values, float* amounts, size_t frames,
+                           float depth, float scale, float global) noexcept
 {
     size_t i = 0;
 #if SAROVIN_MATRIX_SSE
     // Four frames at a time, the same operations; max (0, x) and min (1, x) keep jlimit's
-    // results, a NaN and the sign of a zero included. (In the AVX2 form, the compiler makes the
-    // loop below eight frames wide.)
-    for (; ! Form::value && i + 4 <= frames; i += 4)
+    // results, a NaN and the sign of a zero included.
+    for (; i + 4 <= frames; i += 4)
     {
         __m128 v = _mm_loadu_ps (values + i);
         if constexpr (Inverted::value)
@@ -275,73 +273,71 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
             source->tick();
     lastTicksTaken = true;
 
-    inAvx2FormWherePossible ([&] (auto form) SAROVIN_KERNEL {
-        // Then each kept target over the whole block. Most have one source, read as it stands under
-        // scales of 1: a single pass of limited products, placed beforehand.
-        for (const auto& plain : plainSums)
-            sumPass (form, std::false_type(), std::true_type(), std::true_type(), std::true_type(), plain.values,
-                     plain.amounts, frames, plain.depth, 1.0f, 1.0f);
+    // Then each kept target over the whole block. Most have one source, read as it stands under
+    // scales of 1: a single pass of limited products, placed beforehand.
+    for (const auto& plain : plainSums)
+        sumPass (std::false_type(), std::true_type(), std::true_type(), std::true_type(), plain.values, plain.amounts,
+                 frames, plain.depth, 1.0f, 1.0f);
 
-        // The others summed as liveAmount sums them, in slot order: the first slot's pass starts the
-        // sums from zero and the last one's scales and limits them, so that a target of one source
-        // takes a single pass.
-        const float global = globalScale;
-        for (const auto& kept : keptSums)
+    // The others summed as liveAmount sums them, in slot order: the first slot's pass starts the
+    // sums from zero and the last one's scales and limits them, so that a target of one source
+    // takes a single pass.
+    const float global = globalScale;
+    for (const auto& kept : keptSums)
+    {
+        float* const amounts = blockAmounts.data() + (size_t) kept.target * amountsCapacity;
+        const auto& range = slotRanges[(size_t) kept.target];
+        const float scale = range.scale;
+        const auto valuesOf = [this] (const Slot& slot) {
+            return sourceValues.data() + (size_t) slot.sourceIndex * amountsCapacity;
+        };
+
+        if (kept.lone)
         {
-            float* const amounts = blockAmounts.data() + (size_t) kept.target * amountsCapacity;
-            const auto& range = slotRanges[(size_t) kept.target];
-            const float scale = range.scale;
-            const auto valuesOf = [this] (const Slot& slot) {
-                return sourceValues.data() + (size_t) slot.sourceIndex * amountsCapacity;
+            // Most targets have one source. Under scales of 1, each product by a scale would give
+            // the sum back, and is left out.
+            const Slot& slot = *range.first;
+            const auto lone = [&] (auto inverted) {
+                if (kept.unscaled)
+                    sumPass (inverted, std::true_type(), std::true_type(), std::true_type(), valuesOf (slot), amounts,
+                             frames, slot.depth, scale, global);
+                else
+                    sumPass (inverted, std::true_type(), std::true_type(), std::false_type(), valuesOf (slot), amounts,
+                             frames, slot.depth, scale, global);
+            };
+            if (slot.inverted)
+                lone (std::true_type());
+            else
+                lone (std::false_type());
+            continue;
+        }
+
+        if (range.first == range.end)
+            std::fill (amounts, amounts + frames, juce::jlimit (0.0f, 1.0f, 0.0f * scale * global));
+
+        for (const auto* slot = range.first; slot != range.end; ++slot)
+        {
+            const auto finishing = [&] (auto inverted, auto starts) {
+                if (slot + 1 == range.end)
+                    sumPass (inverted, starts, std::true_type(), std::false_type(), valuesOf (*slot), amounts, frames,
+                             slot->depth, scale, global);
+                else
+                    sumPass (inverted, starts, std::false_type(), std::false_type(), valuesOf (*slot), amounts, frames,
+                             slot->depth, scale, global);
+            };
+            const auto starting = [&] (auto inverted) {
+                if (slot == range.first)
+                    finishing (inverted, std::true_type());
+                else
+                    finishing (inverted, std::false_type());
             };
 
-            if (kept.lone)
-            {
-                // Most targets have one source. Under scales of 1, each product by a scale would give
-                // the sum back, and is left out.
-                const Slot& slot = *range.first;
-                const auto lone = [&] (auto inverted) {
-                    if (kept.unscaled)
-                        sumPass (form, inverted, std::true_type(), std::true_type(), std::true_type(), valuesOf (slot),
-                                 amounts, frames, slot.depth, scale, global);
-                    else
-                        sumPass (form, inverted, std::true_type(), std::true_type(), std::false_type(), valuesOf (slot),
-                                 amounts, frames, slot.depth, scale, global);
-                };
-                if (slot.inverted)
-                    lone (std::true_type());
-                else
-                    lone (std::false_type());
-                continue;
-            }
-
-            if (range.first == range.end)
-                std::fill (amounts, amounts + frames, juce::jlimit (0.0f, 1.0f, 0.0f * scale * global));
-
-            for (const auto* slot = range.first; slot != range.end; ++slot)
-            {
-                const auto finishing = [&] (auto inverted, auto starts) {
-                    if (slot + 1 == range.end)
-                        sumPass (form, inverted, starts, std::true_type(), std::false_type(), valuesOf (*slot), amounts,
-                                 frames, slot->depth, scale, global);
-                    else
-                        sumPass (form, inverted, starts, std::false_type(), std::false_type(), valuesOf (*slot),
-                                 amounts, frames, slot->depth, scale, global);
-                };
-                const auto starting = [&] (auto inverted) {
-                    if (slot == range.first)
-                        finishing (inverted, std::true_type());
-                    else
-                        finishing (inverted, std::false_type());
-                };
-
-                if (slot->inverted)
-                    starting (std::true_type());
-                else
-                    starting (std::false_type());
-            }
+            if (slot->inverted)
+                starting (std::true_type());
+            else
+                starting (std::false_type());
         }
-    });
+    }
 
     amountFrame = 0;
     amountsKept = true;
