@@ -94,12 +94,12 @@ void GainerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
 void GainerModule::processModulatedPair (float* left, float* right, int numSamples, const float* amounts) noexcept
 {
-    inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
-        // Each frame's tick moves the knob's factor towards unity by that frame's amount; the glide
-        // moves on beneath, unread, as the ticks would move it.
-        if (numSamples <= 0)
-            return;
+    // Each frame's tick moves the knob's factor towards unity by that frame's amount; the glide
+    // moves on beneath, unread, as the ticks would move it.
+    if (numSamples <= 0)
+        return;
 
+    inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
         const float knob = takeKnobGain();
         for (int i = 0; i < numSamples; ++i)
         {

@@ -73,12 +73,12 @@ void PannerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
 void PannerModule::processModulatedPair (float* left, float* right, int numSamples, const float* amounts) noexcept
 {
-    inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
-        // Each frame's tick sets the gains from the knob moved by that frame's amount; the glide
-        // moves on beneath, unread, as the ticks would move it.
-        if (numSamples <= 0)
-            return;
+    // Each frame's tick sets the gains from the knob moved by that frame's amount; the glide
+    // moves on beneath, unread, as the ticks would move it.
+    if (numSamples <= 0)
+        return;
 
+    inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
         const float knob = panValue->load (std::memory_order_relaxed);
         const auto positionAt = [knob, amounts] (int i) { return towardsTop (knob, 100.0f, amounts[i]) * 0.01f; };
 

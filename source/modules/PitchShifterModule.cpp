@@ -221,10 +221,10 @@ void PitchShifterModule::processModulatedPair (float* left, float* right, int nu
 void PitchShifterModule::tickKeptFrames (int first, int count, const float* pitchAmounts, const float* mixAmounts,
                                          double* ratios, float* wetGains, float* dryGains) noexcept
 {
-    inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
-        if (count <= 0)
-            return;
+    if (count <= 0)
+        return;
 
+    inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
         // tick's arithmetic, with the gains worked out for every frame: setMix would keep the gains
         // of an unchanged mix, which are the same values.
         const float pitch = pitchValue->load (std::memory_order_relaxed);

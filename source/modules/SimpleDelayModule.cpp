@@ -248,10 +248,10 @@ void SimpleDelayModule::processModulatedPair (float* left, float* right, int num
 void SimpleDelayModule::tickKeptFrames (int first, int count, const float* timeAmounts, const float* mixAmounts,
                                         double* delays, float* wetGains, float* dryGains) noexcept
 {
-    inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
-        if (count <= 0)
-            return;
+    if (count <= 0)
+        return;
 
+    inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
         // modulatedTime and takeModulatedMix of each frame; setMix would keep the gains of an
         // unchanged mix, which are the same values.
         const float* const timeAmount = timeAmounts + first;
