@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DoublePair.h"
+
 #include <cmath>
 
 namespace crv
@@ -55,6 +57,20 @@ inline double tanhApprox (double x) noexcept
     const double t4 = t2 * t2;
     const double p = ((c[0] + c[1] * t) + t2 * (c[2] + c[3] * t)) + t4 * ((c[4] + c[5] * t) + t2 * (c[6] + c[7] * t));
     return std::copysign (p, x);
+}
+
+/** tanhApprox of each lane, to the last bit: with both lanes below 1/16, as quiet signals
+    mostly are, the Taylor series in the two lanes at once; otherwise lane by lane. */
+inline DoublePair tanhApprox (DoublePair x) noexcept
+{
+    if (bothWithin (x, 1.0 / TanhSegments::perUnit))
+    {
+        const DoublePair x2 = x * x;
+        const DoublePair x4 = x2 * x2;
+        return x * ((1.0 - x2 * (1.0 / 3.0)) + x4 * ((2.0 / 15.0 - x2 * (17.0 / 315.0)) + x4 * (62.0 / 2835.0)));
+    }
+
+    return { tanhApprox (x.first()), tanhApprox (x.second()) };
 }
 
 } // namespace crv

@@ -70,7 +70,7 @@ void SVFSingleOutModule::prepareToPlay (double newSampleRate, int)
 void SVFSingleOutModule::reset()
 {
     for (auto& s : states)
-        s.s1 = s.s2 = s.share = 0.0;
+        s.s1 = s.s2 = s.shareBase = s.shareOfSaturated = s.gHp = s.s2Before = s.saturated = s.steppedTwoG = 0.0;
 }
 
 namespace
@@ -137,9 +137,39 @@ forcedinline SVFSingleOutModule::Coefficients SVFSingleOutModule::Tuning::take (
                             samplePeriod);
 }
 
-forcedinline double SVFSingleOutModule::shareUnder (const State& s, const Coefficients& c) noexcept
+struct SVFSingleOutModule::ChannelPair
 {
-    return c.driveS1 * s.s1 - c.driveGH * s.s2; // the integrators' state under the new coefficients
+    DoublePair s1, s2, shareBase, shareOfSaturated, gHp, s2Before, saturated;
+    double steppedTwoG; // the same for both, as are the coefficients
+
+    ChannelPair (const State& l, const State& r) noexcept
+        : s1 (l.s1, r.s1), s2 (l.s2, r.s2), shareBase (l.shareBase, r.shareBase),
+          shareOfSaturated (l.shareOfSaturated, r.shareOfSaturated), gHp (l.gHp, r.gHp),
+          s2Before (l.s2Before, r.s2Before), saturated (l.saturated, r.saturated), steppedTwoG (l.steppedTwoG)
+    {}
+
+    /** Hands each channel's lane back to its state. */
+    void storeInto (State& l, State& r) const noexcept
+    {
+        s1.store (l.s1, r.s1);
+        s2.store (l.s2, r.s2);
+        shareBase.store (l.shareBase, r.shareBase);
+        shareOfSaturated.store (l.shareOfSaturated, r.shareOfSaturated);
+        gHp.store (l.gHp, r.gHp);
+        s2Before.store (l.s2Before, r.s2Before);
+        saturated.store (l.saturated, r.saturated);
+        l.steppedTwoG = r.steppedTwoG = steppedTwoG;
+    }
+};
+
+template <typename Channel>
+forcedinline void SVFSingleOutModule::takeShareUnder (Channel& s, const Coefficients& c) noexcept
+{
+    // drive (1 - g h k) s1 - drive g h s2 under the new coefficients, with s1 = g hp + bp and
+    // s2 = s2Before + twoG bp of the last sample, and bp its saturator output over the drive.
+    using Real = decltype (s.s1);
+    s.shareBase = Real (c.driveS1) * s.gHp - Real (c.driveGH) * s.s2Before;
+    s.shareOfSaturated = Real ((c.driveS1 - c.driveGH * s.steppedTwoG) * (1.0 / drive)) * s.saturated;
 }
 
 forcedinline void SVFSingleOutModule::takeCoefficients (State& s, const Coefficients& c) noexcept
@@ -163,7 +193,7 @@ forcedinline SVFSingleOutModule::Coefficients SVFSingleOutModule::coefficientsOf
 forcedinline void SVFSingleOutModule::setChannel (State& s, const Coefficients& c) noexcept
 {
     takeCoefficients (s, c);
-    s.share = shareUnder (s, c);
+    takeShareUnder (s, c);
 }
 
 void SVFSingleOutModule::setCoefficients (double cutoff, double resonance) noexcept
@@ -196,28 +226,35 @@ void SVFSingleOutModule::tick()
                     matrix->getModulationAmount (targetIndices[resonanceTarget]));
 }
 
-template <typename Held>
-forcedinline double SVFSingleOutModule::step (State& s, const Held& c, double x, int mode) noexcept
+template <typename Real, typename Channel, typename Held>
+forcedinline Real SVFSingleOutModule::stepOf (Channel& s, const Held& c, Real x, int mode) noexcept
 {
     // The saturator's input is (g hp + s1) drive with hp = (x - k s1 - s2) h. The integrators'
     // share of it for the next sample is worked out from this one's terms, most of them known
-    // before the saturator's result: the next sample waits on the saturator and then on one
-    // product and two sums.
-    const double saturated = tanhApprox (s.share + c.driveGH * x);
-    const double hp = (x - s.s1 * c.k - s.s2) * c.h;
+    // before the saturator's result, and its saturator output's term is added last: the next
+    // sample waits on the saturator and then on one product and one sum.
+    const Real driveGH (c.driveGH), g (c.g), twoG (c.twoG);
+    const Real saturated = tanhApprox ((s.shareBase + driveGH * x) + s.shareOfSaturated);
+    const Real hp = (x - s.s1 * Real (c.k) - s.s2) * Real (c.h);
     // The saturator's drive is taken back out after the tanh: with a small-signal gain above 1
     // in the band-pass integrator the filter would oscillate on its own at low cutoffs.
-    const double bp = saturated * (1.0 / drive);
-    const double lp = c.g * bp + s.s2;
-    s.share = (c.driveS1G * hp - c.driveGH * s.s2) + c.shareOfTanh * saturated;
-    s.s1 = c.g * hp + bp;
-    s.s2 = s.s2 + c.twoG * bp;
+    const Real bp = saturated * Real (1.0 / drive);
+    const Real gHp = g * hp;
+    const Real lp = g * bp + s.s2;
+    s.shareBase = Real (c.driveS1G) * hp - driveGH * s.s2;
+    s.shareOfSaturated = Real (c.shareOfTanh) * saturated;
+    s.gHp = gHp;
+    s.s2Before = s.s2;
+    s.saturated = saturated;
+    s.steppedTwoG = c.twoG;
+    s.s1 = gHp + bp;
+    s.s2 = s.s2 + twoG * bp;
 
     switch (mode)
     {
         case highPass: return hp;
         case bandPass: return bp;
-        case notch: return 0.5 * lp + 0.5 * hp;
+        case notch: return Real (0.5) * lp + Real (0.5) * hp;
         default: return lp;
     }
 }
@@ -253,17 +290,18 @@ void SVFSingleOutModule::processPair (float* left, float* right, int numSamples)
 
         if constexpr (! modulated)
         {
-            // At the block's coefficients, with the states in locals: the next sample's saturator
-            // input then waits on no store and load.
-            State l = states[0], r = states[1];
+            // At the block's coefficients, both channels in the lanes of pairs held in locals: the
+            // next sample's saturator input then waits on no store and load.
+            ChannelPair both (states[0], states[1]);
+            const State& c = states[0];
             for (int i = 0; i < numSamples; ++i)
             {
-                left[i] = (float) step (l, left[i], mode);
-                right[i] = (float) step (r, right[i], mode);
+                const DoublePair out = stepOf (both, c, DoublePair (left[i], right[i]), mode);
+                left[i] = (float) out.first();
+                right[i] = (float) out.second();
             }
 
-            states[0] = l;
-            states[1] = r;
+            both.storeInto (states[0], states[1]);
             return;
         }
 
@@ -297,7 +335,7 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
     const double cutoff = cutoffValue->load (std::memory_order_relaxed);
     const double resonance = resonanceValue->load (std::memory_order_relaxed);
     const double rate = sampleRate, period = samplePeriod;
-    State l = states[0], r = states[1];
+    ChannelPair both (states[0], states[1]);
     Tuning t = tuning;
 
     constexpr int run = 32;
@@ -385,7 +423,7 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
 
     // The coefficients the channels step at: those of the last frame that moved, in its run's
     // array, or kept from an earlier run.
-    Coefficients kept = coefficientsOf (l);
+    Coefficients kept = coefficientsOf (states[0]);
     const Coefficients* held = &kept;
 
     // A block of a single run, in pairs, works out only its first pairs (and an odd last frame)
@@ -425,12 +463,12 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
             if (now.changes[i])
             {
                 held = now.coefficients + i;
-                l.share = shareUnder (l, *held);
-                r.share = shareUnder (r, *held);
+                takeShareUnder (both, *held);
             }
 
-            leftRun[i] = (float) step (l, *held, leftRun[i], mode);
-            rightRun[i] = (float) step (r, *held, rightRun[i], mode);
+            const DoublePair out = stepOf (both, *held, DoublePair (leftRun[i], rightRun[i]), mode);
+            leftRun[i] = (float) out.first();
+            rightRun[i] = (float) out.second();
         };
 
         const int pairsAlongside = nextRuns && next.inPairs ? std::min (now.length, next.length) & ~1 : 0;
@@ -455,10 +493,9 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
             workOutFrom (next, pairsAlongside);
     }
 
-    takeCoefficients (l, kept);
-    takeCoefficients (r, kept);
-    states[0] = l;
-    states[1] = r;
+    both.storeInto (states[0], states[1]);
+    takeCoefficients (states[0], kept);
+    takeCoefficients (states[1], kept);
     tuning = t;
     cutoffRamp.advance (numSamples);
     resonanceRamp.advance (numSamples);

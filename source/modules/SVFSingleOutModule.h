@@ -43,18 +43,31 @@ public:
 
     struct State
     {
-        double g = 0.0; // integrator gain tan (pi * cutoff / sampleRate)
-        double h = 0.0; // 1 / (g^2 + 2Rg + 1)
-        double k = 0.0; // g + 2R
+        // The fields that a sample stores lie apart, between those that only new coefficients
+        // store: the compiler would otherwise store neighbours with one wide store, and the next
+        // sample's loads of the halves would wait for it to reach memory.
         double s1 = 0.0; // band-pass integrator
+        double g = 0.0; // integrator gain tan (pi * cutoff / sampleRate)
         double s2 = 0.0; // low-pass integrator
+        double h = 0.0; // 1 / (g^2 + 2Rg + 1)
+        // The integrators' part of the saturator's input, drive (1 - g h k) s1 - drive g h s2, in
+        // two terms: the one that the last saturator output reaches (added last, as it is known
+        // last) and the rest.
+        double shareBase = 0.0;
+        double k = 0.0; // g + 2R
+        double shareOfSaturated = 0.0;
         double r = 0.0; // damping 1 / (2Q)
+        // What the last sample left for new coefficients to work the share out from: its g hp
+        // (s1 is that plus its band-pass), the low-pass integrator before it (s2 is that plus
+        // 2 g times its band-pass), its saturator output and the 2 g it stepped at.
+        double gHp = 0.0;
         double driveGH = 0.0; // drive g h: how x and s2 reach the saturator
+        double s2Before = 0.0;
         double driveS1G = 0.0; // drive (1 - g h k) g: how a sample's high-pass reaches the next share
+        double saturated = 0.0;
         double twoG = 0.0;
+        double steppedTwoG = 0.0;
         double shareOfTanh = 0.0; // how a sample's saturator output reaches the next share
-        // The integrators' part of the saturator's input, drive (1 - g h k) s1 - drive g h s2.
-        double share = 0.0;
     };
 
     const State& getState (int channel) const { return states[(size_t) channel]; }
@@ -98,8 +111,15 @@ private:
     static void takeCoefficients (State& s, const Coefficients& c) noexcept;
     /** The coefficients a channel holds (but driveS1, which it does not keep). */
     static Coefficients coefficientsOf (const State& s) noexcept;
-    /** The integrators' share of a channel under new coefficients, which setChannel sets with them. */
-    static double shareUnder (const State& s, const Coefficients& c) noexcept;
+    /** Both channels' integrators in the two lanes of pairs, for a block: each lane steps as
+        its channel's State would, at the coefficients that the two channels share. */
+    struct ChannelPair;
+    /** Sets the integrators' share of a channel (a State, or both in a ChannelPair) under new
+        coefficients (which setChannel sets with them), worked out from what its last sample
+        left: the saturator output's term is a single product, which the next sample's saturator
+        input waits on alone. */
+    template <typename Channel>
+    static void takeShareUnder (Channel& s, const Coefficients& c) noexcept;
 
     /** The states' coefficients for the given knobs, worked out again only when these (or the
         sample rate) have moved: most blocks, and a modulation that holds still, ask for the
@@ -127,7 +147,15 @@ private:
     static double step (State& s, double x, int mode) noexcept { return step (s, s, x, mode); }
     /** step at coefficients held apart from the state (a State's own, or a Coefficients). */
     template <typename Held>
-    static double step (State& s, const Held& c, double x, int mode) noexcept;
+    static double step (State& s, const Held& c, double x, int mode) noexcept
+    {
+        return stepOf (s, c, x, mode);
+    }
+    /** One sample of a channel (Real a double, Channel a State), or of both channels at once in
+        the lanes of pairs (Real a DoublePair, Channel a ChannelPair), with the same operations
+        in each lane. */
+    template <typename Real, typename Channel, typename Held>
+    static Real stepOf (Channel& s, const Held& c, Real x, int mode) noexcept;
     /** Both channels of a block: at fixed coefficients, or modulated with each frame's tick first
         (reading the matrix's kept amounts of that frame). */
     template <int mode, bool modulated>

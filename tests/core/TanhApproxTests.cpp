@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 TEST (TanhApprox, StaysWithinItsStatedErrorEverywhere)
 {
@@ -23,4 +25,25 @@ TEST (TanhApprox, StaysWithinItsStatedErrorEverywhere)
 
     EXPECT_EQ (crv::tanhApprox (std::numeric_limits<double>::infinity()), 1.0);
     EXPECT_EQ (crv::tanhApprox (-std::numeric_limits<double>::max()), -1.0);
+}
+
+TEST (TanhApprox, APairOfLanesGivesEachLanesScalarResultToTheLastBit)
+{
+    // Lanes on the same side of 1/16 and on either side of it (and of 19) in the same pair, with
+    // non-finite lanes among them.
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values { 0.0, -0.0, 1.0e-300, inf, -inf, std::numeric_limits<double>::quiet_NaN() };
+    for (double x = -20.0; x <= 20.0; x += 0.0137)
+        values.push_back (x);
+    for (double x = -0.07; x <= 0.07; x += 0.0011)
+        values.push_back (x);
+
+    const auto sameBits = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    for (const double first : values)
+        for (const double second : { first, 0.01, -0.05, 0.2, 25.0 })
+        {
+            const crv::DoublePair both = crv::tanhApprox (crv::DoublePair (first, second));
+            ASSERT_TRUE (sameBits (both.first(), crv::tanhApprox (first))) << first << ", " << second;
+            ASSERT_TRUE (sameBits (both.second(), crv::tanhApprox (second))) << first << ", " << second;
+        }
 }
