@@ -42,9 +42,10 @@ inline double tanhApprox (double x) noexcept
 
     if (a < 1.0 / TanhSegments::perUnit)
     {
+        // x - x^3 / 3 and x^5 times the rest, side by side: the filter waits on the sum.
         const double x2 = x * x;
         const double x4 = x2 * x2;
-        return x * ((1.0 - x2 * (1.0 / 3.0)) + x4 * ((2.0 / 15.0 - x2 * (17.0 / 315.0)) + x4 * (62.0 / 2835.0)));
+        return (x - (x * x2) * (1.0 / 3.0)) + (x * x4) * ((2.0 / 15.0 - x2 * (17.0 / 315.0)) + x4 * (62.0 / 2835.0));
     }
 
     // Both subtractions are exact: the scaling is by a power of two and t keeps its exponent.
@@ -67,7 +68,7 @@ inline DoublePair tanhApprox (DoublePair x) noexcept
     {
         const DoublePair x2 = x * x;
         const DoublePair x4 = x2 * x2;
-        return x * ((1.0 - x2 * (1.0 / 3.0)) + x4 * ((2.0 / 15.0 - x2 * (17.0 / 315.0)) + x4 * (62.0 / 2835.0)));
+        return (x - (x * x2) * (1.0 / 3.0)) + (x * x4) * ((2.0 / 15.0 - x2 * (17.0 / 315.0)) + x4 * (62.0 / 2835.0));
     }
 
     return { tanhApprox (x.first()), tanhApprox (x.second()) };
