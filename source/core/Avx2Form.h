@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <type_traits>
 
 /** Block kernels in a second form compiled for AVX2, chosen per call where the processor has it.
     The compiler is given AVX2 only, not FMA: both forms take the same IEEE operations in the same
@@ -35,24 +36,41 @@ inline bool isOn() noexcept { return chosen.load (std::memory_order_relaxed); }
     two forms. */
 void setOn (bool on) noexcept;
 
+/** The form that a kernel runs in, handed to a kernel that takes it: its AVX2 form may then work
+    four doubles at a time in GCC's generic vectors, which that form compiles to AVX registers,
+    where the baseline form keeps its SSE2 pairs. */
+using InAvx2 = std::true_type;
+using InBaseline = std::false_type;
+
+/** kernel (form), or kernel () for a kernel that takes no form. */
+template <typename Form, typename Kernel>
+SAROVIN_KERNEL inline void call (Kernel& kernel) noexcept
+{
+    if constexpr (std::is_invocable_v<Kernel&, Form>)
+        kernel (Form());
+    else
+        kernel();
+}
+
 #if SAROVIN_AVX2_FORM
 // Each form takes in everything the kernel calls (its own lambdas, the helpers it shares with
 // the frame-by-frame path), compiled for that form.
 template <typename Kernel>
 [[gnu::target ("avx2"), gnu::flatten, gnu::noinline]] void run (Kernel& kernel) noexcept
 {
-    kernel();
+    call<InAvx2> (kernel);
 }
 
 template <typename Kernel>
 [[gnu::flatten, gnu::noinline]] void runBaseline (Kernel& kernel) noexcept
 {
-    kernel();
+    call<InBaseline> (kernel);
 }
 #endif
 } // namespace avx2Form
 
-/** Calls kernel () in its AVX2 form while avx2Form::isOn(), in the baseline form otherwise. */
+/** Calls kernel () (or kernel (form)) in its AVX2 form while avx2Form::isOn(), in the baseline
+    form otherwise. */
 template <typename Kernel>
 inline void inAvx2FormWherePossible (Kernel&& kernel) noexcept
 {
@@ -62,7 +80,7 @@ inline void inAvx2FormWherePossible (Kernel&& kernel) noexcept
     else
         avx2Form::runBaseline (kernel);
 #else
-    kernel();
+    avx2Form::call<avx2Form::InBaseline> (kernel);
 #endif
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace crv
@@ -241,7 +242,102 @@ forcedinline void PitchShifterVoice::findTapsInLanes (const TapFrame& frame, dou
 }
 #endif
 
-template <std::size_t numVoices, typename Input, typename Output, typename Ratio>
+#if SAROVIN_PITCH_TAPS_QUAD
+namespace
+{
+// GCC's and clang's generic vectors: four doubles, two doubles, four ints. (The four doubles are
+// never passed by value to a function or returned from one, which the baseline's calling
+// convention would do differently.)
+using Quad = double __attribute__ ((vector_size (32)));
+using Pair = double __attribute__ ((vector_size (16)));
+using QuadInts = int __attribute__ ((vector_size (16)));
+
+template <typename Vector, typename From>
+forcedinline Vector loadVector (const From* from) noexcept
+{
+    static_assert (sizeof (Vector) == 16);
+    Vector v;
+    std::memcpy (&v, from, sizeof v);
+    return v;
+}
+} // namespace
+
+// findTapsInLanes' steps, lane for lane, on the four taps in one vector.
+forcedinline void PitchShifterVoice::findTapsInQuad (const TapFrame& frame, double readPhase, int writeIndex,
+                                                     int entryShift, TapReads& reads) noexcept
+{
+    Quad pos;
+    std::memcpy (&pos, frame.taps, sizeof pos);
+    pos = readPhase + pos;
+    pos = pos - (pos >= frame.length ? Quad { frame.length, frame.length, frame.length, frame.length } : Quad {});
+
+    const QuadInts index = __builtin_convertvector(pos, QuadInts);
+    const Quad frac = pos - __builtin_convertvector(index, Quad);
+    std::memcpy (reads.frac, &frac, sizeof frac);
+
+    const QuadInts interpolates = index < frame.lastInterpIndex;
+    const QuadInts next = (index + 1) & interpolates;
+    const QuadInts entries = index << entryShift, nextEntries = next << entryShift;
+    std::memcpy (reads.index, &entries, sizeof entries);
+    std::memcpy (reads.next, &nextEntries, sizeof nextEntries);
+
+    QuadInts distance = index - writeIndex;
+    distance += (distance >> 31) & frame.wholeLength;
+
+    const QuadInts negative = distance < 0;
+    std::uint64_t anyNegative[2];
+    std::memcpy (anyNegative, &negative, sizeof anyNegative);
+    const bool wrapsSlowly = (anyNegative[0] | anyNegative[1]) != 0;
+    if (wrapsSlowly)
+    {
+        // A frame after the window has shrunk: the slow wrap, tap by tap.
+        alignas (16) int distances[numTaps];
+        for (int k = 0; k < numTaps; ++k)
+            distances[k] = distanceBehind (index[k], writeIndex, frame.wholeLength, frame.length);
+        distance = loadVector<QuadInts> (distances);
+    }
+
+    QuadInts windowIndex = __builtin_convertvector(__builtin_convertvector(distance, Quad) * frame.indexScale,
+                                                   QuadInts);
+    if (wrapsSlowly)
+        windowIndex = windowIndex > windowSize ? QuadInts { windowSize, windowSize, windowSize, windowSize }
+                                               : windowIndex;
+    std::memcpy (reads.windowIndex, &windowIndex, sizeof windowIndex);
+}
+
+// The lanes form's sum, tap by tap in the same order: two taps to a vector, the left voice of a
+// tap in its even lane and the right one in its odd lane.
+forcedinline __m128d PitchShifterVoice::sumTapsInQuad (const double* pairs, const TapReads& reads,
+                                                       const double* window) noexcept
+{
+    // (Each vector is handed back through a reference: returned by value, it would have to be
+    // passed as the baseline's calling convention passes it, were the lambda not inlined.)
+    const auto twoTaps = [&] (int k, Quad& product) {
+        const Pair before0 = loadVector<Pair> (pairs + reads.index[k]);
+        const Pair before1 = loadVector<Pair> (pairs + reads.index[k + 1]);
+        const Pair after0 = loadVector<Pair> (pairs + reads.next[k]);
+        const Pair after1 = loadVector<Pair> (pairs + reads.next[k + 1]);
+        const Quad before = __builtin_shufflevector (before0, before1, 0, 1, 2, 3);
+        const Quad after = __builtin_shufflevector (after0, after1, 0, 1, 2, 3);
+        const Pair fractions = loadVector<Pair> (reads.frac + k);
+        const Quad frac = __builtin_shufflevector (fractions, fractions, 0, 0, 1, 1);
+        const Pair gains { window[reads.windowIndex[k]], window[reads.windowIndex[k + 1]] };
+        const Quad gain = __builtin_shufflevector (gains, gains, 0, 0, 1, 1);
+        product = (before + (after - before) * frac) * gain;
+    };
+
+    Quad first, second;
+    twoTaps (0, first);
+    twoTaps (2, second);
+    Pair sum = Pair {} + __builtin_shufflevector (first, first, 0, 1);
+    sum = sum + __builtin_shufflevector (first, first, 2, 3);
+    sum = sum + __builtin_shufflevector (second, second, 0, 1);
+    sum = sum + __builtin_shufflevector (second, second, 2, 3);
+    return sum;
+}
+#endif
+
+template <std::size_t numVoices, typename Form, typename Input, typename Output, typename Ratio>
 forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int numFrames, double feedback,
                                           Input&& input, Output&& output, Ratio&& ratioAt) noexcept
 {
@@ -283,13 +379,18 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
 
         for (int i = 0, tapsWriteIndex = writeIndex; i < count; ++i)
         {
-#if SAROVIN_PITCH_TAPS_SSE2
-            // The per-sample path keeps the plain form, which the block form is checked against.
-            if constexpr (numVoices > 1)
-                findTapsInLanes (frame, readPhase, tapsWriteIndex, interleaved ? 1 : 0, runReads[i]);
+#if SAROVIN_PITCH_TAPS_QUAD
+            if constexpr (numVoices > 1 && Form::value)
+                findTapsInQuad (frame, readPhase, tapsWriteIndex, interleaved ? 1 : 0, runReads[i]);
             else
 #endif
-                findTaps (frame, readPhase, tapsWriteIndex, runReads[i]);
+#if SAROVIN_PITCH_TAPS_SSE2
+                // The per-sample path keeps the plain form, which the block form is checked against.
+                if constexpr (numVoices > 1)
+                    findTapsInLanes (frame, readPhase, tapsWriteIndex, interleaved ? 1 : 0, runReads[i]);
+                else
+#endif
+                    findTaps (frame, readPhase, tapsWriteIndex, runReads[i]);
 
             readPhase += ratioAt (start + i);
             while (readPhase >= frame.length) // once, unless the window is shorter than the ratio
@@ -314,14 +415,19 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
                     // the voice by voice form, tap by tap, so the same results.
                     const double* pairs = stores[0];
                     __m128d sum = _mm_setzero_pd();
-                    for (int k = 0; k < numTaps; ++k)
-                    {
-                        const __m128d before = _mm_loadu_pd (pairs + reads.index[k]);
-                        const __m128d after = _mm_loadu_pd (pairs + reads.next[k]);
-                        const __m128d s = _mm_add_pd (
-                            before, _mm_mul_pd (_mm_sub_pd (after, before), _mm_set1_pd (reads.frac[k])));
-                        sum = _mm_add_pd (sum, _mm_mul_pd (s, _mm_set1_pd (window[reads.windowIndex[k]])));
-                    }
+#if SAROVIN_PITCH_TAPS_QUAD
+                    if constexpr (Form::value)
+                        sum = sumTapsInQuad (pairs, reads, window);
+                    else
+#endif
+                        for (int k = 0; k < numTaps; ++k)
+                        {
+                            const __m128d before = _mm_loadu_pd (pairs + reads.index[k]);
+                            const __m128d after = _mm_loadu_pd (pairs + reads.next[k]);
+                            const __m128d s = _mm_add_pd (
+                                before, _mm_mul_pd (_mm_sub_pd (after, before), _mm_set1_pd (reads.frac[k])));
+                            sum = _mm_add_pd (sum, _mm_mul_pd (s, _mm_set1_pd (window[reads.windowIndex[k]])));
+                        }
 
                     const __m128d wet = _mm_mul_pd (sum, _mm_set1_pd (0.45));
                     const __m128d fedBack = _mm_min_pd (
@@ -384,18 +490,19 @@ double PitchShifterVoice::process (double x, double feedback) noexcept
 {
     PitchShifterVoice* const voices[] = { this };
     double wet = 0.0;
-    run<1> (
+    run<1, avx2Form::InBaseline> (
         voices, 1, feedback, [x] (int, std::size_t) { return x; }, [&wet] (int, std::size_t, double w) { wet = w; },
         [r = ratio] (int) { return r; });
     return wet;
 }
 
+template <typename Form>
 forcedinline void PitchShifterVoice::runPair (PitchShifterVoice& left, PitchShifterVoice& right, float* const* samples,
                                               int numFrames, double feedback, float wetGain, float dryGain) noexcept
 {
     PitchShifterVoice* const voices[] = { &left, &right };
 
-    run<2> (
+    run<2, Form> (
         voices, numFrames, feedback, [samples] (int n, std::size_t v) { return (double) samples[v][n]; },
         [samples, wetGain, dryGain] (int n, std::size_t v, double wet) {
             samples[v][n] = (float) wet * wetGain + samples[v][n] * dryGain;
@@ -407,30 +514,40 @@ void PitchShifterVoice::processPair (PitchShifterVoice& left, PitchShifterVoice&
                                      float* rightSamples, int numSamples, double feedback, float wetGain,
                                      float dryGain) noexcept
 {
+    if (numSamples <= 0)
+        return;
+
     float* const samples[] = { leftSamples, rightSamples };
-    runPair (left, right, samples, numSamples, feedback, wetGain, dryGain);
+    inAvx2FormWherePossible ([&] (auto form) SAROVIN_KERNEL {
+        runPair<decltype (form)> (left, right, samples, numSamples, feedback, wetGain, dryGain);
+    });
 }
 
 void PitchShifterVoice::processPairFrame (PitchShifterVoice& left, PitchShifterVoice& right, float& leftSample,
                                           float& rightSample, double feedback, float wetGain, float dryGain) noexcept
 {
     float* const samples[] = { &leftSample, &rightSample };
-    runPair (left, right, samples, 1, feedback, wetGain, dryGain);
+    runPair<avx2Form::InBaseline> (left, right, samples, 1, feedback, wetGain, dryGain);
 }
 
 void PitchShifterVoice::processPairVarying (PitchShifterVoice& left, PitchShifterVoice& right, float* leftSamples,
                                             float* rightSamples, int numSamples, double feedback, const double* ratios,
                                             const float* wetGains, const float* dryGains) noexcept
 {
+    if (numSamples <= 0)
+        return;
+
     PitchShifterVoice* const voices[] = { &left, &right };
     float* const samples[] = { leftSamples, rightSamples };
 
-    run<2> (
-        voices, numSamples, feedback, [&samples] (int n, std::size_t v) { return (double) samples[v][n]; },
-        [&samples, wetGains, dryGains] (int n, std::size_t v, double wet) {
-            samples[v][n] = (float) wet * wetGains[n] + samples[v][n] * dryGains[n];
-        },
-        [ratios] (int n) { return ratios[n]; });
+    inAvx2FormWherePossible ([&] (auto form) SAROVIN_KERNEL {
+        run<2, decltype (form)> (
+            voices, numSamples, feedback, [&samples] (int n, std::size_t v) { return (double) samples[v][n]; },
+            [&samples, wetGains, dryGains] (int n, std::size_t v, double wet) {
+                samples[v][n] = (float) wet * wetGains[n] + samples[v][n] * dryGains[n];
+            },
+            [ratios] (int n) { return ratios[n]; });
+    });
 }
 
 } // namespace crv

@@ -3,12 +3,17 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/Avx2Form.h"
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define SAROVIN_PITCH_TAPS_SSE2 1
 #else
 #define SAROVIN_PITCH_TAPS_SSE2 0
 #endif
+
+// The taps four at a time in the kernels' AVX2 form.
+#define SAROVIN_PITCH_TAPS_QUAD (SAROVIN_PITCH_TAPS_SSE2 && SAROVIN_AVX2_FORM)
 
 namespace crv
 {
@@ -90,14 +95,25 @@ private:
     static void findTapsInLanes (const TapFrame& frame, double readPhase, int writeIndex, int entryShift,
                                  TapReads& reads) noexcept;
 #endif
+#if SAROVIN_PITCH_TAPS_QUAD
+    /** findTapsInLanes with the four taps in the lanes of one generic vector of four doubles,
+        for the kernels' AVX2 form, where it is one register. */
+    static void findTapsInQuad (const TapFrame& frame, double readPhase, int writeIndex, int entryShift,
+                                TapReads& reads) noexcept;
+    /** The four taps' windowed sum of an interleaved pair (both voices in the two lanes), two
+        taps to a generic vector of four doubles, each lane as the SSE2 lanes work it out. */
+    static __m128d sumTapsInQuad (const double* pairs, const TapReads& reads, const double* window) noexcept;
+#endif
 
     /** run for a stereo pair over float samples, each mixed with its wet sample. */
+    template <typename Form>
     static void runPair (PitchShifterVoice& left, PitchShifterVoice& right, float* const* samples, int numFrames,
                          double feedback, float wetGain, float dryGain) noexcept;
     /** numFrames frames through numVoices voices in lockstep (the first one's taps lead): input
         (frame, voice) gives each sample to store, output (frame, voice, wet) takes the result, and
-        ratioAt (frame) the frame's ratio. */
-    template <std::size_t numVoices, typename Input, typename Output, typename Ratio>
+        ratioAt (frame) the frame's ratio. Form is the kernels' form it is compiled in (see
+        core/Avx2Form.h); both give the same results. */
+    template <std::size_t numVoices, typename Form, typename Input, typename Output, typename Ratio>
     static void run (PitchShifterVoice* const* voices, int numFrames, double feedback, Input&& input, Output&& output,
                      Ratio&& ratioAt) noexcept;
 

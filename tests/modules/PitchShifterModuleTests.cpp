@@ -1,6 +1,7 @@
 #include "helpers/Measure.h"
 #include "helpers/ModuleHarness.h"
 #include "core/ConstantPowerMix.h"
+#include "core/Avx2Form.h"
 #include "modules/PitchShifterModule.h"
 
 #include <gtest/gtest.h>
@@ -214,4 +215,56 @@ TEST (PitchShifterModule, EachChannelKeepsToItsOwnSignalInEveryForm)
                 << "right " << i << " blockwise " << blockwise;
         }
     }
+}
+
+TEST (PitchShifterModule, EveryFormFollowsAShrinkingWindowAlike)
+{
+    // Once the window has shrunk, the taps wrap into it the slow way for a while. Frame by frame,
+    // in blocks, and in blocks in the kernels' AVX2 form (where the processor has it), the same
+    // samples, to the bit.
+    const int length = 16384;
+    auto input = sine (330.0, 44100.0, length, 0.5f);
+    for (int i = 0; i < length; ++i)
+        input.setSample (1, i, input.getSample (1, i) * (i % 7 == 0 ? -0.5f : 0.8f)); // the channels differ
+
+    const auto render = [&input] (bool blockwise, bool avx2) {
+        crv::avx2Form::setOn (avx2);
+        Harness h (44100.0);
+        h.set ("_Pitch", 7.0f);
+        h.set ("_Feedback", 40.0f);
+        h.set ("_Size", 100.0f);
+        h.settle();
+
+        auto output = input;
+        juce::MidiBuffer midi;
+        for (int start = 0; start < length; start += 512)
+        {
+            if (start == length / 2)
+                h.set ("_Size", 20.0f);
+            h.module.startBlock();
+            if (blockwise)
+            {
+                juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, 512);
+                h.module.processBlock (block, midi, 512);
+            }
+            else
+                for (int i = start; i < start + 512; ++i)
+                {
+                    h.module.tick();
+                    h.module.processFrame (output.getWritePointer (0)[i], output.getWritePointer (1)[i]);
+                }
+        }
+        return output;
+    };
+
+    const auto frameByFrame = render (false, false);
+    for (const bool avx2 : { false, true })
+    {
+        const auto blockwise = render (true, avx2);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (blockwise.getSample (ch, i), frameByFrame.getSample (ch, i))
+                    << "channel " << ch << ", frame " << i << (avx2 ? ", AVX2 form" : "");
+    }
+    crv::avx2Form::setOn (true);
 }
