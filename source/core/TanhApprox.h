@@ -27,6 +27,16 @@ struct TanhSegments
 
 extern const TanhSegments tanhSegments;
 
+/** tanhApprox's Taylor series below |x| = 1/16, for a double or for both lanes of a pair: x - x^3/3
+    and x^5 times the rest, side by side, as the filter waits on the sum. */
+template <typename Real>
+inline Real tanhSeriesNearZero (Real x) noexcept
+{
+    const Real x2 = x * x;
+    const Real x4 = x2 * x2;
+    return (x - (x * x2) * (1.0 / 3.0)) + (x * x4) * ((2.0 / 15.0 - x2 * (17.0 / 315.0)) + x4 * (62.0 / 2835.0));
+}
+
 /** Hyperbolic tangent for the filter's saturator, several times cheaper than std::tanh and with
     a short chain of dependent steps, as the filter waits on each result before its next sample.
     Below |x| = 1/16 its Taylor series to x^9 (relative error below 1e-12, so that quiet signals
@@ -41,12 +51,7 @@ inline double tanhApprox (double x) noexcept
         return std::copysign (1.0, x);
 
     if (a < 1.0 / TanhSegments::perUnit)
-    {
-        // x - x^3 / 3 and x^5 times the rest, side by side: the filter waits on the sum.
-        const double x2 = x * x;
-        const double x4 = x2 * x2;
-        return (x - (x * x2) * (1.0 / 3.0)) + (x * x4) * ((2.0 / 15.0 - x2 * (17.0 / 315.0)) + x4 * (62.0 / 2835.0));
-    }
+        return tanhSeriesNearZero (x);
 
     // Both subtractions are exact: the scaling is by a power of two and t keeps its exponent.
     const double scaled = a * TanhSegments::perUnit;
@@ -65,11 +70,7 @@ inline double tanhApprox (double x) noexcept
 inline DoublePair tanhApprox (DoublePair x) noexcept
 {
     if (bothWithin (x, 1.0 / TanhSegments::perUnit))
-    {
-        const DoublePair x2 = x * x;
-        const DoublePair x4 = x2 * x2;
-        return (x - (x * x2) * (1.0 / 3.0)) + (x * x4) * ((2.0 / 15.0 - x2 * (17.0 / 315.0)) + x4 * (62.0 / 2835.0));
-    }
+        return tanhSeriesNearZero (x);
 
     return { tanhApprox (x.first()), tanhApprox (x.second()) };
 }

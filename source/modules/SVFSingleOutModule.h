@@ -144,16 +144,11 @@ private:
     {
         updateCoefficients (modulatedCutoff (cutoff, cutoffAmount), modulatedResonance (resonance, resonanceAmount));
     }
-    static double step (State& s, double x, int mode) noexcept { return step (s, s, x, mode); }
-    /** step at coefficients held apart from the state (a State's own, or a Coefficients). */
-    template <typename Held>
-    static double step (State& s, const Held& c, double x, int mode) noexcept
-    {
-        return stepOf (s, c, x, mode);
-    }
+    /** One sample of a channel at its own coefficients. */
+    static double step (State& s, double x, int mode) noexcept { return stepOf (s, s, x, mode); }
     /** One sample of a channel (Real a double, Channel a State), or of both channels at once in
-        the lanes of pairs (Real a DoublePair, Channel a ChannelPair), with the same operations
-        in each lane. */
+        the lanes of pairs (Real a DoublePair, Channel a ChannelPair), at coefficients held apart
+        (a State's own, or a Coefficients), with the same operations in each lane. */
     template <typename Real, typename Channel, typename Held>
     static Real stepOf (Channel& s, const Held& c, Real x, int mode) noexcept;
     /** Both channels of a block: at fixed coefficients, or modulated with each frame's tick first
