@@ -346,7 +346,9 @@ forcedinline void PitchShifterVoice::run (PitchShifterVoice* const* voices, int 
     const PitchShifterVoice& lead = *voices[0];
     TapFrame frame { {},         lead.windowLength, lead.windowIndexScale, lead.wholeWindowLength, lead.lastInterpIndex,
                      lead.window };
-    std::copy (std::begin (lead.tapPositions), std::end (lead.tapPositions), frame.taps);
+    // Tap by tap: std::copy would become a call to memcpy where the compiler loses the length.
+    for (int k = 0; k < numTaps; ++k)
+        frame.taps[k] = lead.tapPositions[k];
     const double* const window = frame.window;
     double readPhase = lead.readPhase;
     int writeIndex = lead.writeIndex;
