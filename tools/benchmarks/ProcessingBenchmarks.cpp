@@ -176,8 +176,7 @@ void processor (benchmark::State& state, Setting setting)
     if (setting == Setting::hostFlushesDenormals)
         hostMode.emplace();
 
-    for (auto _ : state)
-    {
+    const auto processInput = [&] {
         for (int start = 0; start < blockSize; start += size)
         {
             if (automated)
@@ -187,7 +186,16 @@ void processor (benchmark::State& state, Setting setting)
                 buffer.copyFrom (ch, 0, input, ch, start % blockSize, juce::jmin (size, blockSize - start));
             sarovin.processBlock (buffer, midi);
         }
-    }
+    };
+
+    // The figures are of the running sound: the glides that start the processor from its
+    // construction's values (a few seconds of them in blocks of 1, which restart every block) are
+    // left behind first.
+    for (int frames = 0; frames < (int) (5.0 * sampleRate); frames += blockSize)
+        processInput();
+
+    for (auto _ : state)
+        processInput();
 
     state.counters["time/frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
