@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace crv
 {
 
@@ -13,5 +15,27 @@ inline float cosApprox (float t) noexcept
 
 /** The angle of a mix share 0..1 on the quarter circle, formed in double and rounded to float. */
 inline float mixAngle (float share) noexcept { return (float) ((double) share * 1.5707963267948966); }
+
+/** The constant-power gains of count frames of a mix, frame i's share being shareAt (i): the wet
+    gain from the angle of 1 - share, the dry gain from that of the share. While the share holds
+    (every frame's is the first's), they are worked out once. */
+template <typename ShareAt>
+inline void constantPowerGains (const ShareAt& shareAt, int count, bool holds, float* wetGains,
+                                float* dryGains) noexcept
+{
+    if (holds && count > 0)
+    {
+        const float share = shareAt (0);
+        std::fill_n (wetGains, count, cosApprox (mixAngle (1.0f - share)));
+        std::fill_n (dryGains, count, cosApprox (mixAngle (share)));
+        return;
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        wetGains[i] = cosApprox (mixAngle (1.0f - shareAt (i)));
+        dryGains[i] = cosApprox (mixAngle (shareAt (i)));
+    }
+}
 
 } // namespace crv

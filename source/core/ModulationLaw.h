@@ -13,6 +13,20 @@ struct TowardsTop
 
     constexpr Value operator() (Value amount) const noexcept { return amount * span + value; }
 
+    /** True when the law gives each of count amounts the first one's value: at a set value at the
+        top (no span), whatever the amounts, or with the amounts all alike. */
+    bool holdsOver (const Value* amounts, int count) const noexcept
+    {
+        if (span == Value (0))
+            return true;
+
+        for (int i = 1; i < count; ++i)
+            if (amounts[i] != amounts[0])
+                return false;
+
+        return true;
+    }
+
     Value value, span;
 };
 

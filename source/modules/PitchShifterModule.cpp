@@ -233,7 +233,8 @@ void PitchShifterModule::tickKeptFrames (int first, int count, const float* pitc
             return juce::jlimit (-maxSemitones, maxSemitones,
                                  juce::roundToInt (towardsTop (pitch, (float) maxSemitones, pitchAmounts[first + i])));
         };
-        const auto mixAt = [&] (int i) { return towardsTop (rawMix, 100.0f, mixAmounts[first + i]) * 0.01f; };
+        const TowardsTop<float> mixLaw (rawMix, 100.0f);
+        const auto mixAt = [&] (int i) { return mixLaw (mixAmounts[first + i]) * 0.01f; };
 
         int i = 0;
 #if SAROVIN_PITCH_TAPS_SSE2
@@ -256,11 +257,8 @@ void PitchShifterModule::tickKeptFrames (int first, int count, const float* pitc
         for (; i < count; ++i)
             ratios[i] = voices[0].ratioFor (semitonesAt (i));
 
-        for (int frame = 0; frame < count; ++frame)
-        {
-            wetGains[frame] = cosApprox (mixAngle (1.0f - mixAt (frame)));
-            dryGains[frame] = cosApprox (mixAngle (mixAt (frame)));
-        }
+        // A mix at the top, or one that no modulation moves in these frames, holds their gains.
+        constantPowerGains (mixAt, count, mixLaw.holdsOver (mixAmounts + first, count), wetGains, dryGains);
 
         setSemitones (semitonesAt (count - 1));
         setMix (mixAt (count - 1));

@@ -270,14 +270,11 @@ void SimpleDelayModule::tickKeptFrames (int first, int count, const float* timeA
         }
 
         const float rawMix = mixValue->load (std::memory_order_relaxed);
-        const auto mixAt = [rawMix, mixAmount = mixAmounts + first] (int i) {
-            return towardsTop (rawMix, 100.0f, mixAmount[i]) * 0.01f;
-        };
-        for (int i = 0; i < count; ++i)
-        {
-            wetGains[i] = cosApprox (mixAngle (1.0f - mixAt (i)));
-            dryGains[i] = cosApprox (mixAngle (mixAt (i)));
-        }
+        const TowardsTop<float> mixLaw (rawMix, 100.0f);
+        const float* const mixAmount = mixAmounts + first;
+        const auto mixAt = [&mixLaw, mixAmount] (int i) { return mixLaw (mixAmount[i]) * 0.01f; };
+        // A mix at the top, or one that no modulation moves in these frames, holds their gains.
+        constantPowerGains (mixAt, count, mixLaw.holdsOver (mixAmount, count), wetGains, dryGains);
 
         setMix (mixAt (count - 1));
         mixRamp.advance (count);

@@ -738,6 +738,17 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
             { "Matrix_LFO_3_to_Delay_1_Mix", -30.0f } } },
         { "a synced delay's time",
           { { "Delay_1_Sync", 1.0f }, { "Delay_1_Mix", 50.0f }, { "Matrix_LFO_1_to_Delay_1_Time", 50.0f } } },
+        // Below the top, the pitch shifter's mix holds while only its pitch is modulated, and
+        // moves frame by frame under its own modulation.
+        { "a pitch at a mix below the top",
+          { { "Pitch_Shifter_1_Mix", 60.0f },
+            { "Matrix_LFO_1_to_Pitch_Shifter_1_Pitch", 40.0f },
+            { "LFO_1_Rate", 6.0f } } },
+        { "a pitch and its mix",
+          { { "Pitch_Shifter_1_Mix", 60.0f },
+            { "Matrix_LFO_1_to_Pitch_Shifter_1_Pitch", 40.0f },
+            { "Matrix_LFO_2_to_Pitch_Shifter_1_Mix", 50.0f },
+            { "LFO_2_Rate", 9.0f } } },
         { "a pitch through a modulated LFO rate",
           { { "Matrix_LFO_4_to_LFO_1_Rate", 50.0f },
             { "LFO_4_High_Rate_Enable", 1.0f },
