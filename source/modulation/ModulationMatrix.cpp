@@ -2,10 +2,12 @@
 
 #include "LFOModulator.h"
 #include "MacroModulator.h"
+#include "core/Avx2Form.h"
 #include "core/Parameters.h"
 #include "core/TempoInfo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #if defined(__SSE__) || defined(_M_X64)
@@ -24,14 +26,54 @@ namespace
 {
 const juce::String slotPrefix = "Matrix_";
 
+#if SAROVIN_AVX2_FORM
+// GCC's and clang's generic vector of eight floats, one AVX register in the kernels' AVX2 form.
+// (Never passed by value to a function or returned from one, which the baseline's calling
+// convention would do differently.)
+using Octet = float __attribute__ ((vector_size (32)));
+#endif
+
 /** One slot's pass over a kept target's amounts: adds depth times each frame's source value (or,
     inverted, 1 - value) to the sums so far (or, starting, to zero); finishing, scales the sums
-    and limits them to 0..1. Unscaled, both scales are 1 and their products are left out. */
-template <typename Inverted, typename Starts, typename Finishes, typename Unscaled>
-forcedinline void sumPass (Inverted, Starts, Finishes, Unscaled, const float* values, float* amounts, size_t frames,
-                           float depth, float scale, float global) noexcept
+    and limits them to 0..1. Unscaled, both scales are 1 and their products are left out. Form is
+    the kernels' form it is compiled in (see core/Avx2Form.h); both give the same results. */
+template <typename Form, typename Inverted, typename Starts, typename Finishes, typename Unscaled>
+forcedinline void sumPass (Form, Inverted, Starts, Finishes, Unscaled, const float* values, float* amounts,
+                           size_t frames, float depth, float scale, float global) noexcept
 {
     size_t i = 0;
+#if SAROVIN_AVX2_FORM
+    if constexpr (Form::value)
+    {
+        // Eight frames at a time, each lane as the SSE lanes below work it out: the conditionals
+        // are maxps' and minps' own, which keep jlimit's results.
+        const Octet zero {}, one = zero + 1.0f;
+        for (; i + 8 <= frames; i += 8)
+        {
+            Octet v;
+            std::memcpy (&v, values + i, sizeof v);
+            if constexpr (Inverted::value)
+                v = one - v;
+            Octet sum = depth * v;
+            if constexpr (! Starts::value)
+            {
+                Octet before;
+                std::memcpy (&before, amounts + i, sizeof before);
+                sum = before + sum;
+            }
+            else
+                sum = zero + sum;
+            if constexpr (Finishes::value)
+            {
+                if constexpr (! Unscaled::value)
+                    sum = (sum * scale) * global;
+                sum = zero > sum ? zero : sum;
+                sum = one < sum ? one : sum;
+            }
+            std::memcpy (amounts + i, &sum, sizeof sum);
+        }
+    }
+#endif
 #if SAROVIN_MATRIX_SSE
     // Four frames at a time, the same operations; max (0, x) and min (1, x) keep jlimit's
     // results, a NaN and the sign of a zero included.
@@ -273,11 +315,21 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
             source->tick();
     lastTicksTaken = true;
 
-    // Then each kept target over the whole block. Most have one source, read as it stands under
+    inAvx2FormWherePossible ([&] (auto form) SAROVIN_KERNEL { sumKeptTargets (form, frames); });
+
+    amountFrame = 0;
+    amountsKept = true;
+    return true;
+}
+
+template <typename Form>
+forcedinline void ModulationMatrix::sumKeptTargets (Form form, size_t frames) noexcept
+{
+    // Each kept target over the whole block. Most have one source, read as it stands under
     // scales of 1: a single pass of limited products, placed beforehand.
     for (const auto& plain : plainSums)
-        sumPass (std::false_type(), std::true_type(), std::true_type(), std::true_type(), plain.values, plain.amounts,
-                 frames, plain.depth, 1.0f, 1.0f);
+        sumPass (form, std::false_type(), std::true_type(), std::true_type(), std::true_type(), plain.values,
+                 plain.amounts, frames, plain.depth, 1.0f, 1.0f);
 
     // The others summed as liveAmount sums them, in slot order: the first slot's pass starts the
     // sums from zero and the last one's scales and limits them, so that a target of one source
@@ -299,11 +351,11 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
             const Slot& slot = *range.first;
             const auto lone = [&] (auto inverted) {
                 if (kept.unscaled)
-                    sumPass (inverted, std::true_type(), std::true_type(), std::true_type(), valuesOf (slot), amounts,
-                             frames, slot.depth, scale, global);
+                    sumPass (form, inverted, std::true_type(), std::true_type(), std::true_type(), valuesOf (slot),
+                             amounts, frames, slot.depth, scale, global);
                 else
-                    sumPass (inverted, std::true_type(), std::true_type(), std::false_type(), valuesOf (slot), amounts,
-                             frames, slot.depth, scale, global);
+                    sumPass (form, inverted, std::true_type(), std::true_type(), std::false_type(), valuesOf (slot),
+                             amounts, frames, slot.depth, scale, global);
             };
             if (slot.inverted)
                 lone (std::true_type());
@@ -319,11 +371,11 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
         {
             const auto finishing = [&] (auto inverted, auto starts) {
                 if (slot + 1 == range.end)
-                    sumPass (inverted, starts, std::true_type(), std::false_type(), valuesOf (*slot), amounts, frames,
-                             slot->depth, scale, global);
+                    sumPass (form, inverted, starts, std::true_type(), std::false_type(), valuesOf (*slot), amounts,
+                             frames, slot->depth, scale, global);
                 else
-                    sumPass (inverted, starts, std::false_type(), std::false_type(), valuesOf (*slot), amounts, frames,
-                             slot->depth, scale, global);
+                    sumPass (form, inverted, starts, std::false_type(), std::false_type(), valuesOf (*slot), amounts,
+                             frames, slot->depth, scale, global);
             };
             const auto starting = [&] (auto inverted) {
                 if (slot == range.first)
@@ -338,10 +390,6 @@ bool ModulationMatrix::renderBlockAmounts (int numSamples) noexcept
                 starting (std::false_type());
         }
     }
-
-    amountFrame = 0;
-    amountsKept = true;
-    return true;
 }
 
 void ModulationMatrix::prepareChangedBlock()

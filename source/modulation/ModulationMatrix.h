@@ -248,6 +248,10 @@ private:
 
     /** prepareBlock's work when something may have moved since the last block. */
     void prepareChangedBlock();
+    /** renderBlockAmounts' sums of the kept targets' amounts over frames frames, from the
+        sources' kept values, in the kernels' form Form (see core/Avx2Form.h). */
+    template <typename Form>
+    void sumKeptTargets (Form form, size_t frames) noexcept;
     float currentGlobalScale() const noexcept
     {
         return globalScaleValue != nullptr ? globalScaleValue->load (std::memory_order_relaxed) * 0.01f : globalScale;
