@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OutputStage.h"
 #include "core/ParameterChangeCounter.h"
 #include "modulation/ModulatableUnit.h"
 #include "modulation/ModulationMatrix.h"
@@ -26,6 +27,14 @@ public:
     AudioEffectModule (const juce::String& instanceName, int channels);
 
     virtual void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) = 0;
+    /** processBlock for a stereo block whose frames go on through next in place of being written
+        back into the buffer. False, having done nothing, where the module has no such form: the
+        caller then runs processBlock and next's work itself. */
+    virtual bool processBlockThen (juce::AudioBuffer<float>& buffer, int numSamples, const OutputStage& next)
+    {
+        juce::ignoreUnused (buffer, numSamples, next);
+        return false;
+    }
     /** Instead of startBlock, for a block in which the module does not run (its chain is
         bypassed). What startBlock takes waits for the next block that runs the module, except
         state whose outcome depends on the order of the changes in between; by default none. */

@@ -30,8 +30,8 @@ void DCBlockerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
         for (int i = 0; i < numSamples; ++i)
         {
-            left[i] = filter (l, left[i]);
-            right[i] = filter (r, right[i]);
+            left[i] = l.step (left[i]);
+            right[i] = r.step (right[i]);
         }
 
         states[0] = l;
@@ -45,7 +45,7 @@ void DCBlockerModule::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         auto& s = states[(size_t) c];
 
         for (int i = 0; i < numSamples; ++i)
-            samples[i] = filter (s, samples[i]);
+            samples[i] = s.step (samples[i]);
     }
 }
 
@@ -54,7 +54,7 @@ float DCBlockerModule::processSample (float sample, int channel)
     if (! juce::isPositiveAndBelow (channel, (int) states.size()))
         return sample;
 
-    return filter (states[(size_t) channel], sample);
+    return states[(size_t) channel].step (sample);
 }
 
 void DCBlockerModule::reset()

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "AudioEffectModule.h"
+#include "core/OutputStage.h"
 
 namespace crv
 {
 
 /** One-pole DC-removing high-pass (pole near 20 Hz) run on the whole output buffer, a block at a
-    time, or on each stereo frame where the processor runs frame by frame. No parameters, not a
-    modulation target; double-precision state per channel. */
+    time, on each stereo frame where the processor runs frame by frame, or on each frame as the
+    filter hands it on (through an OutputStage holding the module's channel states). No
+    parameters, not a modulation target; double-precision state per channel. */
 class DCBlockerModule final : public AudioEffectModule
 {
 public:
@@ -20,28 +22,20 @@ public:
     void processFrame (float& left, float& right) override
     {
         jassert (states.size() >= 2);
-        left = filter (states[0], left);
-        right = filter (states[1], right);
+        left = states[0].step (left);
+        right = states[1].step (right);
     }
     void reset() override;
 
-private:
-    struct ChannelState
+    /** A channel's state, for an output stage that runs the blocker beside the filter; nullptr
+        for a channel the module does not have. */
+    DCBlockState* getChannelState (int channel) noexcept
     {
-        double x1 = 0.0;
-        double y1 = 0.0;
-        double r = 1.0 - 126.0 / 44100.0;
-    };
-
-    static float filter (ChannelState& s, float x) noexcept
-    {
-        const double y = ((double) x - s.x1) + s.r * s.y1;
-        s.x1 = (double) x;
-        s.y1 = y;
-        return (float) y;
+        return juce::isPositiveAndBelow (channel, (int) states.size()) ? &states[(size_t) channel] : nullptr;
     }
 
-    std::vector<ChannelState> states;
+private:
+    std::vector<DCBlockState> states;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DCBlockerModule)
 };

@@ -273,6 +273,39 @@ void SVFSingleOutModule::processFrame (float& left, float& right)
     right = (float) step (states[1], right, mode);
 }
 
+namespace
+{
+// The filtered frames written back in place of the input.
+struct WriteBack
+{
+    float* left;
+    float* right;
+
+    void frame (int i, float l, float r) noexcept
+    {
+        left[i] = l;
+        right[i] = r;
+    }
+};
+} // namespace
+
+template <int mode, typename Out>
+forcedinline void SVFSingleOutModule::stepAtBlockCoefficients (const float* left, const float* right, int numSamples,
+                                                               Out& out) noexcept
+{
+    // Both channels in the lanes of pairs held in locals: the next sample's saturator input then
+    // waits on no store and load.
+    ChannelPair both (states[0], states[1]);
+    const State& c = states[0];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const DoublePair filtered = stepOf (both, c, DoublePair (left[i], right[i]), mode);
+        out.frame (i, (float) filtered.first(), (float) filtered.second());
+    }
+
+    both.storeInto (states[0], states[1]);
+}
+
 template <int mode, bool modulated>
 void SVFSingleOutModule::processPair (float* left, float* right, int numSamples) noexcept
 {
@@ -290,18 +323,8 @@ void SVFSingleOutModule::processPair (float* left, float* right, int numSamples)
 
         if constexpr (! modulated)
         {
-            // At the block's coefficients, both channels in the lanes of pairs held in locals: the
-            // next sample's saturator input then waits on no store and load.
-            ChannelPair both (states[0], states[1]);
-            const State& c = states[0];
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const DoublePair out = stepOf (both, c, DoublePair (left[i], right[i]), mode);
-                left[i] = (float) out.first();
-                right[i] = (float) out.second();
-            }
-
-            both.storeInto (states[0], states[1]);
+            WriteBack out { left, right };
+            stepAtBlockCoefficients<mode> (left, right, numSamples, out);
             return;
         }
 
@@ -535,6 +558,38 @@ void SVFSingleOutModule::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     run (std::false_type());
     cutoffRamp.advance (numSamples);
     resonanceRamp.advance (numSamples);
+}
+
+bool SVFSingleOutModule::processBlockThen (juce::AudioBuffer<float>& buffer, int numSamples, const OutputStage& next)
+{
+    // Modulated, the steps share their loop with the coefficients' work already, and the output
+    // stage beside them would only crowd it.
+    if (numChannels != 2 || buffer.getNumChannels() < 2 || isModulated)
+        return false;
+
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+    const float* const left = buffer.getReadPointer (0);
+    const float* const right = buffer.getReadPointer (1);
+    const auto run = [&] (auto mode) {
+        inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
+            // The stage in a local of the kernel's own, which the compiler can keep in registers.
+            OutputStage::Run out (next);
+            stepAtBlockCoefficients<decltype (mode)::value> (left, right, numSamples, out);
+            out.finish();
+        });
+    };
+
+    switch (juce::roundToInt (modeValue->load (std::memory_order_relaxed)))
+    {
+        case highPass: run (std::integral_constant<int, highPass>()); break;
+        case bandPass: run (std::integral_constant<int, bandPass>()); break;
+        case notch: run (std::integral_constant<int, notch>()); break;
+        default: run (std::integral_constant<int, lowPass>()); break;
+    }
+
+    cutoffRamp.advance (numSamples);
+    resonanceRamp.advance (numSamples);
+    return true;
 }
 
 } // namespace crv

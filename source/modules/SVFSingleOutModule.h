@@ -30,6 +30,9 @@ public:
     void createParameters (juce::AudioProcessorValueTreeState& state) override;
     void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
+    /** Unmodulated, both channels of a stereo block at the block's coefficients, each frame then
+        through next. */
+    bool processBlockThen (juce::AudioBuffer<float>& buffer, int numSamples, const OutputStage& next) override;
     void startBlock() override;
     void tick() override;
     float processSample (float sample, int channel) override;
@@ -155,6 +158,10 @@ private:
         (reading the matrix's kept amounts of that frame). */
     template <int mode, bool modulated>
     void processPair (float* left, float* right, int numSamples) noexcept;
+    /** Both channels of a block at the block's coefficients, each filtered frame i handed to
+        out.frame (i, left, right). */
+    template <int mode, typename Out>
+    void stepAtBlockCoefficients (const float* left, const float* right, int numSamples, Out& out) noexcept;
     /** processPair with the matrix's amounts kept: each frame's coefficients from them, the
         states held in locals for the block. */
     template <int mode>

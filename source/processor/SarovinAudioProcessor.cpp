@@ -2,6 +2,7 @@
 
 #include "core/ConstantPowerMix.h"
 #include "core/DecibelGain.h"
+#include "core/OutputStage.h"
 #include "core/Parameters.h"
 #include "core/ScopedFlushToZero.h"
 #include "midi/ProgramChange.h"
@@ -26,12 +27,6 @@ constexpr int scopeDecimation = 16;
 constexpr int programChangePollMs = 20;
 const juce::String startupFallbackPreset = "Simple_Delay_BPF";
 
-// One sample of the mix: the wet one, scaled by the output gain, over the dry one.
-inline float mixedSample (float wet, float dry, float gain, float wetGain, float dryGain) noexcept
-{
-    return wetGain * (wet * gain) + dryGain * dry;
-}
-
 // The wet signal, scaled by the output gain, mixed into the dry one in place, both channels in
 // one loop. The wet side is the stages' scratch, never the host's buffer, and the host's two
 // channels are two buffers: nothing overlaps, and the loop needs no checks for it.
@@ -40,8 +35,8 @@ void mixInto (float* __restrict left, float* __restrict right, const float* __re
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        left[i] = mixedSample (wetLeft[i], left[i], gain, wetGain, dryGain);
-        right[i] = mixedSample (wetRight[i], right[i], gain, wetGain, dryGain);
+        left[i] = crv::mixedSample (wetLeft[i], left[i], gain, wetGain, dryGain);
+        right[i] = crv::mixedSample (wetRight[i], right[i], gain, wetGain, dryGain);
     }
 }
 
@@ -52,8 +47,8 @@ void mixIntoVarying (float* __restrict left, float* __restrict right, const floa
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        left[i] = mixedSample (wetLeft[i], left[i], gain, wetGains[i], dryGains[i]);
-        right[i] = mixedSample (wetRight[i], right[i], gain, wetGains[i], dryGains[i]);
+        left[i] = crv::mixedSample (wetLeft[i], left[i], gain, wetGains[i], dryGains[i]);
+        right[i] = crv::mixedSample (wetRight[i], right[i], gain, wetGains[i], dryGains[i]);
     }
 }
 
@@ -607,51 +602,75 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // block kernels' set-up would outweigh it.
     const bool stereoBlock = numChannels == 2 && numSamples > 1 && numSamples <= filterScratch.getNumSamples();
     const bool amountsKept = stereoBlock && matrix->hasActiveTargets() && matrix->renderBlockAmounts (numSamples);
-    bool dcBlockedPerFrame = false;
+    bool dcBlocked = false;
 
     if (stereoBlock && (amountsKept || ! matrix->hasActiveTargets()))
     {
-        const auto* filtered = processStagesBlockwise (buffer, numSamples, routing).getArrayOfReadPointers();
         auto* const* samples = buffer.getArrayOfWritePointers();
-        if (amountsKept && dryWetModulated)
+        auto* const dryGains = mixGainScratch.getWritePointer (0);
+        auto* const wetGains = mixGainScratch.getWritePointer (1);
+
+        // Where the mix's gains are known before the stages run (the kept amounts give them, or
+        // they hold for the block), the filter hands each frame on to the mix and the DC
+        // blocker, whose recursion then runs beside the filter's own.
+        const bool mixFollowsAmounts = amountsKept && dryWetModulated;
+        if (mixFollowsAmounts)
         {
             // The mix follows the kept amounts; its glide moves on unheard.
-            auto* const dryGains = mixGainScratch.getWritePointer (0);
-            auto* const wetGains = mixGainScratch.getWritePointer (1);
             modulatedMixGains (matrix->getKeptAmounts (dryWetTargetIndex), dryWetTarget, numSamples, dryGains,
                                wetGains);
             dryWetRamp.advance (numSamples);
-            mixIntoVarying (samples[0], samples[1], filtered[0], filtered[1], numSamples, gain, wetGains, dryGains);
         }
-        else if (mixMoves)
+        else if (! mixMoves)
         {
-            // The mix follows its glide. Without kept amounts no target is active in this form,
-            // and the sources that tick advance frame by frame as nothing reads them.
+            std::fill_n (wetGains, numSamples, wetGain);
+            std::fill_n (dryGains, numSamples, dryGain);
+        }
+
+        auto* const leftBlocker = dcBlocker->getChannelState (0);
+        auto* const rightBlocker = dcBlocker->getChannelState (1);
+        const crv::OutputStage next {
+            { samples[0], samples[1] }, gain, wetGains, dryGains, { leftBlocker, rightBlocker }
+        };
+        const bool nextBesideFilter = (mixFollowsAmounts || ! mixMoves) && leftBlocker != nullptr
+                                      && rightBlocker != nullptr;
+        const auto* const filteredBlock = processStagesBlockwise (buffer, numSamples, routing,
+                                                                  nextBesideFilter ? &next : nullptr);
+        dcBlocked = filteredBlock == nullptr;
+
+        // While nothing in the mix moves, the sources that tick, unless they have already run,
+        // are read by no stage in this form, so they advance on their own.
+        if (! mixMoves && ! amountsKept && matrix->hasTickingSources())
             for (int i = 0; i < numSamples; ++i)
-            {
-                if (! amountsKept)
-                    matrix->tickActiveSources();
+                matrix->tickActiveSources();
 
-                dryWetRamp.advance();
-
-                const float wetShare = dryWetRamp.current * 0.01f;
-                dryGain = crv::cosApprox (crv::mixAngle (wetShare));
-                wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
-
-                for (int ch = 0; ch < 2; ++ch)
-                    samples[ch][i] = mixedSample (filtered[ch][i], samples[ch][i], gain, wetGain, dryGain);
-            }
-        }
-        else
+        // Otherwise the mix and, at the end of the block, the DC blocker take the filter's output.
+        if (filteredBlock != nullptr)
         {
-            // Nothing in the mix moves: the sources that tick, unless they have already run,
-            // are read by no stage in this form, so they advance on their own and the mix runs as
-            // a plain vector loop.
-            if (! amountsKept && matrix->hasTickingSources())
+            const auto* filtered = filteredBlock->getArrayOfReadPointers();
+            if (mixFollowsAmounts)
+                mixIntoVarying (samples[0], samples[1], filtered[0], filtered[1], numSamples, gain, wetGains, dryGains);
+            else if (mixMoves)
+            {
+                // The mix follows its glide. Without kept amounts no target is active in this form,
+                // and the sources that tick advance frame by frame as nothing reads them.
                 for (int i = 0; i < numSamples; ++i)
-                    matrix->tickActiveSources();
+                {
+                    if (! amountsKept)
+                        matrix->tickActiveSources();
 
-            mixInto (samples[0], samples[1], filtered[0], filtered[1], numSamples, gain, wetGain, dryGain);
+                    dryWetRamp.advance();
+
+                    const float wetShare = dryWetRamp.current * 0.01f;
+                    dryGain = crv::cosApprox (crv::mixAngle (wetShare));
+                    wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
+
+                    for (int ch = 0; ch < 2; ++ch)
+                        samples[ch][i] = crv::mixedSample (filtered[ch][i], samples[ch][i], gain, wetGain, dryGain);
+                }
+            }
+            else
+                mixInto (samples[0], samples[1], filtered[0], filtered[1], numSamples, gain, wetGain, dryGain);
         }
     }
     else
@@ -703,7 +722,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         if (numChannels == 2)
         {
             processFrames (std::integral_constant<int, 2>());
-            dcBlockedPerFrame = true;
+            dcBlocked = true;
         }
         else if (numChannels == 1)
             processFrames (std::integral_constant<int, 1>());
@@ -716,7 +735,7 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (startStages)
         noteStagesRest (routing.chainActive);
 
-    if (! dcBlockedPerFrame)
+    if (! dcBlocked)
         dcBlocker->processBlock (buffer, midiMessages, numSamples);
 
     endBlock (buffer, numSamples, mixMoves);
@@ -808,7 +827,7 @@ forcedinline std::array<float, channels> SarovinAudioProcessor::mixFrame (const 
 {
     std::array<float, channels> out;
     for (std::size_t ch = 0; ch < channels; ++ch)
-        out[ch] = mixedSample (filtered[ch], x[ch], gain, wetGain, dryGain);
+        out[ch] = crv::mixedSample (filtered[ch], x[ch], gain, wetGain, dryGain);
 
     // In stereo the DC blocker takes each frame as it leaves the mix.
     if constexpr (channels == 2)
@@ -856,8 +875,9 @@ float SarovinAudioProcessor::modulatedWetShare (float dryWetTarget) const noexce
     return wetShareFor (dryWetTarget, matrix->getModulationAmount (dryWetTargetIndex));
 }
 
-const juce::AudioBuffer<float>& SarovinAudioProcessor::processStagesBlockwise (const juce::AudioBuffer<float>& input,
-                                                                               int numSamples, const Routing& routing)
+const juce::AudioBuffer<float>* SarovinAudioProcessor::processStagesBlockwise (const juce::AudioBuffer<float>& input,
+                                                                               int numSamples, const Routing& routing,
+                                                                               const crv::OutputStage* next)
 {
     // A stage's input: the sum of the given outputs, in order. A bypassed chain takes no part, as
     // its silence adds nothing to the frame-by-frame sums.
@@ -946,8 +966,11 @@ const juce::AudioBuffer<float>& SarovinAudioProcessor::processStagesBlockwise (c
     if (feedCount != 1)
         fill (filterScratch, { feeds[0], feeds[1], feeds[2] });
 
+    if (next != nullptr && filter->processBlockThen (*filterInput, numSamples, *next))
+        return nullptr;
+
     filter->processBlock (*filterInput, noMidi, numSamples);
-    return *filterInput;
+    return filterInput;
 }
 
 void SarovinAudioProcessor::handleProgramChange (const juce::MidiBuffer& midi)

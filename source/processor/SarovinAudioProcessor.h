@@ -157,9 +157,10 @@ private:
     /** Starts the active chains' blocks (when asked) and runs them, then the filter, over
         the whole block, each stage at once, and returns the scratch buffer that holds the
         filter's output; only while no modulation reaches any stage, or while the matrix keeps the
-        block's amounts. */
-    const juce::AudioBuffer<float>& processStagesBlockwise (const juce::AudioBuffer<float>& input, int numSamples,
-                                                            const Routing& routing);
+        block's amounts. Given next, a filter that can hands its frames on to it instead, and
+        the result is nullptr. */
+    const juce::AudioBuffer<float>* processStagesBlockwise (const juce::AudioBuffer<float>& input, int numSamples,
+                                                            const Routing& routing, const crv::OutputStage* next);
     /** The dry/wet share while it is modulated: the target's current amount applied to the knob. */
     float modulatedWetShare (float dryWetTarget) const noexcept;
     /** The chains' switches and the serial modes as this block finds them, with its starts. */

@@ -718,6 +718,8 @@ TEST (ModulatedBlocks, SoundAsTheFrameByFrameForm)
             { "Matrix_Panner_1_Pan_Global_Scale", 70.0f },
             { "Macro_1_Offset", 50.0f },
             { "LFO_2_Rate", 3.0f } } },
+        { "the mix alone, after an unmodulated filter",
+          { { "Matrix_LFO_3_to_Dry_Wet", -40.0f }, { "LFO_3_Rate", 5.0f }, { "Dry_Wet", 60.0f } } },
         { "the cutoff of a band-pass and the mix",
           { { "Filter_Mode", 2.0f },
             { "Matrix_LFO_2_to_Filter_Cut", 50.0f },
