@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DoublePair.h"
+
 namespace crv
 {
 
@@ -38,25 +40,51 @@ struct OutputStage
     DCBlockState* blockers[2];
 
     /** The stage over a block, from local copies of what it reads, which the compiler can keep
-        in registers; finish stores the blockers' states back. */
+        in registers; finish stores the blockers' states back. Both channels of a frame go
+        through in the lanes of pairs, each lane with a channel's own operations. */
     struct Run
     {
         explicit Run (const OutputStage& stage) noexcept
             : left (stage.samples[0]), right (stage.samples[1]), wetGains (stage.wetGains), dryGains (stage.dryGains),
-              gain (stage.gain), leftBlocker (*stage.blockers[0]),
-              rightBlocker (*stage.blockers[1]), blockers { stage.blockers[0], stage.blockers[1] }
+              gain (stage.gain), x1 (stage.blockers[0]->x1, stage.blockers[1]->x1),
+              y1 (stage.blockers[0]->y1, stage.blockers[1]->y1),
+              r (stage.blockers[0]->r, stage.blockers[1]->r), blockers { stage.blockers[0], stage.blockers[1] }
         {}
 
-        void frame (int i, float wetLeft, float wetRight) noexcept
+        /** Frame i of the filter's output, its channels in the pair's lanes. */
+        void frame (int i, DoublePair filtered) noexcept
         {
-            left[i] = leftBlocker.step (mixedSample (wetLeft, left[i], gain, wetGains[i], dryGains[i]));
-            right[i] = rightBlocker.step (mixedSample (wetRight, right[i], gain, wetGains[i], dryGains[i]));
+#if SAROVIN_DOUBLE_PAIR_SSE2
+            // mixedSample's float operations in two lanes of four, then the blocker's step in the
+            // lanes of a pair.
+            const __m128 wet = _mm_cvtpd_ps (filtered.v);
+            const __m128 dry = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+            const __m128 mixed = _mm_add_ps (
+                _mm_mul_ps (_mm_set1_ps (wetGains[i]), _mm_mul_ps (wet, _mm_set1_ps (gain))),
+                _mm_mul_ps (_mm_set1_ps (dryGains[i]), dry));
+            const DoublePair x = _mm_cvtps_pd (mixed);
+            const DoublePair y = (x - x1) + r * y1;
+            x1 = x;
+            y1 = y;
+            const __m128 out = _mm_cvtpd_ps (y.v);
+            _mm_store_ss (left + i, out);
+            _mm_store_ss (right + i, _mm_shuffle_ps (out, out, 1));
+#else
+            const float mixedLeft = mixedSample ((float) filtered.first(), left[i], gain, wetGains[i], dryGains[i]);
+            const float mixedRight = mixedSample ((float) filtered.second(), right[i], gain, wetGains[i], dryGains[i]);
+            const DoublePair x ((double) mixedLeft, (double) mixedRight);
+            const DoublePair y = (x - x1) + r * y1;
+            x1 = x;
+            y1 = y;
+            left[i] = (float) y.first();
+            right[i] = (float) y.second();
+#endif
         }
 
         void finish() noexcept
         {
-            *blockers[0] = leftBlocker;
-            *blockers[1] = rightBlocker;
+            x1.store (blockers[0]->x1, blockers[1]->x1);
+            y1.store (blockers[0]->y1, blockers[1]->y1);
         }
 
         float* left;
@@ -64,7 +92,7 @@ struct OutputStage
         const float* wetGains;
         const float* dryGains;
         float gain;
-        DCBlockState leftBlocker, rightBlocker;
+        DoublePair x1, y1, r;
         DCBlockState* blockers[2];
     };
 };

@@ -281,10 +281,10 @@ struct WriteBack
     float* left;
     float* right;
 
-    void frame (int i, float l, float r) noexcept
+    void frame (int i, DoublePair filtered) noexcept
     {
-        left[i] = l;
-        right[i] = r;
+        left[i] = (float) filtered.first();
+        right[i] = (float) filtered.second();
     }
 };
 } // namespace
@@ -300,7 +300,7 @@ forcedinline void SVFSingleOutModule::stepAtBlockCoefficients (const float* left
     for (int i = 0; i < numSamples; ++i)
     {
         const DoublePair filtered = stepOf (both, c, DoublePair (left[i], right[i]), mode);
-        out.frame (i, (float) filtered.first(), (float) filtered.second());
+        out.frame (i, filtered);
     }
 
     both.storeInto (states[0], states[1]);
