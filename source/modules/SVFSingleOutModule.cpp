@@ -316,7 +316,8 @@ void SVFSingleOutModule::processPair (float* left, float* right, int numSamples)
             const float* const resonanceAmounts = matrix->getKeptAmounts (targetIndices[resonanceTarget]);
             if (cutoffAmounts != nullptr && resonanceAmounts != nullptr)
             {
-                processKeptPair<mode> (left, right, numSamples, cutoffAmounts, resonanceAmounts);
+                WriteBack out { left, right };
+                processKeptPair<mode> (left, right, numSamples, cutoffAmounts, resonanceAmounts, out);
                 return;
             }
         }
@@ -345,9 +346,9 @@ void SVFSingleOutModule::processPair (float* left, float* right, int numSamples)
     });
 }
 
-template <int mode>
-void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamples, const float* cutoffAmounts,
-                                          const float* resonanceAmounts) noexcept
+template <int mode, typename Out>
+void SVFSingleOutModule::processKeptPair (const float* left, const float* right, int numSamples,
+                                          const float* cutoffAmounts, const float* resonanceAmounts, Out& out) noexcept
 {
     // Each frame's tick comes down to its coefficients; the glides move on beneath, unread, as
     // the ticks would move them. The filter steps through a run of frames with the states in
@@ -480,8 +481,8 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
 
         // Both channels step at the frame's coefficients where they are, as setChannel would have
         // left them in the states; the states take the last ones after the block.
-        float* const leftRun = left + start;
-        float* const rightRun = right + start;
+        const float* const leftRun = left + start;
+        const float* const rightRun = right + start;
         const auto stepFrame = [&] (int i) {
             if (now.changes[i])
             {
@@ -489,9 +490,7 @@ void SVFSingleOutModule::processKeptPair (float* left, float* right, int numSamp
                 takeShareUnder (both, *held);
             }
 
-            const DoublePair out = stepOf (both, *held, DoublePair (leftRun[i], rightRun[i]), mode);
-            leftRun[i] = (float) out.first();
-            rightRun[i] = (float) out.second();
+            out.frame (start + i, stepOf (both, *held, DoublePair (leftRun[i], rightRun[i]), mode));
         };
 
         const int pairsAlongside = nextRuns && next.inPairs ? std::min (now.length, next.length) & ~1 : 0;
@@ -562,19 +561,31 @@ void SVFSingleOutModule::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
 bool SVFSingleOutModule::processBlockThen (juce::AudioBuffer<float>& buffer, int numSamples, const OutputStage& next)
 {
-    // Modulated, the steps share their loop with the coefficients' work already, and the output
-    // stage beside them would only crowd it.
-    if (numChannels != 2 || buffer.getNumChannels() < 2 || isModulated)
+    if (numChannels != 2 || buffer.getNumChannels() < 2)
+        return false;
+
+    // Modulated, only with the matrix's amounts kept.
+    const float* const cutoffAmounts = isModulated && matrix != nullptr
+                                           ? matrix->getKeptAmounts (targetIndices[cutoffTarget])
+                                           : nullptr;
+    const float* const resonanceAmounts = isModulated && matrix != nullptr
+                                              ? matrix->getKeptAmounts (targetIndices[resonanceTarget])
+                                              : nullptr;
+    if (isModulated && (cutoffAmounts == nullptr || resonanceAmounts == nullptr))
         return false;
 
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
     const float* const left = buffer.getReadPointer (0);
     const float* const right = buffer.getReadPointer (1);
+    const bool modulated = isModulated;
     const auto run = [&] (auto mode) {
         inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
             // The stage in a local of the kernel's own, which the compiler can keep in registers.
             OutputStage::Run out (next);
-            stepAtBlockCoefficients<decltype (mode)::value> (left, right, numSamples, out);
+            if (modulated)
+                processKeptPair<decltype (mode)::value> (left, right, numSamples, cutoffAmounts, resonanceAmounts, out);
+            else
+                stepAtBlockCoefficients<decltype (mode)::value> (left, right, numSamples, out);
             out.finish();
         });
     };
@@ -587,8 +598,11 @@ bool SVFSingleOutModule::processBlockThen (juce::AudioBuffer<float>& buffer, int
         default: run (std::integral_constant<int, lowPass>()); break;
     }
 
-    cutoffRamp.advance (numSamples);
-    resonanceRamp.advance (numSamples);
+    if (! modulated)
+    {
+        cutoffRamp.advance (numSamples);
+        resonanceRamp.advance (numSamples);
+    }
     return true;
 }
 

@@ -30,8 +30,8 @@ public:
     void createParameters (juce::AudioProcessorValueTreeState& state) override;
     void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples) override;
-    /** Unmodulated, both channels of a stereo block at the block's coefficients, each frame then
-        through next. */
+    /** Both channels of a stereo block, unmodulated or with the matrix's amounts kept, each
+        filtered frame then through next. */
     bool processBlockThen (juce::AudioBuffer<float>& buffer, int numSamples, const OutputStage& next) override;
     void startBlock() override;
     void tick() override;
@@ -159,14 +159,14 @@ private:
     template <int mode, bool modulated>
     void processPair (float* left, float* right, int numSamples) noexcept;
     /** Both channels of a block at the block's coefficients, each filtered frame i handed to
-        out.frame (i, left, right). */
+        out.frame (i, frame), its channels in the pair's lanes. */
     template <int mode, typename Out>
     void stepAtBlockCoefficients (const float* left, const float* right, int numSamples, Out& out) noexcept;
     /** processPair with the matrix's amounts kept: each frame's coefficients from them, the
-        states held in locals for the block. */
-    template <int mode>
-    void processKeptPair (float* left, float* right, int numSamples, const float* cutoffAmounts,
-                          const float* resonanceAmounts) noexcept;
+        states held in locals for the block; each filtered frame i goes to out.frame (i, frame). */
+    template <int mode, typename Out>
+    void processKeptPair (const float* left, const float* right, int numSamples, const float* cutoffAmounts,
+                          const float* resonanceAmounts, Out& out) noexcept;
 
     std::vector<State> states;
     Tuning tuning;
