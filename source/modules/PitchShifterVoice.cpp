@@ -504,10 +504,18 @@ forcedinline void PitchShifterVoice::runPair (PitchShifterVoice& left, PitchShif
 {
     PitchShifterVoice* const voices[] = { &left, &right };
 
+    // The channels' pointers held by value: a store of the taps' sums may alias anything as far
+    // as the compiler knows, and they would be read back from the array after every one.
+    float* const leftSamples = samples[0];
+    float* const rightSamples = samples[1];
     run<2, Form> (
-        voices, numFrames, feedback, [samples] (int n, std::size_t v) { return (double) samples[v][n]; },
-        [samples, wetGain, dryGain] (int n, std::size_t v, double wet) {
-            samples[v][n] = (float) wet * wetGain + samples[v][n] * dryGain;
+        voices, numFrames, feedback,
+        [leftSamples, rightSamples] (int n, std::size_t v) {
+            return (double) (v == 0 ? leftSamples : rightSamples)[n];
+        },
+        [leftSamples, rightSamples, wetGain, dryGain] (int n, std::size_t v, double wet) {
+            float* const to = v == 0 ? leftSamples : rightSamples;
+            to[n] = (float) wet * wetGain + to[n] * dryGain;
         },
         [r = left.ratio] (int) { return r; });
 }
@@ -540,13 +548,17 @@ void PitchShifterVoice::processPairVarying (PitchShifterVoice& left, PitchShifte
         return;
 
     PitchShifterVoice* const voices[] = { &left, &right };
-    float* const samples[] = { leftSamples, rightSamples };
 
+    // The channels' pointers held by value, as in runPair.
     inAvx2FormWherePossible ([&] (auto form) SAROVIN_KERNEL {
         run<2, decltype (form)> (
-            voices, numSamples, feedback, [&samples] (int n, std::size_t v) { return (double) samples[v][n]; },
-            [&samples, wetGains, dryGains] (int n, std::size_t v, double wet) {
-                samples[v][n] = (float) wet * wetGains[n] + samples[v][n] * dryGains[n];
+            voices, numSamples, feedback,
+            [leftSamples, rightSamples] (int n, std::size_t v) {
+                return (double) (v == 0 ? leftSamples : rightSamples)[n];
+            },
+            [leftSamples, rightSamples, wetGains, dryGains] (int n, std::size_t v, double wet) {
+                float* const to = v == 0 ? leftSamples : rightSamples;
+                to[n] = (float) wet * wetGains[n] + to[n] * dryGains[n];
             },
             [ratios] (int n) { return ratios[n]; });
     });
