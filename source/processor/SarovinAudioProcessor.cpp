@@ -605,74 +605,8 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     bool dcBlocked = false;
 
     if (stereoBlock && (amountsKept || ! matrix->hasActiveTargets()))
-    {
-        auto* const* samples = buffer.getArrayOfWritePointers();
-        auto* const dryGains = mixGainScratch.getWritePointer (0);
-        auto* const wetGains = mixGainScratch.getWritePointer (1);
-
-        // Where the mix's gains are known before the stages run (the kept amounts give them, or
-        // they hold for the block), the filter hands each frame on to the mix and the DC
-        // blocker, whose recursion then runs beside the filter's own.
-        const bool mixFollowsAmounts = amountsKept && dryWetModulated;
-        if (mixFollowsAmounts)
-        {
-            // The mix follows the kept amounts; its glide moves on unheard.
-            modulatedMixGains (matrix->getKeptAmounts (dryWetTargetIndex), dryWetTarget, numSamples, dryGains,
-                               wetGains);
-            dryWetRamp.advance (numSamples);
-        }
-        else if (! mixMoves)
-        {
-            std::fill_n (wetGains, numSamples, wetGain);
-            std::fill_n (dryGains, numSamples, dryGain);
-        }
-
-        auto* const leftBlocker = dcBlocker->getChannelState (0);
-        auto* const rightBlocker = dcBlocker->getChannelState (1);
-        const crv::OutputStage next {
-            { samples[0], samples[1] }, gain, wetGains, dryGains, { leftBlocker, rightBlocker }
-        };
-        const bool nextBesideFilter = (mixFollowsAmounts || ! mixMoves) && leftBlocker != nullptr
-                                      && rightBlocker != nullptr;
-        const auto* const filteredBlock = processStagesBlockwise (buffer, numSamples, routing,
-                                                                  nextBesideFilter ? &next : nullptr);
-        dcBlocked = filteredBlock == nullptr;
-
-        // While nothing in the mix moves, the sources that tick, unless they have already run,
-        // are read by no stage in this form, so they advance on their own.
-        if (! mixMoves && ! amountsKept && matrix->hasTickingSources())
-            for (int i = 0; i < numSamples; ++i)
-                matrix->tickActiveSources();
-
-        // Otherwise the mix and, at the end of the block, the DC blocker take the filter's output.
-        if (filteredBlock != nullptr)
-        {
-            const auto* filtered = filteredBlock->getArrayOfReadPointers();
-            if (mixFollowsAmounts)
-                mixIntoVarying (samples[0], samples[1], filtered[0], filtered[1], numSamples, gain, wetGains, dryGains);
-            else if (mixMoves)
-            {
-                // The mix follows its glide. Without kept amounts no target is active in this form,
-                // and the sources that tick advance frame by frame as nothing reads them.
-                for (int i = 0; i < numSamples; ++i)
-                {
-                    if (! amountsKept)
-                        matrix->tickActiveSources();
-
-                    dryWetRamp.advance();
-
-                    const float wetShare = dryWetRamp.current * 0.01f;
-                    dryGain = crv::cosApprox (crv::mixAngle (wetShare));
-                    wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
-
-                    for (int ch = 0; ch < 2; ++ch)
-                        samples[ch][i] = crv::mixedSample (filtered[ch][i], samples[ch][i], gain, wetGain, dryGain);
-                }
-            }
-            else
-                mixInto (samples[0], samples[1], filtered[0], filtered[1], numSamples, gain, wetGain, dryGain);
-        }
-    }
+        dcBlocked = processStereoBlockwise (buffer, numSamples, routing, amountsKept,
+                                            { gain, wetGain, dryGain, dryWetTarget, dryWetModulated, mixMoves });
     else
     {
         // Frame by frame, each stage's tick and then its frame (both channels at once in stereo).
@@ -744,6 +678,80 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // does not skip its set-up does.
     mixSettled = outputGainRamp.isStill() && outputGainRamp.current == outputGainFactorFor && dryWetRamp.isStill()
                  && dryWetRamp.current == mixGainsFor;
+}
+
+bool SarovinAudioProcessor::processStereoBlockwise (juce::AudioBuffer<float>& buffer, int numSamples,
+                                                    const Routing& routing, bool amountsKept, BlockMix mix)
+{
+    // Apart from processBlock, so that its lone frames do not pay for the registers this form takes.
+    const float gain = mix.gain;
+    float wetGain = mix.wetGain, dryGain = mix.dryGain;
+    const float dryWetTarget = mix.dryWetTarget;
+    const bool mixMoves = mix.moves;
+    auto* const* samples = buffer.getArrayOfWritePointers();
+    auto* const dryGains = mixGainScratch.getWritePointer (0);
+    auto* const wetGains = mixGainScratch.getWritePointer (1);
+
+    // Where the mix's gains are known before the stages run (the kept amounts give them, or
+    // they hold for the block), the filter hands each frame on to the mix and the DC
+    // blocker, whose recursion then runs beside the filter's own.
+    const bool mixFollowsAmounts = amountsKept && mix.modulated;
+    if (mixFollowsAmounts)
+    {
+        // The mix follows the kept amounts; its glide moves on unheard.
+        modulatedMixGains (matrix->getKeptAmounts (dryWetTargetIndex), dryWetTarget, numSamples, dryGains, wetGains);
+        dryWetRamp.advance (numSamples);
+    }
+    else if (! mixMoves)
+    {
+        std::fill_n (wetGains, numSamples, wetGain);
+        std::fill_n (dryGains, numSamples, dryGain);
+    }
+
+    auto* const leftBlocker = dcBlocker->getChannelState (0);
+    auto* const rightBlocker = dcBlocker->getChannelState (1);
+    const crv::OutputStage next { { samples[0], samples[1] }, gain, wetGains, dryGains, { leftBlocker, rightBlocker } };
+    const bool nextBesideFilter = (mixFollowsAmounts || ! mixMoves) && leftBlocker != nullptr
+                                  && rightBlocker != nullptr;
+    const auto* const filteredBlock = processStagesBlockwise (buffer, numSamples, routing,
+                                                              nextBesideFilter ? &next : nullptr);
+
+    // While nothing in the mix moves, the sources that tick, unless they have already run,
+    // are read by no stage in this form, so they advance on their own.
+    if (! mixMoves && ! amountsKept && matrix->hasTickingSources())
+        for (int i = 0; i < numSamples; ++i)
+            matrix->tickActiveSources();
+
+    // Otherwise the mix and, at the end of the block, the DC blocker take the filter's output.
+    if (filteredBlock != nullptr)
+    {
+        const auto* filtered = filteredBlock->getArrayOfReadPointers();
+        if (mixFollowsAmounts)
+            mixIntoVarying (samples[0], samples[1], filtered[0], filtered[1], numSamples, gain, wetGains, dryGains);
+        else if (mixMoves)
+        {
+            // The mix follows its glide. Without kept amounts no target is active in this form,
+            // and the sources that tick advance frame by frame as nothing reads them.
+            for (int i = 0; i < numSamples; ++i)
+            {
+                if (! amountsKept)
+                    matrix->tickActiveSources();
+
+                dryWetRamp.advance();
+
+                const float wetShare = dryWetRamp.current * 0.01f;
+                dryGain = crv::cosApprox (crv::mixAngle (wetShare));
+                wetGain = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
+
+                for (int ch = 0; ch < 2; ++ch)
+                    samples[ch][i] = crv::mixedSample (filtered[ch][i], samples[ch][i], gain, wetGain, dryGain);
+            }
+        }
+        else
+            mixInto (samples[0], samples[1], filtered[0], filtered[1], numSamples, gain, wetGain, dryGain);
+    }
+
+    return filteredBlock == nullptr;
 }
 
 template <std::size_t channels>

@@ -154,6 +154,17 @@ private:
         bool startChains; // those of their modules that are not at rest, or all of them
         bool startAllModules;
     };
+    /** The block's mix: the output gain, the mix gains where they stand, the knob's value, and
+        whether modulation or the glide moves it. */
+    struct BlockMix
+    {
+        float gain, wetGain, dryGain, dryWetTarget;
+        bool modulated, moves;
+    };
+    /** A stereo block through the stages a whole block at a time, then the mix (and, where the
+        filter hands its frames on, the DC blocker, when it returns true). */
+    bool processStereoBlockwise (juce::AudioBuffer<float>& buffer, int numSamples, const Routing& routing,
+                                 bool amountsKept, BlockMix mix);
     /** Starts the active chains' blocks (when asked) and runs them, then the filter, over
         the whole block, each stage at once, and returns the scratch buffer that holds the
         filter's output; only while no modulation reaches any stage, or while the matrix keeps the
