@@ -35,8 +35,11 @@ struct OutputStage
 {
     float* samples[2]; // the dry frames, which the output replaces
     float gain; // the output gain
-    const float* wetGains; // each frame's mix gains
+    // Frame i's mix gains are wetGains[i & gainMask] and dryGains[i & gainMask]: a mask of 0
+    // reads the first ones for every frame, as where the mix holds for the block.
+    const float* wetGains;
     const float* dryGains;
+    int gainMask;
     DCBlockState* blockers[2];
 
     /** The stage over a block, from local copies of what it reads, which the compiler can keep
@@ -46,7 +49,7 @@ struct OutputStage
     {
         explicit Run (const OutputStage& stage) noexcept
             : left (stage.samples[0]), right (stage.samples[1]), wetGains (stage.wetGains), dryGains (stage.dryGains),
-              gain (stage.gain), x1 (stage.blockers[0]->x1, stage.blockers[1]->x1),
+              gainMask (stage.gainMask), gain (stage.gain), x1 (stage.blockers[0]->x1, stage.blockers[1]->x1),
               y1 (stage.blockers[0]->y1, stage.blockers[1]->y1),
               r (stage.blockers[0]->r, stage.blockers[1]->r), blockers { stage.blockers[0], stage.blockers[1] }
         {}
@@ -59,9 +62,10 @@ struct OutputStage
             // lanes of a pair.
             const __m128 wet = _mm_cvtpd_ps (filtered.v);
             const __m128 dry = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+            const int g = i & gainMask;
             const __m128 mixed = _mm_add_ps (
-                _mm_mul_ps (_mm_set1_ps (wetGains[i]), _mm_mul_ps (wet, _mm_set1_ps (gain))),
-                _mm_mul_ps (_mm_set1_ps (dryGains[i]), dry));
+                _mm_mul_ps (_mm_set1_ps (wetGains[g]), _mm_mul_ps (wet, _mm_set1_ps (gain))),
+                _mm_mul_ps (_mm_set1_ps (dryGains[g]), dry));
             const DoublePair x = _mm_cvtps_pd (mixed);
             const DoublePair y = (x - x1) + r * y1;
             x1 = x;
@@ -70,8 +74,9 @@ struct OutputStage
             _mm_store_ss (left + i, out);
             _mm_store_ss (right + i, _mm_shuffle_ps (out, out, 1));
 #else
-            const float mixedLeft = mixedSample ((float) filtered.first(), left[i], gain, wetGains[i], dryGains[i]);
-            const float mixedRight = mixedSample ((float) filtered.second(), right[i], gain, wetGains[i], dryGains[i]);
+            const int g = i & gainMask;
+            const float mixedLeft = mixedSample ((float) filtered.first(), left[i], gain, wetGains[g], dryGains[g]);
+            const float mixedRight = mixedSample ((float) filtered.second(), right[i], gain, wetGains[g], dryGains[g]);
             const DoublePair x ((double) mixedLeft, (double) mixedRight);
             const DoublePair y = (x - x1) + r * y1;
             x1 = x;
@@ -91,6 +96,7 @@ struct OutputStage
         float* right;
         const float* wetGains;
         const float* dryGains;
+        int gainMask;
         float gain;
         DoublePair x1, y1, r;
         DCBlockState* blockers[2];

@@ -702,15 +702,16 @@ bool SarovinAudioProcessor::processStereoBlockwise (juce::AudioBuffer<float>& bu
         modulatedMixGains (matrix->getKeptAmounts (dryWetTargetIndex), dryWetTarget, numSamples, dryGains, wetGains);
         dryWetRamp.advance (numSamples);
     }
-    else if (! mixMoves)
-    {
-        std::fill_n (wetGains, numSamples, wetGain);
-        std::fill_n (dryGains, numSamples, dryGain);
-    }
 
+    // Otherwise, where the mix holds, its gains are the block's own for every frame.
     auto* const leftBlocker = dcBlocker->getChannelState (0);
     auto* const rightBlocker = dcBlocker->getChannelState (1);
-    const crv::OutputStage next { { samples[0], samples[1] }, gain, wetGains, dryGains, { leftBlocker, rightBlocker } };
+    const crv::OutputStage next { { samples[0], samples[1] },
+                                  gain,
+                                  mixFollowsAmounts ? wetGains : &wetGain,
+                                  mixFollowsAmounts ? dryGains : &dryGain,
+                                  mixFollowsAmounts ? ~0 : 0,
+                                  { leftBlocker, rightBlocker } };
     const bool nextBesideFilter = (mixFollowsAmounts || ! mixMoves) && leftBlocker != nullptr
                                   && rightBlocker != nullptr;
     const auto* const filteredBlock = processStagesBlockwise (buffer, numSamples, routing,
