@@ -14,10 +14,18 @@ struct DCBlockState
 
     float step (float x) noexcept
     {
-        const double y = ((double) x - x1) + r * y1;
+        const double y = output ((double) x, x1, y1, r);
         x1 = (double) x;
         y1 = y;
         return (float) y;
+    }
+
+    /** The step's output for input x after x1 and y1, for a double or for both channels in the
+        lanes of a DoublePair. */
+    template <typename Real>
+    static Real output (Real x, Real x1, Real y1, Real r) noexcept
+    {
+        return (x - x1) + r * y1;
     }
 };
 
@@ -67,7 +75,7 @@ struct OutputStage
                 _mm_mul_ps (_mm_set1_ps (wetGains[g]), _mm_mul_ps (wet, _mm_set1_ps (gain))),
                 _mm_mul_ps (_mm_set1_ps (dryGains[g]), dry));
             const DoublePair x = _mm_cvtps_pd (mixed);
-            const DoublePair y = (x - x1) + r * y1;
+            const DoublePair y = DCBlockState::output (x, x1, y1, r);
             x1 = x;
             y1 = y;
             const __m128 out = _mm_cvtpd_ps (y.v);
@@ -78,7 +86,7 @@ struct OutputStage
             const float mixedLeft = mixedSample ((float) filtered.first(), left[i], gain, wetGains[g], dryGains[g]);
             const float mixedRight = mixedSample ((float) filtered.second(), right[i], gain, wetGains[g], dryGains[g]);
             const DoublePair x ((double) mixedLeft, (double) mixedRight);
-            const DoublePair y = (x - x1) + r * y1;
+            const DoublePair y = DCBlockState::output (x, x1, y1, r);
             x1 = x;
             y1 = y;
             left[i] = (float) y.first();

@@ -63,12 +63,8 @@ inline float wetShareFor (float dryWetTarget, float amount) noexcept
 void modulatedMixGains (const float* __restrict amounts, float dryWetTarget, int numSamples, float* __restrict dryGains,
                         float* __restrict wetGains) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float wetShare = wetShareFor (dryWetTarget, amounts[i]);
-        dryGains[i] = crv::cosApprox (crv::mixAngle (wetShare));
-        wetGains[i] = crv::cosApprox (crv::mixAngle (1.0f - wetShare));
-    }
+    crv::constantPowerGains ([amounts, dryWetTarget] (int i) { return wetShareFor (dryWetTarget, amounts[i]); },
+                             numSamples, false, wetGains, dryGains);
 }
 } // namespace
 
