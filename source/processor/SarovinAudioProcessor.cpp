@@ -544,8 +544,12 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
     }
 
-    const Routing routing = readRouting (startStages, startAll);
-    routingRead = routing;
+    // The switches change only with a parameter, which starts the stages.
+    if (startStages)
+        routingRead = readRouting (true, startAll);
+    else
+        routingRead.startChains = routingRead.startAllModules = false;
+    const Routing routing = routingRead;
 
     // A chain that runs starts its block where it runs it.
     if (startStages)
@@ -1004,11 +1008,9 @@ forcedinline void SarovinAudioProcessor::feedScope (const juce::AudioBuffer<floa
 
     // Every scopeDecimation-th sample, counted across blocks: nextScopeSample is where the next
     // one to keep falls within this block.
-    int j = nextScopeSample;
-    for (; j < numSamples; j += scopeDecimation)
-        scopeBuffer.push ((right[j] + left[j]) * 0.5f);
-
-    nextScopeSample = j - numSamples;
+    nextScopeSample = scopeBuffer.pushEvery (nextScopeSample, numSamples, scopeDecimation, [left, right] (int j) {
+        return (right[j] + left[j]) * 0.5f;
+    }) - numSamples;
 }
 
 //==============================================================================

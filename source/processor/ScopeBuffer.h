@@ -14,12 +14,25 @@ class ScopeBuffer
 {
 public:
     static constexpr int size = 256;
+    static_assert ((size & (size - 1)) == 0, "the ring wraps by a mask");
 
-    void push (float value) noexcept
+    /** Pushes valueAt (i) for i = first, first + step, ... below end, and publishes them at once;
+        returns where the next step falls, past end. Only the writer's thread may call it. */
+    template <typename ValueAt>
+    int pushEvery (int first, int end, int step, ValueAt&& valueAt) noexcept
     {
-        const int newHead = (head.load (std::memory_order_relaxed) + size - 1) % size;
-        values[(std::size_t) newHead].store (value, std::memory_order_relaxed);
+        if (first >= end)
+            return first;
+
+        int newHead = head.load (std::memory_order_relaxed);
+        int i = first;
+        for (; i < end; i += step)
+        {
+            newHead = (newHead + size - 1) & (size - 1);
+            values[(std::size_t) newHead].store (valueAt (i), std::memory_order_relaxed);
+        }
         head.store (newHead, std::memory_order_release);
+        return i;
     }
 
     /** Value number index, 0 being the newest. */
