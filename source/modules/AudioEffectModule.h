@@ -61,6 +61,9 @@ public:
     /** True when the module's frames leave it as they came until its next start (factors of
         exactly 1, unmodulated): a chain's frame need not pass through it. */
     bool passesFramesThrough() const noexcept { return passesThrough; }
+    /** True when its blocks, too, would leave the module and the samples as they are until its next
+        start: its frames pass through and it rests (a still glide's count of steps reads nothing). */
+    bool passesBlocksThrough() const noexcept { return passesThrough && atRest; }
 
     /** Counts the changes of the module's own parameters, once its owner has it listen to them. */
     ParameterChangeCounter& getOwnChanges() noexcept { return ownChanges; }

@@ -24,7 +24,8 @@ void AudioEffectModulesChain::prepareToPlay (double newSampleRate, int samplesPe
 void AudioEffectModulesChain::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples)
 {
     for (auto& module : modules)
-        module->processBlock (buffer, midi, numSamples);
+        if (! module->passesBlocksThrough())
+            module->processBlock (buffer, midi, numSamples);
 }
 
 void AudioEffectModulesChain::startBlock() { startModules (true); }
@@ -48,7 +49,8 @@ void AudioEffectModulesChain::startAndProcessBlock (juce::AudioBuffer<float>& bu
     {
         module->startUnlessResting (all);
         rest = rest && module->isAtRest();
-        module->processBlock (buffer, midi, numSamples);
+        if (! module->passesBlocksThrough())
+            module->processBlock (buffer, midi, numSamples);
     }
     atRest = rest;
 }
