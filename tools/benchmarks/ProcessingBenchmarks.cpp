@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -168,8 +169,16 @@ void processor (benchmark::State& state, Setting setting)
     const int size = (int) state.range (0);
     sarovin.prepareToPlay (sampleRate, size);
     juce::MidiBuffer midi;
-    auto input = noiseBlock();
-    juce::AudioBuffer<float> buffer (2, size);
+    const auto input = noiseBlock();
+    // As a host hands its buffers over in place: each block refers to its frames of one period
+    // of the input, which is written afresh once a period, so that the figures are the
+    // processor's own and not those of copying the input into it block by block (for lone
+    // frames, that copying would cost a tenth as much again as the frame).
+    juce::AudioBuffer<float> period (2, blockSize);
+    std::vector<juce::AudioBuffer<float>> blocks;
+    blocks.reserve ((size_t) (blockSize / size + 1));
+    for (int start = 0; start < blockSize; start += size)
+        blocks.emplace_back (period.getArrayOfWritePointers(), 2, start, juce::jmin (size, blockSize - start));
     // Hosts that run their audio threads with flush-to-zero set (JUCE's own player does) spare
     // the processor the setting and the restoring of the mode in every block.
     std::optional<juce::ScopedNoDenormals> hostMode;
@@ -177,14 +186,15 @@ void processor (benchmark::State& state, Setting setting)
         hostMode.emplace();
 
     const auto processInput = [&] {
-        for (int start = 0; start < blockSize; start += size)
+        for (int ch = 0; ch < 2; ++ch)
+            period.copyFrom (ch, 0, input, ch, 0, blockSize);
+
+        for (auto& block : blocks)
         {
             if (automated)
-                automate (size);
+                automate (block.getNumSamples());
 
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.copyFrom (ch, 0, input, ch, start % blockSize, juce::jmin (size, blockSize - start));
-            sarovin.processBlock (buffer, midi);
+            sarovin.processBlock (block, midi);
         }
     };
 
