@@ -119,6 +119,10 @@ public:
         else
             prepareChangedBlock();
     }
+    /** True when this block's prepareBlock found the sources resting: a block that finds the
+        depths, the global scale, the sources' own parameters and the tempo as they were would
+        leave the matrix as it is. */
+    bool sourcesRest() const noexcept { return sourcesResting; }
     /** Per-sample advance of every source, in source order. */
     void tickSources() noexcept
     {

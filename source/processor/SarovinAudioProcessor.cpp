@@ -390,6 +390,7 @@ void SarovinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 {
     currentSampleRate = sampleRate;
     tempo.sampleRate = sampleRate;
+    lastFrameWasQuiet = false;
 
     for (auto& chain : chains)
         chain->prepareToPlay (sampleRate, samplesPerBlock);
@@ -520,10 +521,25 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     readHostTempo();
     // Most blocks carry no MIDI at all.
-    if (! midiMessages.isEmpty())
+    const bool anyMidi = ! midiMessages.isEmpty();
+    if (anyMidi)
     {
         handleProgramChange (midiMessages);
         midiMap.processMidi (midiMessages);
+    }
+
+    // Hosts that split their blocks down to single frames (around automation, say) send many
+    // lone frames in which nothing moves: those skip the set-up below, which would find the
+    // mix, the sources and the stages as the last block left them, the switches included (a
+    // change of one counts, and the next block starts the stages and reads it). After one such
+    // frame, while no change is counted, the next would find even the checks below as it did
+    // (one with MIDI goes through them all).
+    if (numSamples == 1 && numChannels == 2 && ! anyMidi && quietFramesGoOn())
+    {
+        publishModulationRanges (numSamples);
+        processQuietFrame (buffer, routingRead);
+        endBlock (buffer, numSamples, false);
+        return;
     }
 
     matrix->prepareBlock();
@@ -533,12 +549,10 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const bool startAll = starts.all;
     stagesRestedInLastBlock = ! startStages;
 
-    // Hosts that split their blocks down to single frames (around automation, say) send many
-    // lone frames in which nothing moves: those skip the set-up below, which would find the
-    // mix, the sources and the stages as the last block left them, the switches included (a
-    // change of one counts, and the next block starts the stages and reads it).
-    if (numSamples == 1 && numChannels == 2 && ! startStages && nothingMoves())
+    lastFrameWasQuiet = numSamples == 1 && numChannels == 2 && ! startStages && nothingMoves();
+    if (lastFrameWasQuiet)
     {
+        lastFrameWasQuiet = matrix->sourcesRest();
         processQuietFrame (buffer, routingRead);
         endBlock (buffer, numSamples, false);
         return;
@@ -853,6 +867,16 @@ bool SarovinAudioProcessor::nothingMoves() const noexcept
     // aim such a glide again, at the same step, and find the same gains.
     return mixChanges.read() == mixChangesRead && mixSettled && ! matrix->hasActiveTargets()
            && ! matrix->hasModulatedTargets() && ! matrix->hasTickingSources();
+}
+
+bool SarovinAudioProcessor::quietFramesGoOn() const noexcept
+{
+    // Every parameter's change is counted (the depths', the scales' and the sources' among the
+    // stages' changes) and so is every reset and preparation: without one since the last quiet
+    // frame, and at its tempo, the stages rest unstarted, the sources rest, and nothing moves,
+    // as processBlock's checks would find again. Its MIDI has been handled before.
+    return lastFrameWasQuiet && stageChanges.read() == stageChangesRead && stageOwnChanges.read() == stageOwnChangesRead
+           && mixChanges.read() == mixChangesRead && tempo.msPerBar == stagesStartedAtMsPerBar;
 }
 
 void SarovinAudioProcessor::processQuietFrame (juce::AudioBuffer<float>& buffer, const Routing& routing)

@@ -191,6 +191,7 @@ private:
     /** True when the mix and the output gain stand still with no change since the last block,
         and no modulation reaches any target or source. */
     bool nothingMoves() const noexcept;
+    bool quietFramesGoOn() const noexcept;
     /** A lone stereo frame of a block that starts no stage while nothing moves: the stages as
         they stand, the last block's mix gains and the DC blocker. */
     void processQuietFrame (juce::AudioBuffer<float>& buffer, const Routing& routing);
@@ -264,6 +265,7 @@ private:
     bool stagesResting = false; // since the last start, until noteStagesRest finds a glide moving
     bool stagesStarted = false; // all of them, once at least
     bool stagesRestedInLastBlock = false;
+    bool lastFrameWasQuiet = false; // a lone frame in which nothing moved, with the sources resting
     Routing routingRead {}; // the switches as the last block that read them found them
 
     // Raw values read once per block.

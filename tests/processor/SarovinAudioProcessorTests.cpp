@@ -924,3 +924,78 @@ TEST (LoneFrames, SoundAsBlocksOnceSettled)
         }
     }
 }
+
+// After a lone frame in which nothing moved, the next ones skip even the set-up's checks while no
+// change is counted. Each change must still be taken from the frame it comes before, as a frame
+// that goes through every check takes it: a note-on, which the effect ignores, sends each frame
+// of the second processor through them all.
+TEST (LoneFrames, TakeEachChangeFromTheFrameItComesBefore)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (SarovinAudioProcessor&, FixedPlayHead&)> change;
+    };
+    const Case cases[] = {
+        { "a stage's own parameter", [] (auto& p, auto&) { setParameter (p, "Filter_Cut", 2500.0f); } },
+        { "the mix", [] (auto& p, auto&) { setParameter (p, "Dry_Wet", 60.0f); } },
+        { "the output gain", [] (auto& p, auto&) { setParameter (p, "Global_Gain", -4.0f); } },
+        { "a chain's switch", [] (auto& p, auto&) { setParameter (p, "Chain_Bypass_1", 0.0f); } },
+        { "a modulation depth", [] (auto& p, auto&) { setParameter (p, "Matrix_LFO_1_to_Filter_Cut", 30.0f); } },
+        { "the host's tempo, under a synced delay", [] (auto&, auto& head) { head.bpm = 93.0; } },
+        { "a reset of the modules", [] (auto& p, auto&) { p.resetAllModules(); } },
+    };
+
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    juce::AudioBuffer<float> input (2, 2000);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample (ch, i, noise (random));
+
+    juce::MidiBuffer none, noteOn;
+    noteOn.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SarovinAudioProcessor quiet, checked;
+        FixedPlayHead heads[2];
+        SarovinAudioProcessor* const both[] = { &quiet, &checked };
+        for (int k = 0; k < 2; ++k)
+        {
+            heads[k].bpm = 120.0;
+            both[k]->setPlayHead (&heads[k]);
+            setParameter (*both[k], "Delay_1_Sync", 1.0f);
+            both[k]->prepareToPlay (rate, 64);
+        }
+
+        // In blocks until nothing glides, then frame by frame, the change coming in a run of
+        // quiet frames.
+        for (int run = 0; run < 60 || (run < 300 && ! quiet.didStagesRestInLastBlock()); ++run)
+            for (auto* processor : both)
+                render (*processor, input, 64);
+        ASSERT_TRUE (quiet.didStagesRestInLastBlock());
+
+        juce::AudioBuffer<float> outputs[] = { input, input };
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            for (int k = 0; k < 2; ++k)
+            {
+                if (i == 300)
+                    c.change (*both[k], heads[k]);
+
+                float* frame[] = { outputs[k].getWritePointer (0, i), outputs[k].getWritePointer (1, i) };
+                juce::AudioBuffer<float> block (frame, 2, 1);
+                auto midi = k == 0 ? none : noteOn;
+                both[k]->processBlock (block, midi);
+            }
+        }
+
+        float peak = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                peak = std::max (peak, std::abs (outputs[0].getSample (ch, i) - outputs[1].getSample (ch, i)));
+        EXPECT_EQ (peak, 0.0f);
+    }
+}
