@@ -498,8 +498,7 @@ void SarovinAudioProcessor::noteStagesRest (const std::array<bool, numChains>& c
         stagesResting = stagesResting && (! chainActive[c] || chains[c]->isAtRest());
 }
 
-forcedinline SarovinAudioProcessor::Routing SarovinAudioProcessor::readRouting (bool startChains,
-                                                                                bool startAll) const noexcept
+forcedinline SarovinAudioProcessor::Routing SarovinAudioProcessor::readRouting (bool startAll) const noexcept
 {
     const bool active1 = ! crv::isSwitchOn (bypassValues[0]);
     const bool active2 = ! crv::isSwitchOn (bypassValues[1]);
@@ -507,7 +506,7 @@ forcedinline SarovinAudioProcessor::Routing SarovinAudioProcessor::readRouting (
     return { { active1, active2, active3 },
              crv::isSwitchOn (serialModeValues[0]),
              crv::isSwitchOn (serialModeValues[1]),
-             startChains,
+             true,
              startAll };
 }
 
@@ -549,18 +548,18 @@ void SarovinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const bool startAll = starts.all;
     stagesRestedInLastBlock = ! startStages;
 
-    lastFrameWasQuiet = numSamples == 1 && numChannels == 2 && ! startStages && nothingMoves();
-    if (lastFrameWasQuiet)
+    if (numSamples == 1 && numChannels == 2 && ! startStages && nothingMoves())
     {
         lastFrameWasQuiet = matrix->sourcesRest();
         processQuietFrame (buffer, routingRead);
         endBlock (buffer, numSamples, false);
         return;
     }
+    lastFrameWasQuiet = false;
 
     // The switches change only with a parameter, which starts the stages.
     if (startStages)
-        routingRead = readRouting (true, startAll);
+        routingRead = readRouting (startAll);
     else
         routingRead.startChains = routingRead.startAllModules = false;
     const Routing routing = routingRead;

@@ -174,8 +174,9 @@ private:
                                                             const Routing& routing, const crv::OutputStage* next);
     /** The dry/wet share while it is modulated: the target's current amount applied to the knob. */
     float modulatedWetShare (float dryWetTarget) const noexcept;
-    /** The chains' switches and the serial modes as this block finds them, with its starts. */
-    Routing readRouting (bool startChains, bool startAll) const noexcept;
+    /** The chains' switches and the serial modes as this block finds them, for a block that
+        starts the chains (all their modules, or those not at rest). */
+    Routing readRouting (bool startAll) const noexcept;
     /** One frame of the given channels through the active chains, in the routing's order, and
         the filter: the frame-by-frame form of processStagesBlockwise, each stage ticked first
         when asked. */
@@ -191,6 +192,8 @@ private:
     /** True when the mix and the output gain stand still with no change since the last block,
         and no modulation reaches any target or source. */
     bool nothingMoves() const noexcept;
+    /** True after a quiet lone frame while no change has been counted and the tempo holds: the
+        next lone frame without MIDI would pass processBlock's checks as that one did. */
     bool quietFramesGoOn() const noexcept;
     /** A lone stereo frame of a block that starts no stage while nothing moves: the stages as
         they stand, the last block's mix gains and the DC blocker. */

@@ -24,6 +24,18 @@ constexpr double rate = 44100.0;
 constexpr int rampSamples = 2646; // 60 ms at 44.1 kHz
 const float dryAtFullWet = crv::cosApprox (crv::mixAngle (1.0f));
 
+/** Uniform noise within +-0.5 in two channels, the left one first. */
+juce::AudioBuffer<float> stereoNoise (unsigned seed, int numSamples)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, noise (random));
+    return buffer;
+}
+
 class ProcessorTest : public ::testing::Test
 {
 protected:
@@ -885,12 +897,7 @@ TEST (LoneFrames, SoundAsBlocksOnceSettled)
         { "the mix half wet, then dry", "Dry_Wet", { 40.0f, 0.0f } },
     };
 
-    std::mt19937 random (11);
-    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
-    juce::AudioBuffer<float> input (2, 2000);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            input.setSample (ch, i, noise (random));
+    const auto input = stereoNoise (11, 2000);
 
     for (const auto& c : cases)
     {
@@ -946,12 +953,7 @@ TEST (LoneFrames, TakeEachChangeFromTheFrameItComesBefore)
         { "a reset of the modules", [] (auto& p, auto&) { p.resetAllModules(); } },
     };
 
-    std::mt19937 random (5);
-    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
-    juce::AudioBuffer<float> input (2, 2000);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            input.setSample (ch, i, noise (random));
+    const auto input = stereoNoise (5, 2000);
 
     juce::MidiBuffer none, noteOn;
     noteOn.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
