@@ -50,7 +50,10 @@ public:
                                        Input&& input, Output&& output) noexcept
     {
         DelayLine* const lines[] = { &left, &right };
-        run<2, true> (lines, numFrames, input, output, delays);
+        if (left.size() > 0 && left.useRamp && left.glideLength > 0)
+            runGliding<2> (lines, numFrames, input, output, delays);
+        else
+            run<2, true> (lines, numFrames, input, output, delays);
     }
 
     double lastOutput = 0.0;
@@ -88,6 +91,83 @@ private:
         {
             ramp.remaining = reach.glide;
             ramp.step = (d - ramp.current) * reach.stepPerDistance;
+        }
+    }
+
+    /** One frame of the lines in lockstep: each line stores input (frame, line) at written and
+        hands output (frame, line, value) what it holds at pos, which is brought into the line
+        first, interpolated between the two samples around it. */
+    template <std::size_t numLines, typename Input, typename Output>
+    static inline void readAndWrite (double* const* stores, int n, int written, double pos, int length,
+                                     Input& input, Output& output) noexcept
+    {
+        if (pos >= length)
+            pos -= length;
+        if (pos < 0.0)
+            pos += length;
+
+        const int i = std::min ((int) pos, length - 1); // pos rounds up to length for a tiny negative
+        const int next = i < length - 1 ? i + 1 : 0;
+        const double frac = pos - i;
+
+        for (std::size_t v = 0; v < numLines; ++v)
+        {
+            double* const store = stores[v];
+            store[(std::size_t) written] = input (n, v);
+            output (n, v, store[(std::size_t) i] + (store[(std::size_t) next] - store[(std::size_t) i]) * frac);
+        }
+    }
+
+    /** run retargeted on sized lines that glide: each frame's setDelay restarts the glide, so
+        each frame moves the read position by its own first step towards that frame's delay, and
+        the glide's count of steps left is its length less one after any frame. */
+    template <std::size_t numLines, typename Input, typename Output>
+    static void runGliding (DelayLine* const* lines, int numFrames, Input&& input, Output&& output,
+                            const double* delays) noexcept
+    {
+        if (numFrames <= 0)
+            return;
+
+        const DelayLine& lead = *lines[0];
+        const int length = lead.size();
+        const Reach reach (length, lead.glideLength);
+        double current = lead.delayRamp.current;
+        double step = lead.delayRamp.step;
+        double target = lead.delaySamples;
+        int written = lead.writeIndex;
+        bool wrapped = false;
+
+        double* stores[numLines];
+        for (std::size_t v = 0; v < numLines; ++v)
+            stores[v] = lines[v]->buffer.data();
+
+        for (int n = 0; n < numFrames; ++n)
+        {
+            target = delays[n];
+            while (target > reach.longest)
+                target *= 0.5;
+
+            step = (target - current) * reach.stepPerDistance;
+            current += step;
+
+            int writeIndex = written + 1;
+            if (writeIndex >= length)
+            {
+                writeIndex = 0;
+                wrapped = true;
+            }
+
+            readAndWrite<numLines> (stores, n, written, writeIndex - current, length, input, output);
+            written = writeIndex;
+        }
+
+        for (std::size_t v = 0; v < numLines; ++v)
+        {
+            DelayLine& line = *lines[v];
+            line.writeIndex = written;
+            line.wrapped = line.wrapped || wrapped;
+            line.delayRamp = { current, step, reach.glide - 1 };
+            line.delaySamples = target;
         }
     }
 
@@ -136,22 +216,7 @@ private:
                 pos = writeIndex - delaySamples;
             }
 
-            if (pos >= length)
-                pos -= length;
-            if (pos < 0.0)
-                pos += length;
-
-            const int i = std::min ((int) pos, length - 1); // pos rounds up to length for a tiny negative
-            const int next = i < length - 1 ? i + 1 : 0;
-            const double frac = pos - i;
-
-            for (std::size_t v = 0; v < numLines; ++v)
-            {
-                double* const store = stores[v];
-                store[(std::size_t) written] = input (n, v);
-                output (n, v, store[(std::size_t) i] + (store[(std::size_t) next] - store[(std::size_t) i]) * frac);
-            }
-
+            readAndWrite<numLines> (stores, n, written, pos, length, input, output);
             written = writeIndex;
         }
 

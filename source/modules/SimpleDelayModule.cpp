@@ -231,14 +231,26 @@ void SimpleDelayModule::processModulatedPair (float* left, float* right, int num
             }
         }
 
-        float* const samples[] = { left + start, right + start };
-        DelayLine::processPairRetargeted (
-            lines[0], lines[1], count, delays,
-            [&] (int n, std::size_t v) { return fedBack * lastOutputs[v] + samples[v][n]; },
-            [&] (int n, std::size_t v, double out) {
-                lastOutputs[v] = out;
-                samples[v][n] = (float) out * wetGains[n] + samples[v][n] * dryGains[n];
-            });
+        inAvx2FormWherePossible ([&]() SAROVIN_KERNEL {
+            // Copies the kernel's own frame holds: what the kernel is handed by reference could
+            // be overwritten by each store to the lines as far as the compiler knows.
+            float* const samples[] = { left + start, right + start };
+            const float* const wets = wetGains;
+            const float* const drys = dryGains;
+            const double fed = fedBack;
+            double last[] = { lastOutputs[0], lastOutputs[1] };
+
+            DelayLine::processPairRetargeted (
+                lines[0], lines[1], count, delays,
+                [&] (int n, std::size_t v) { return fed * last[v] + samples[v][n]; },
+                [&] (int n, std::size_t v, double out) {
+                    last[v] = out;
+                    samples[v][n] = (float) out * wets[n] + samples[v][n] * drys[n];
+                });
+
+            lastOutputs[0] = last[0];
+            lastOutputs[1] = last[1];
+        });
     }
 
     lines[0].lastOutput = lastOutputs[0];
