@@ -15,6 +15,7 @@ void DelayLine::prepare (double sampleRate)
 
     glideLength = std::max (0, (int) msToSamples (sampleRate, glideMs));
     useRamp = glideLength > 0;
+    glideStepPerDistance = glideLength > 0 ? 1.0 / glideLength : 0.0;
 
     if (shrinks)
     {

@@ -26,7 +26,7 @@ public:
     void setDelay (double d) noexcept
     {
         if (! buffer.empty())
-            aim (d, { size(), glideLength }, delaySamples, delayRamp);
+            aim (d, reach(), delaySamples, delayRamp);
     }
 
     /** Stores s and returns the sample d after it (interpolated), advancing the glide. */
@@ -65,18 +65,15 @@ public:
     bool isStill() const noexcept { return ! useRamp || delayRamp.isStill(); }
 
 private:
-    /** A line's length and glide, as aim reads them, worked out once. */
+    /** A line's length and glide, as aim reads them. */
     struct Reach
     {
-        Reach (int lineLength, int glideSamples) noexcept
-            : glide (glideSamples), longest (lineLength - 1),
-              stepPerDistance (glideSamples > 0 ? 1.0 / glideSamples : 0.0)
-        {}
-
         int glide;
         double longest; // the longest delay that fits
         double stepPerDistance; // 1 / glide: a step is the distance to go times this
     };
+
+    Reach reach() const noexcept { return { glideLength, (double) (size() - 1), glideStepPerDistance }; }
 
     /** setDelay's work on a line of the given reach: the target d, halved until it fits, and the
         glide towards it restarted. */
@@ -130,7 +127,7 @@ private:
 
         const DelayLine& lead = *lines[0];
         const int length = lead.size();
-        const Reach reach (length, lead.glideLength);
+        const Reach reach = lead.reach();
         double current = lead.delayRamp.current;
         double step = lead.delayRamp.step;
         double target = lead.delaySamples;
@@ -183,7 +180,7 @@ private:
         const int length = lead.size();
         const bool useRamp = lead.useRamp;
         double delaySamples = lead.delaySamples;
-        [[maybe_unused]] const Reach reach (length, lead.glideLength);
+        [[maybe_unused]] const Reach reach = lead.reach();
         DoubleRamp ramp = lead.delayRamp;
         int written = lead.writeIndex;
         bool wrapped = false;
@@ -239,6 +236,7 @@ private:
     DoubleRamp delayRamp { 1000.0, 0.0, 0 };
     bool useRamp = false;
     int glideLength = 0;
+    double glideStepPerDistance = 0.0; // 1 / glideLength, worked out as the line is prepared
 };
 
 } // namespace crv
