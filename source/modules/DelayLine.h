@@ -95,8 +95,8 @@ private:
         hands output (frame, line, value) what it holds at pos, which is brought into the line
         first, interpolated between the two samples around it. */
     template <std::size_t numLines, typename Input, typename Output>
-    static inline void readAndWrite (double* const* stores, int n, int written, double pos, int length,
-                                     Input& input, Output& output) noexcept
+    static inline void readAndWrite (double* const* stores, int n, int written, double pos, int length, Input& input,
+                                     Output& output) noexcept
     {
         if (pos >= length)
             pos -= length;

@@ -241,8 +241,7 @@ void SimpleDelayModule::processModulatedPair (float* left, float* right, int num
             double last[] = { lastOutputs[0], lastOutputs[1] };
 
             DelayLine::processPairRetargeted (
-                lines[0], lines[1], count, delays,
-                [&] (int n, std::size_t v) { return fed * last[v] + samples[v][n]; },
+                lines[0], lines[1], count, delays, [&] (int n, std::size_t v) { return fed * last[v] + samples[v][n]; },
                 [&] (int n, std::size_t v, double out) {
                     last[v] = out;
                     samples[v][n] = (float) out * wets[n] + samples[v][n] * drys[n];
