@@ -50,7 +50,7 @@ public:
                                        Input&& input, Output&& output) noexcept
     {
         DelayLine* const lines[] = { &left, &right };
-        if (left.size() > 0 && left.useRamp && left.glideLength > 0)
+        if (left.size() > 0 && left.glideLength > 0)
             runGliding<2> (lines, numFrames, input, output, delays);
         else
             run<2, true> (lines, numFrames, input, output, delays);
@@ -75,13 +75,19 @@ private:
 
     Reach reach() const noexcept { return { glideLength, (double) (size() - 1), glideStepPerDistance }; }
 
+    /** The delay d halved until it fits a line of the given reach. */
+    static double fitted (double d, const Reach& reach) noexcept
+    {
+        while (d > reach.longest)
+            d *= 0.5;
+        return d;
+    }
+
     /** setDelay's work on a line of the given reach: the target d, halved until it fits, and the
         glide towards it restarted. */
     static void aim (double d, const Reach& reach, double& target, DoubleRamp& ramp) noexcept
     {
-        while (d > reach.longest)
-            d *= 0.5;
-
+        d = fitted (d, reach);
         target = d;
 
         if (reach.glide > 0)
@@ -115,6 +121,34 @@ private:
         }
     }
 
+    /** The write index after written in a line of the given length, wrapping to 0 (and marking
+        the line as wrapped) at its end. */
+    static int advanced (int written, int length, bool& wrapped) noexcept
+    {
+        int writeIndex = written + 1;
+        if (writeIndex >= length)
+        {
+            writeIndex = 0;
+            wrapped = true;
+        }
+        return writeIndex;
+    }
+
+    /** A run's end: each line takes the lead's state that the run moved on. */
+    template <std::size_t numLines>
+    static void keep (DelayLine* const* lines, int written, bool wrapped, const DoubleRamp& ramp,
+                      double delaySamples) noexcept
+    {
+        for (std::size_t v = 0; v < numLines; ++v)
+        {
+            DelayLine& line = *lines[v];
+            line.writeIndex = written;
+            line.wrapped = line.wrapped || wrapped;
+            line.delayRamp = ramp;
+            line.delaySamples = delaySamples;
+        }
+    }
+
     /** run retargeted on sized lines that glide: each frame's setDelay restarts the glide, so
         each frame moves the read position by its own first step towards that frame's delay, and
         the glide's count of steps left is its length less one after any frame. */
@@ -128,8 +162,7 @@ private:
         const DelayLine& lead = *lines[0];
         const int length = lead.size();
         const Reach reach = lead.reach();
-        double current = lead.delayRamp.current;
-        double step = lead.delayRamp.step;
+        DoubleRamp ramp = lead.delayRamp;
         double target = lead.delaySamples;
         int written = lead.writeIndex;
         bool wrapped = false;
@@ -140,32 +173,18 @@ private:
 
         for (int n = 0; n < numFrames; ++n)
         {
-            target = delays[n];
-            while (target > reach.longest)
-                target *= 0.5;
+            // aim, with the glide's count of steps left to the end of the run.
+            target = fitted (delays[n], reach);
+            ramp.step = (target - ramp.current) * reach.stepPerDistance;
+            ramp.current += ramp.step;
 
-            step = (target - current) * reach.stepPerDistance;
-            current += step;
-
-            int writeIndex = written + 1;
-            if (writeIndex >= length)
-            {
-                writeIndex = 0;
-                wrapped = true;
-            }
-
-            readAndWrite<numLines> (stores, n, written, writeIndex - current, length, input, output);
+            const int writeIndex = advanced (written, length, wrapped);
+            readAndWrite<numLines> (stores, n, written, writeIndex - ramp.current, length, input, output);
             written = writeIndex;
         }
 
-        for (std::size_t v = 0; v < numLines; ++v)
-        {
-            DelayLine& line = *lines[v];
-            line.writeIndex = written;
-            line.wrapped = line.wrapped || wrapped;
-            line.delayRamp = { current, step, reach.glide - 1 };
-            line.delaySamples = target;
-        }
+        ramp.remaining = reach.glide - 1;
+        keep<numLines> (lines, written, wrapped, ramp, target);
     }
 
     /** numFrames frames through numLines lines in lockstep: the first one's position and glide
@@ -195,12 +214,7 @@ private:
                 if (length > 0) // as setDelay, which leaves a line not yet sized alone
                     aim (delays[n], reach, delaySamples, ramp);
 
-            int writeIndex = written + 1;
-            if (writeIndex >= length)
-            {
-                writeIndex = 0;
-                wrapped = true;
-            }
+            const int writeIndex = advanced (written, length, wrapped);
 
             double pos;
             if (useRamp)
@@ -217,14 +231,7 @@ private:
             written = writeIndex;
         }
 
-        for (std::size_t v = 0; v < numLines; ++v)
-        {
-            DelayLine& line = *lines[v];
-            line.writeIndex = written;
-            line.wrapped = line.wrapped || wrapped;
-            line.delayRamp = ramp;
-            line.delaySamples = delaySamples;
-        }
+        keep<numLines> (lines, written, wrapped, ramp, delaySamples);
     }
 
     std::vector<double> buffer;
