@@ -134,20 +134,42 @@ private:
         return writeIndex;
     }
 
-    /** A run's end: each line takes the lead's state that the run moved on. */
+    /** What a run moves, held in the run's locals for its frames (the stores could otherwise
+        overwrite it as far as the compiler knows, and it would be read back from memory every
+        frame): the lead line's length, reach, glide, delay and write index, and every line's
+        store. */
     template <std::size_t numLines>
-    static void keep (DelayLine* const* lines, int written, bool wrapped, const DoubleRamp& ramp,
-                      double delaySamples) noexcept
+    struct RunState
     {
-        for (std::size_t v = 0; v < numLines; ++v)
+        int length;
+        Reach reach;
+        DoubleRamp ramp;
+        double delaySamples;
+        int written;
+        bool wrapped = false;
+        double* stores[numLines];
+
+        explicit RunState (DelayLine* const* lines) noexcept
+            : length (lines[0]->size()), reach (lines[0]->reach()), ramp (lines[0]->delayRamp),
+              delaySamples (lines[0]->delaySamples), written (lines[0]->writeIndex)
         {
-            DelayLine& line = *lines[v];
-            line.writeIndex = written;
-            line.wrapped = line.wrapped || wrapped;
-            line.delayRamp = ramp;
-            line.delaySamples = delaySamples;
+            for (std::size_t v = 0; v < numLines; ++v)
+                stores[v] = lines[v]->buffer.data();
         }
-    }
+
+        /** The run's end: each line takes the state that the run moved on. */
+        void keepIn (DelayLine* const* lines) const noexcept
+        {
+            for (std::size_t v = 0; v < numLines; ++v)
+            {
+                DelayLine& line = *lines[v];
+                line.writeIndex = written;
+                line.wrapped = line.wrapped || wrapped;
+                line.delayRamp = ramp;
+                line.delaySamples = delaySamples;
+            }
+        }
+    };
 
     /** run retargeted on sized lines that glide: each frame's setDelay restarts the glide, so
         each frame moves the read position by its own first step towards that frame's delay, and
@@ -159,32 +181,22 @@ private:
         if (numFrames <= 0)
             return;
 
-        const DelayLine& lead = *lines[0];
-        const int length = lead.size();
-        const Reach reach = lead.reach();
-        DoubleRamp ramp = lead.delayRamp;
-        double target = lead.delaySamples;
-        int written = lead.writeIndex;
-        bool wrapped = false;
-
-        double* stores[numLines];
-        for (std::size_t v = 0; v < numLines; ++v)
-            stores[v] = lines[v]->buffer.data();
-
+        RunState<numLines> state (lines);
         for (int n = 0; n < numFrames; ++n)
         {
             // aim, with the glide's count of steps left to the end of the run.
-            target = fitted (delays[n], reach);
-            ramp.step = (target - ramp.current) * reach.stepPerDistance;
-            ramp.current += ramp.step;
+            state.delaySamples = fitted (delays[n], state.reach);
+            state.ramp.step = (state.delaySamples - state.ramp.current) * state.reach.stepPerDistance;
+            state.ramp.current += state.ramp.step;
 
-            const int writeIndex = advanced (written, length, wrapped);
-            readAndWrite<numLines> (stores, n, written, writeIndex - ramp.current, length, input, output);
-            written = writeIndex;
+            const int writeIndex = advanced (state.written, state.length, state.wrapped);
+            readAndWrite<numLines> (state.stores, n, state.written, writeIndex - state.ramp.current, state.length,
+                                    input, output);
+            state.written = writeIndex;
         }
 
-        ramp.remaining = reach.glide - 1;
-        keep<numLines> (lines, written, wrapped, ramp, target);
+        state.ramp.remaining = state.reach.glide - 1;
+        state.keepIn (lines);
     }
 
     /** numFrames frames through numLines lines in lockstep: the first one's position and glide
@@ -193,45 +205,32 @@ private:
     static void run (DelayLine* const* lines, int numFrames, Input&& input, Output&& output,
                      [[maybe_unused]] const double* delays) noexcept
     {
-        // The state is held in locals for the block: the stores could otherwise overwrite it as
-        // far as the compiler knows, and it would be read back from memory every frame.
-        const DelayLine& lead = *lines[0];
-        const int length = lead.size();
-        const bool useRamp = lead.useRamp;
-        double delaySamples = lead.delaySamples;
-        [[maybe_unused]] const Reach reach = lead.reach();
-        DoubleRamp ramp = lead.delayRamp;
-        int written = lead.writeIndex;
-        bool wrapped = false;
-
-        double* stores[numLines];
-        for (std::size_t v = 0; v < numLines; ++v)
-            stores[v] = lines[v]->buffer.data();
-
+        RunState<numLines> state (lines);
+        const bool useRamp = lines[0]->useRamp;
         for (int n = 0; n < numFrames; ++n)
         {
             if constexpr (retargeted)
-                if (length > 0) // as setDelay, which leaves a line not yet sized alone
-                    aim (delays[n], reach, delaySamples, ramp);
+                if (state.length > 0) // as setDelay, which leaves a line not yet sized alone
+                    aim (delays[n], state.reach, state.delaySamples, state.ramp);
 
-            const int writeIndex = advanced (written, length, wrapped);
+            const int writeIndex = advanced (state.written, state.length, state.wrapped);
 
             double pos;
             if (useRamp)
             {
-                ramp.advance();
-                pos = writeIndex - ramp.current;
+                state.ramp.advance();
+                pos = writeIndex - state.ramp.current;
             }
             else
             {
-                pos = writeIndex - delaySamples;
+                pos = writeIndex - state.delaySamples;
             }
 
-            readAndWrite<numLines> (stores, n, written, pos, length, input, output);
-            written = writeIndex;
+            readAndWrite<numLines> (state.stores, n, state.written, pos, state.length, input, output);
+            state.written = writeIndex;
         }
 
-        keep<numLines> (lines, written, wrapped, ramp, delaySamples);
+        state.keepIn (lines);
     }
 
     std::vector<double> buffer;
