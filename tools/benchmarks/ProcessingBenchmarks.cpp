@@ -199,9 +199,14 @@ void processor (benchmark::State& state, Setting setting)
     };
 
     // The figures are of the running sound: the glides that start the processor from its
-    // construction's values (a few seconds of them in blocks of 1, which restart every block) are
-    // left behind first.
-    for (int frames = 0; frames < (int) (5.0 * sampleRate); frames += blockSize)
+    // construction's values are left behind first. Each block restarts them, and a glide that
+    // stops only when its step no longer moves it can take six seconds or so: the stages start
+    // in every block until then. An automated gain never lets them rest.
+    const auto warmUpFrames = [] (double seconds) { return (int) (seconds * sampleRate); };
+    int warmedUp = 0;
+    for (; warmedUp < warmUpFrames (5.0); warmedUp += blockSize)
+        processInput();
+    for (; ! automated && ! sarovin.didStagesRestInLastBlock() && warmedUp < warmUpFrames (20.0); warmedUp += blockSize)
         processInput();
 
     for (auto _ : state)
