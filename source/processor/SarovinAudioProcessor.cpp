@@ -949,10 +949,16 @@ const juce::AudioBuffer<float>* SarovinAudioProcessor::processStagesBlockwise (c
             chain.processBlock (buffer, noMidi, numSamples);
     };
 
+    // A chain fed by the one before it alone, in series, runs in that chain's buffer: nothing
+    // reads the earlier output after it (the filter takes the last chain's alone, and a third
+    // chain takes the second's alone after a second one in series).
     const auto& active = routing.chainActive;
+    const bool secondInFirst = routing.serial2 && active[0] && active[1];
+    const bool thirdInSecond = routing.serial3 && routing.serial2 && active[1] && active[2];
+    const bool thirdInFirst = routing.serial3 && ! active[1] && active[0] && active[2];
     auto* const out1 = active[0] ? &chainScratch[0] : nullptr;
-    auto* const out2 = active[1] ? &chainScratch[1] : nullptr;
-    auto* const out3 = active[2] ? &chainScratch[2] : nullptr;
+    auto* const out2 = active[1] ? &chainScratch[secondInFirst ? 0 : 1] : nullptr;
+    auto* const out3 = active[2] ? (thirdInSecond ? out2 : thirdInFirst ? out1 : &chainScratch[2]) : nullptr;
 
     if (active[0])
     {
@@ -962,19 +968,16 @@ const juce::AudioBuffer<float>* SarovinAudioProcessor::processStagesBlockwise (c
 
     if (active[1])
     {
-        fill (chainScratch[1], { routing.serial2 && active[0] ? out1 : &input });
-        runChain (*chains[1], chainScratch[1]);
+        if (! secondInFirst)
+            fill (*out2, { &input });
+        runChain (*chains[1], *out2);
     }
 
     if (active[2])
     {
-        if (routing.serial3 && active[1])
-            fill (chainScratch[2], routing.serial2 ? Sources { out2 } : Sources { out1, out2 });
-        else if (routing.serial3 && active[0])
-            fill (chainScratch[2], { out1 });
-        else
-            fill (chainScratch[2], { &input });
-        runChain (*chains[2], chainScratch[2]);
+        if (! thirdInSecond && ! thirdInFirst)
+            fill (*out3, routing.serial3 && active[1] ? Sources { out1, out2 } : Sources { &input });
+        runChain (*chains[2], *out3);
     }
 
     using Feeds = std::array<juce::AudioBuffer<float>*, numChains>;
