@@ -46,36 +46,38 @@ void setParameter (SarovinAudioProcessor& processor, const juce::String& id, flo
 }
 
 /** Runs one stage of a processor's chain 1 (module index 0..3) or the filter (index -1), frame
-    by frame or in its block form (state.range (0) = 1). */
+    by frame or in its block form (state.range (0) = 1), on the same block of noise every time and
+    with denormals flushed, as the processor runs its stages. Its own output, scaled down for the
+    next pass, would decay to denormals and then to silence within a few hundred passes. */
 void stage (benchmark::State& state, int moduleIndex, std::function<void (SarovinAudioProcessor&)> configure)
 {
     SarovinAudioProcessor processor;
     configure (processor);
     auto& module = moduleIndex < 0 ? processor.getFilter() : *processor.getChain (0).getModule (moduleIndex);
     module.prepareToPlay (sampleRate, blockSize);
-    auto buffer = noiseBlock();
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     const bool blockwise = state.range (0) != 0;
+    const juce::ScopedNoDenormals noDenormals;
 
     for (auto _ : state)
     {
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, input, ch, 0, blockSize);
         module.startBlock();
         auto* left = buffer.getWritePointer (0);
         auto* right = buffer.getWritePointer (1);
 
         if (blockwise)
-        {
             module.processBlock (buffer, midi, blockSize);
-            juce::FloatVectorOperations::multiply (left, 0.5f, blockSize);
-            juce::FloatVectorOperations::multiply (right, 0.5f, blockSize);
-        }
         else
         {
             for (int i = 0; i < blockSize; ++i)
             {
                 module.tick();
-                left[i] = module.processSample (left[i], 0) * 0.5f;
-                right[i] = module.processSample (right[i], 1) * 0.5f;
+                left[i] = module.processSample (left[i], 0);
+                right[i] = module.processSample (right[i], 1);
             }
         }
 
