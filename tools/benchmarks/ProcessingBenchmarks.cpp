@@ -4,6 +4,7 @@
 // host's thread that flushes denormals, three chains, and the worst case (three chains in series,
 // every target modulated by an audio-rate LFO); and the modules' reset of a preset recall.
 
+#include "GoalSummary.h"
 #include "WorstCase.h"
 #include "core/Avx2Form.h"
 #include "processor/SarovinAudioProcessor.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -284,8 +286,19 @@ int main (int argc, char** argv)
             break;
         }
     std::printf ("Kernels in their %s form\n", crv::avx2Form::isOn() ? "AVX2" : "baseline");
+    // The console's report ends with the goals; another format (--benchmark_format) goes as it is.
+    const bool console = std::none_of (argv + 1, argv + argc, [] (const char* arg) {
+        const std::string_view a (arg);
+        return a.rfind ("--benchmark_format=", 0) == 0 && a != "--benchmark_format=console";
+    });
     benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (console)
+    {
+        GoalSummary summary (sampleRate, isatty (fileno (stdout)) != 0 ? GoalSummary::OO_Color : GoalSummary::OO_None);
+        benchmark::RunSpecifiedBenchmarks (&summary);
+    }
+    else
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
