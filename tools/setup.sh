@@ -35,11 +35,12 @@ packages=(
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest dpkg-dev nasm)
 # The tests: GoogleTest and Google Benchmark, a virtual display, LV2 hosts, the formatter, wine for
 # the Windows binaries, the sanitizer builds and fuzz targets (llvm: the unversioned
-# llvm-symbolizer for their reports), and for the LV2 benchmark the peer plug-ins it measures
-# against and valgrind, which counts its instructions.
+# llvm-symbolizer for their reports), for the LV2 benchmark the peer plug-ins it measures
+# against and valgrind, which counts its instructions, and Ardour, the DAW that the plug-ins are
+# also run and timed in, headless.
 test_packages=(
     libgtest-dev libgmock-dev xvfb xauth libxtst-dev lilv-utils liblilv-dev clang-format
-    wine wine64 clang-14 libclang-rt-14-dev llvm-14 llvm swh-lv2 valgrind
+    wine wine64 clang-14 libclang-rt-14-dev llvm-14 llvm swh-lv2 valgrind ardour
 )
 
 case "$job" in

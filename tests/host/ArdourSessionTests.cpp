@@ -1,0 +1,126 @@
+// Runs the built LV2 and VST3 plug-ins in Ardour, a DAW that shares no code with them, headless:
+// ArdourSession.lua puts the plug-in on a track of noise, turns its output gain down, saves the
+// session and loads it again. The output must sound, follow the gain, and keep it through the
+// session's reload (Ardour keeps the plug-in's state with the session, through the LV2 state
+// interface or the VST3 component's state).
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+namespace
+{
+const juce::File ardourLua ("/usr/bin/ardour7-lua");
+// Ardour indexes VST3 bundles with this program, out of its own process, before it lists them.
+const juce::File vst3Scanner ("/usr/lib/ardour7/ardour-vst3-scanner");
+
+struct ArdourRun
+{
+    bool ran = false;
+    juce::String log;
+    float levels[3] {}; // dBFS: the default sound, the output turned down, after the reload
+};
+
+juce::String shellWords (const juce::StringPairArray& environment)
+{
+    juce::String words;
+    for (const auto& name : environment.getAllKeys())
+        words << name << "=" << environment[name].quoted() << " ";
+    return words;
+}
+
+juce::String runCommand (const juce::String& command)
+{
+    juce::ChildProcess process;
+    if (! process.start (juce::StringArray { "sh", "-c", command + " 2>&1" }))
+        return "could not start: " + command;
+    return process.readAllProcessOutput();
+}
+
+/** The session script with one format of the plug-in; Ardour's home (its configuration, caches
+    and plug-in folders) is a folder of the test's own. */
+ArdourRun runSession (const juce::String& format)
+{
+    const auto work = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("sarovin-ardour", {}, false);
+    const auto home = work.getChildFile ("home");
+    home.createDirectory();
+
+    juce::StringPairArray environment;
+    environment.set ("HOME", home.getFullPathName());
+    environment.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
+    environment.set ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName());
+    environment.set ("SAROVIN_SESSION", work.getChildFile ("session").getFullPathName());
+    environment.set ("SAROVIN_FORMAT", format);
+    environment.set ("SAROVIN_PLUGIN", "Sarovin");
+
+#ifdef SAROVIN_ASAN_RUNTIME
+    // As for lv2apply: the plug-in takes the sanitizer runtime from its host (Ardour, and its VST3
+    // indexer), which is not built with it; no leak checks of Ardour's own memory.
+    environment.set ("LD_PRELOAD", SAROVIN_ASAN_RUNTIME);
+    environment.set ("ASAN_OPTIONS", "detect_leaks=0");
+#endif
+
+    ArdourRun run;
+    if (format == "lv2")
+        environment.set ("LV2_PATH",
+                         juce::File (SAROVIN_LV2_FILE).getParentDirectory().getParentDirectory().getFullPathName());
+    else
+    {
+        // The bundle, found in the home's VST3 folder, and Ardour's index of it.
+        environment.set ("LV2_PATH", work.getChildFile ("no-lv2").getFullPathName());
+        const auto bundle =
+            juce::File (SAROVIN_VST3_FILE).getParentDirectory().getParentDirectory().getParentDirectory();
+        const auto linked = home.getChildFile (".vst3").getChildFile (bundle.getFileName());
+        linked.getParentDirectory().createDirectory();
+        bundle.createSymbolicLink (linked, true);
+        run.log << runCommand ("env " + shellWords (environment) + "LD_LIBRARY_PATH=/usr/lib/ardour7 "
+                               + vst3Scanner.getFullPathName().quoted() + " -f " + linked.getFullPathName().quoted());
+    }
+
+    const juce::File script (SAROVIN_ARDOUR_SCRIPT);
+    run.log << runCommand ("env " + shellWords (environment) + ardourLua.getFullPathName().quoted() + " "
+                           + script.getFullPathName().quoted());
+    work.deleteRecursively();
+
+    for (const auto& line : juce::StringArray::fromLines (run.log))
+    {
+        if (! line.startsWith ("levels "))
+            continue;
+        const auto words = juce::StringArray::fromTokens (line, " ", {});
+        if (words.size() == 4)
+        {
+            for (int i = 0; i < 3; ++i)
+                run.levels[i] = words[i + 1].getFloatValue();
+            run.ran = true;
+        }
+    }
+    return run;
+}
+
+class ArdourSession : public testing::TestWithParam<const char*>
+{};
+} // namespace
+
+TEST_P (ArdourSession, SoundsFollowsTheOutputGainAndKeepsItThroughAReload)
+{
+    if (! ardourLua.existsAsFile() || ! vst3Scanner.existsAsFile())
+        GTEST_SKIP() << "Ardour 7 is not installed";
+
+    const auto run = runSession (GetParam());
+    ASSERT_TRUE (run.ran) << run.log;
+    const auto [initial, turnedDown, reloaded] = run.levels;
+
+    // The dummy backend's noise peaks at about -18 dBFS, and the default sound keeps it there.
+    EXPECT_TRUE (std::isfinite (initial) && initial > -30.0f && initial < -6.0f) << run.log;
+    // 12 dB down, within the wander of a noise peak; the reload keeps it.
+    EXPECT_NEAR (turnedDown, initial - 12.0f, 4.0f) << run.log;
+    EXPECT_NEAR (reloaded, turnedDown, 4.0f) << run.log;
+    EXPECT_LT (reloaded, initial - 8.0f) << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, ArdourSession, testing::Values ("lv2", "vst3"), [] (const auto& formatInfo) {
+    return juce::String (formatInfo.param).toUpperCase().toStdString();
+});
