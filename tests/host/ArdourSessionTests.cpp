@@ -31,10 +31,12 @@ juce::String shellWords (const juce::StringPairArray& environment)
     return words;
 }
 
+/** Its output, and its error output; a run that outlasts two minutes is stopped, so that a host
+    that hangs fails the test rather than holding up the suite. */
 juce::String runCommand (const juce::String& command)
 {
     juce::ChildProcess process;
-    if (! process.start (juce::StringArray { "sh", "-c", command + " 2>&1" }))
+    if (! process.start (juce::StringArray { "sh", "-c", "timeout -s KILL 120 " + command + " 2>&1" }))
         return "could not start: " + command;
     return process.readAllProcessOutput();
 }
@@ -55,13 +57,6 @@ ArdourRun runSession (const juce::String& format)
     environment.set ("SAROVIN_SESSION", work.getChildFile ("session").getFullPathName());
     environment.set ("SAROVIN_FORMAT", format);
     environment.set ("SAROVIN_PLUGIN", "Sarovin");
-
-#ifdef SAROVIN_ASAN_RUNTIME
-    // As for lv2apply: the plug-in takes the sanitizer runtime from its host (Ardour, and its VST3
-    // indexer), which is not built with it; no leak checks of Ardour's own memory.
-    environment.set ("LD_PRELOAD", SAROVIN_ASAN_RUNTIME);
-    environment.set ("ASAN_OPTIONS", "detect_leaks=0");
-#endif
 
     ArdourRun run;
     if (format == "lv2")
@@ -108,6 +103,11 @@ TEST_P (ArdourSession, SoundsFollowsTheOutputGainAndKeepsItThroughAReload)
 {
     if (! ardourLua.existsAsFile() || ! vst3Scanner.existsAsFile())
         GTEST_SKIP() << "Ardour 7 is not installed";
+#ifdef SAROVIN_ASAN_RUNTIME
+    // The plug-in built with the sanitizers needs their runtime preloaded into its host, and with it
+    // Ardour's programs stop for good on glibc's locale lock (as they start, and as they exit).
+    GTEST_SKIP() << "Ardour does not run with the sanitizer runtime preloaded";
+#endif
 
     const auto run = runSession (GetParam());
     ASSERT_TRUE (run.ran) << run.log;
