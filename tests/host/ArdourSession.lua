@@ -1,8 +1,9 @@
 -- A session in Ardour, run headless by ardour7-lua (ArdourSessionTests.cpp runs it): a stereo
 -- track of the dummy backend's noise through the plug-in, rolled; the output gain turned to its
--- lowest, -12 dB, as a user or automation would turn it; the session saved, closed, loaded again
--- and rolled. Prints the track's output peak (dBFS) after each of the three, as
---   levels <default> <turned down> <reloaded>
+-- lowest, -12 dB, as a user would turn it; the session saved, closed, loaded again and rolled; then
+-- an automation lane that holds the gain at its top, +12 dB, played. Prints the track's output
+-- peak (dBFS) after each of the four, as
+--   levels <default> <turned down> <reloaded> <automated>
 -- Read from the environment:
 --   SAROVIN_SESSION  folder for the session (created; must not exist)
 --   SAROVIN_FORMAT   "lv2" or "vst3"
@@ -35,28 +36,24 @@ local function rolledPeak (route)
     return peak
 end
 
--- The output gain ("Global_Gain", named "Amplitude"): an LV2 property of the plug-in in Ardour, or
--- a VST3 parameter, whose normalised 0 is the bottom of its range.
-local function turnOutputDown (processor)
+-- The output gain ("Global_Gain", named "Amplitude"), with the values of the bottom and the top of
+-- its range, -12 and +12 dB: in Ardour an LV2 property of the plug-in, in the plug-in's own units,
+-- or a VST3 parameter, normalised.
+local function outputGain (processor)
+    local automatable = processor:to_automatable ()
     if lv2 then
-        local automatable = processor:to_automatable ()
         for parameter in automatable:all_automatable_params ():iter () do
             local control = automatable:automation_control (parameter, false)
             if string.find (control:name (), ":Global_Gain", 1, true) then
-                control:set_value (-12, PBD.GroupControlDisposition.NoGroup)
-                return
+                return control, -12, 12
             end
         end
     else
         local vst3 = processor:to_plugininsert ():plugin (0)
-        local index = 0
         for port = 0, vst3:parameter_count () - 1 do
-            if vst3:parameter_is_input (port) then
-                if vst3:parameter_label (port) == "Amplitude" then
-                    ARDOUR.LuaAPI.set_processor_param (processor, index, 0)
-                    return
-                end
-                index = index + 1
+            if vst3:parameter_label (port) == "Amplitude" then
+                local parameter = Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, port)
+                return automatable:automation_control (parameter, false), 0, 1
             end
         end
     end
@@ -64,18 +61,31 @@ local function turnOutputDown (processor)
 end
 
 local default = rolledPeak (track)
-turnOutputDown (plugin)
+local gain, lowest = outputGain (plugin)
+gain:set_value (lowest, PBD.GroupControlDisposition.NoGroup)
 local turnedDown = rolledPeak (track)
 Session:save_state ("", false, false, false, false, false)
 close_session ()
 
 assert (load_session (folder, "session"), "the saved session does not load")
-local reloaded
+local reloaded, automated
 for route in Session:get_routes ():iter () do
-    if not route:nth_plugin (0):isnil () then
+    local processor = route:nth_plugin (0)
+    if not processor:isnil () then
         reloaded = rolledPeak (route)
+
+        -- An automation lane that holds the gain at the top of its range, played back from the start.
+        local control, _, highest = outputGain (processor)
+        local lane = control:alist ()
+        lane:add (Temporal.timepos_t (0), highest, false, true)
+        lane:add (Temporal.timepos_t (48000 * 60), highest, false, true)
+        control:set_automation_state (ARDOUR.AutoState.Play)
+        Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+        ARDOUR.LuaAPI.usleep (200000)
+        automated = rolledPeak (route)
     end
 end
 close_session ()
 
-print (string.format ("levels %.2f %.2f %.2f", default, turnedDown, assert (reloaded, "the reloaded session has no plug-in")))
+assert (reloaded and automated, "the reloaded session has no plug-in")
+print (string.format ("levels %.2f %.2f %.2f %.2f", default, turnedDown, reloaded, automated))

@@ -1,8 +1,8 @@
 // Runs the built LV2 and VST3 plug-ins in Ardour, a DAW that shares no code with them, headless:
 // ArdourSession.lua puts the plug-in on a track of noise, turns its output gain down, saves the
-// session and loads it again. The output must sound, follow the gain, and keep it through the
-// session's reload (Ardour keeps the plug-in's state with the session, through the LV2 state
-// interface or the VST3 component's state).
+// session and loads it again, then plays an automation lane of the gain. The output must sound,
+// follow the gain, keep it through the session's reload (Ardour keeps the plug-in's state with the
+// session, through the LV2 state interface or the VST3 component's state) and follow the lane.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ struct ArdourRun
 {
     bool ran = false;
     juce::String log;
-    float levels[3] {}; // dBFS: the default sound, the output turned down, after the reload
+    float levels[4] {}; // dBFS: the default sound, the output turned down, after the reload, automated
 };
 
 juce::String shellWords (const juce::StringPairArray& environment)
@@ -85,9 +85,9 @@ ArdourRun runSession (const juce::String& format)
         if (! line.startsWith ("levels "))
             continue;
         const auto words = juce::StringArray::fromTokens (line, " ", {});
-        if (words.size() == 4)
+        if (words.size() == 5)
         {
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < 4; ++i)
                 run.levels[i] = words[i + 1].getFloatValue();
             run.ran = true;
         }
@@ -99,7 +99,7 @@ class ArdourSession : public testing::TestWithParam<const char*>
 {};
 } // namespace
 
-TEST_P (ArdourSession, SoundsFollowsTheOutputGainAndKeepsItThroughAReload)
+TEST_P (ArdourSession, FollowsTheOutputGainKeepsItThroughAReloadAndPlaysItsAutomation)
 {
     if (! ardourLua.existsAsFile() || ! vst3Scanner.existsAsFile())
         GTEST_SKIP() << "Ardour 7 is not installed";
@@ -111,7 +111,7 @@ TEST_P (ArdourSession, SoundsFollowsTheOutputGainAndKeepsItThroughAReload)
 
     const auto run = runSession (GetParam());
     ASSERT_TRUE (run.ran) << run.log;
-    const auto [initial, turnedDown, reloaded] = run.levels;
+    const auto [initial, turnedDown, reloaded, automated] = run.levels;
 
     // The dummy backend's noise peaks at about -18 dBFS, and the default sound keeps it there.
     EXPECT_TRUE (std::isfinite (initial) && initial > -30.0f && initial < -6.0f) << run.log;
@@ -119,6 +119,8 @@ TEST_P (ArdourSession, SoundsFollowsTheOutputGainAndKeepsItThroughAReload)
     EXPECT_NEAR (turnedDown, initial - 12.0f, 4.0f) << run.log;
     EXPECT_NEAR (reloaded, turnedDown, 4.0f) << run.log;
     EXPECT_LT (reloaded, initial - 8.0f) << run.log;
+    // The lane holds the gain at +12 dB.
+    EXPECT_NEAR (automated, initial + 12.0f, 4.0f) << run.log;
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourSession, testing::Values ("lv2", "vst3"), [] (const auto& formatInfo) {
