@@ -6,11 +6,13 @@
 --   levels <default> <turned down> <reloaded> <automated>
 -- Read from the environment:
 --   SAROVIN_SESSION  folder for the session (created; must not exist)
---   SAROVIN_FORMAT   "lv2" or "vst3"
---   SAROVIN_PLUGIN   the plug-in's LV2 URI or VST3 class ID, as Ardour names it
+--   SAROVIN_FORMAT   "lv2", "vst3" or "vst" (Linux VST 2)
+--   SAROVIN_PLUGIN   the plug-in's name, or its LV2 URI, VST3 class ID or VST 2 ID
 
 local folder = assert (os.getenv ("SAROVIN_SESSION"), "SAROVIN_SESSION is not set")
-local lv2 = os.getenv ("SAROVIN_FORMAT") == "lv2"
+local format = os.getenv ("SAROVIN_FORMAT")
+local lv2 = format == "lv2"
+local types = { lv2 = ARDOUR.PluginType.LV2, vst3 = ARDOUR.PluginType.VST3, vst = ARDOUR.PluginType.LXVST }
 local id = assert (os.getenv ("SAROVIN_PLUGIN"), "SAROVIN_PLUGIN is not set")
 
 AudioEngine:set_backend ("None (Dummy)", "", "")
@@ -20,7 +22,7 @@ assert (create_session (folder, "session", 48000), "no session")
 local track = Session:new_audio_track (2, 2, nil, 1, "Sarovin", ARDOUR.PresentationInfo.max_order,
                                        ARDOUR.TrackMode.Normal, true, false):front ()
 track:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
-local plugin = ARDOUR.LuaAPI.new_plugin (Session, id, lv2 and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3, "")
+local plugin = ARDOUR.LuaAPI.new_plugin (Session, id, assert (types[format], "unknown format"), "")
 assert (not plugin:isnil (), "plug-in not found: " .. id)
 track:add_processor_by_index (plugin, 0, nil, true)
 
@@ -38,7 +40,7 @@ end
 
 -- The output gain ("Global_Gain", named "Amplitude"), with the values of the bottom and the top of
 -- its range, -12 and +12 dB: in Ardour an LV2 property of the plug-in, in the plug-in's own units,
--- or a VST3 parameter, normalised.
+-- or a VST3 or VST 2 parameter, normalised.
 local function outputGain (processor)
     local automatable = processor:to_automatable ()
     if lv2 then
@@ -49,9 +51,9 @@ local function outputGain (processor)
             end
         end
     else
-        local vst3 = processor:to_plugininsert ():plugin (0)
-        for port = 0, vst3:parameter_count () - 1 do
-            if vst3:parameter_label (port) == "Amplitude" then
+        local vst = processor:to_plugininsert ():plugin (0)
+        for port = 0, vst:parameter_count () - 1 do
+            if vst:parameter_label (port) == "Amplitude" then
                 local parameter = Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, port)
                 return automatable:automation_control (parameter, false), 0, 1
             end

@@ -1,8 +1,9 @@
-// Runs the built LV2 and VST3 plug-ins in Ardour, a DAW that shares no code with them, headless:
+// Runs the built LV2, VST3 and VST 2 plug-ins in Ardour, a DAW that shares no code with them, headless:
 // ArdourSession.lua puts the plug-in on a track of noise, turns its output gain down, saves the
 // session and loads it again, then plays an automation lane of the gain. The output must sound,
 // follow the gain, keep it through the session's reload (Ardour keeps the plug-in's state with the
-// session, through the LV2 state interface or the VST3 component's state) and follow the lane.
+// session, through the LV2 state interface, the VST3 component's state or the VST 2 chunk) and
+// follow the lane.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,10 @@
 namespace
 {
 const juce::File ardourLua ("/usr/bin/ardour7-lua");
-// Ardour indexes VST3 bundles with this program, out of its own process, before it lists them.
+// Ardour indexes VST3 bundles and VST 2 libraries with these programs, out of its own process,
+// before it lists them.
 const juce::File vst3Scanner ("/usr/lib/ardour7/ardour-vst3-scanner");
+const juce::File vstScanner ("/usr/lib/ardour7/ardour-vst-scanner");
 
 struct ArdourRun
 {
@@ -59,20 +62,26 @@ ArdourRun runSession (const juce::String& format)
     environment.set ("SAROVIN_PLUGIN", "Sarovin");
 
     ArdourRun run;
-    if (format == "lv2")
-        environment.set ("LV2_PATH",
-                         juce::File (SAROVIN_LV2_FILE).getParentDirectory().getParentDirectory().getFullPathName());
-    else
+    // Ardour finds the LV2 bundle on the LV2 path; the other formats in the home's folders, once
+    // its indexer has seen them.
+    const auto lv2Bundles = juce::File (SAROVIN_LV2_FILE).getParentDirectory().getParentDirectory();
+    environment.set ("LV2_PATH",
+                     format == "lv2" ? lv2Bundles.getFullPathName() : work.getChildFile ("none").getFullPathName());
+    if (format != "lv2")
     {
-        // The bundle, found in the home's VST3 folder, and Ardour's index of it.
-        environment.set ("LV2_PATH", work.getChildFile ("no-lv2").getFullPathName());
-        const auto bundle =
-            juce::File (SAROVIN_VST3_FILE).getParentDirectory().getParentDirectory().getParentDirectory();
-        const auto linked = home.getChildFile (".vst3").getChildFile (bundle.getFileName());
-        linked.getParentDirectory().createDirectory();
-        bundle.createSymbolicLink (linked, true);
+        const bool vst3 = format == "vst3";
+        const auto plugin =
+            vst3 ? juce::File (SAROVIN_VST3_FILE).getParentDirectory().getParentDirectory().getParentDirectory()
+                 : juce::File (SAROVIN_VST_FILE);
+        const auto folder = home.getChildFile (vst3 ? ".vst3" : ".vst");
+        const auto linked = folder.getChildFile (plugin.getFileName());
+        folder.createDirectory();
+        plugin.createSymbolicLink (linked, true);
+        if (! vst3)
+            environment.set ("LXVST_PATH", folder.getFullPathName());
         run.log << runCommand ("env " + shellWords (environment) + "LD_LIBRARY_PATH=/usr/lib/ardour7 "
-                               + vst3Scanner.getFullPathName().quoted() + " -f " + linked.getFullPathName().quoted());
+                               + (vst3 ? vst3Scanner : vstScanner).getFullPathName().quoted() + " -f "
+                               + linked.getFullPathName().quoted());
     }
 
     const juce::File script (SAROVIN_ARDOUR_SCRIPT);
@@ -101,7 +110,7 @@ class ArdourSession : public testing::TestWithParam<const char*>
 
 TEST_P (ArdourSession, FollowsTheOutputGainKeepsItThroughAReloadAndPlaysItsAutomation)
 {
-    if (! ardourLua.existsAsFile() || ! vst3Scanner.existsAsFile())
+    if (! ardourLua.existsAsFile() || ! vst3Scanner.existsAsFile() || ! vstScanner.existsAsFile())
         GTEST_SKIP() << "Ardour 7 is not installed";
 #ifdef SAROVIN_ASAN_RUNTIME
     // The plug-in built with the sanitizers needs their runtime preloaded into its host, and with it
@@ -123,6 +132,6 @@ TEST_P (ArdourSession, FollowsTheOutputGainKeepsItThroughAReloadAndPlaysItsAutom
     EXPECT_NEAR (automated, initial + 12.0f, 4.0f) << run.log;
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, ArdourSession, testing::Values ("lv2", "vst3"), [] (const auto& formatInfo) {
+INSTANTIATE_TEST_SUITE_P (Formats, ArdourSession, testing::Values ("lv2", "vst3", "vst"), [] (const auto& formatInfo) {
     return juce::String (formatInfo.param).toUpperCase().toStdString();
 });
