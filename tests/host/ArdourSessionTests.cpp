@@ -122,7 +122,8 @@ TEST_P (ArdourSession, FollowsTheOutputGainKeepsItThroughAReloadAndPlaysItsAutom
     ASSERT_TRUE (run.ran) << run.log;
     const auto [initial, turnedDown, reloaded, automated] = run.levels;
 
-    // The dummy backend's noise peaks at about -18 dBFS, and the default sound keeps it there.
+    // The dummy backend's white noise peaks at about -9.5 dBFS; the default sound, whose filter is a
+    // low-pass, leaves about -18.
     EXPECT_TRUE (std::isfinite (initial) && initial > -30.0f && initial < -6.0f) << run.log;
     // 12 dB down, within the wander of a noise peak; the reload keeps it.
     EXPECT_NEAR (turnedDown, initial - 12.0f, 4.0f) << run.log;
