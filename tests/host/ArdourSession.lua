@@ -32,7 +32,8 @@ local function rolledPeak (route)
     Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
     ARDOUR.LuaAPI.usleep (2000000)
     local meter = route:peak_meter ()
-    local peak = math.max (meter:meter_level (0, ARDOUR.MeterType.MeterPeak), meter:meter_level (1, ARDOUR.MeterType.MeterPeak))
+    local peak = math.max (meter:meter_level (0, ARDOUR.MeterType.MeterPeak),
+                           meter:meter_level (1, ARDOUR.MeterType.MeterPeak))
     Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
     ARDOUR.LuaAPI.usleep (200000)
     return peak
@@ -82,7 +83,8 @@ for route in Session:get_routes ():iter () do
         lane:add (Temporal.timepos_t (0), highest, false, true)
         lane:add (Temporal.timepos_t (48000 * 60), highest, false, true)
         control:set_automation_state (ARDOUR.AutoState.Play)
-        Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+        Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop,
+                                ARDOUR.TransportRequestSource.TRS_UI)
         ARDOUR.LuaAPI.usleep (200000)
         automated = rolledPeak (route)
     end

@@ -1,9 +1,9 @@
-// Runs the built LV2, VST3 and VST 2 plug-ins in Ardour, a DAW that shares no code with them, headless:
-// ArdourSession.lua puts the plug-in on a track of noise, turns its output gain down, saves the
-// session and loads it again, then plays an automation lane of the gain. The output must sound,
-// follow the gain, keep it through the session's reload (Ardour keeps the plug-in's state with the
-// session, through the LV2 state interface, the VST3 component's state or the VST 2 chunk) and
-// follow the lane.
+// Runs the built LV2, VST3 and VST 2 plug-ins in Ardour, a DAW that shares no code with them,
+// headless: ArdourSession.lua puts the plug-in on a track of noise, turns its output gain down,
+// saves the session and loads it again, then plays an automation lane of the gain. The output must
+// sound, follow the gain, keep it through the session's reload (Ardour keeps the plug-in's state
+// with the session, through the LV2 state interface, the VST3 component's state or the VST 2
+// chunk) and follow the lane.
 
 #include <gtest/gtest.h>
 
