@@ -7,7 +7,11 @@
 // When valgrind is installed, it runs itself again under callgrind over 2 s of the same input for
 // each side and prints the instructions per frame, which do not vary with the machine's load, and
 // how many of Sarovin's go to the LV2 wrapper rather than to the processor's processBlock.
-//   sarovin-lv2-benchmark [SAROVIN_BUNDLE_FOLDER] [RUNS]
+// With --evict, it also times the first 2 s with MEGABYTES of other memory written before each
+// block, as the rest of a busy session would between two runs of a plug-in: with more than a
+// core's own caches hold (an L2 of 1 MB, say), each block finds the plug-in's state in the shared
+// cache, and with more than that holds, in memory.
+//   sarovin-lv2-benchmark [SAROVIN_BUNDLE_FOLDER] [RUNS] [--evict MEGABYTES]
 
 #include "CallgrindCount.h"
 #include "WorstCase.h"
@@ -40,6 +44,7 @@ constexpr int seconds = 20;
 constexpr int frames = (int) sampleRate * seconds;
 constexpr int countedSeconds = 2; // under callgrind
 constexpr int countedFrames = (int) sampleRate * countedSeconds;
+constexpr int evictedFrames = (int) sampleRate * 2; // timed with memory written between blocks
 
 const char* const sarovinUri = "http://corvalis-omber.com/plugins/sarovin";
 const char* const peerUris[] = { "http://plugin.org.uk/swh-plugins/amPitchshift",
@@ -278,6 +283,23 @@ double timePerFrame (Process&& process)
     return (double) std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - start).count() / frames;
 }
 
+/** timePerFrame over the first evictedFrames, with each cache line of other written before each
+    block, outside the timing. */
+template <typename Process>
+double evictedTimePerFrame (Process&& process, std::vector<char>& other)
+{
+    std::chrono::nanoseconds total {};
+    for (int offset = 0; offset < evictedFrames; offset += blockSize)
+    {
+        for (std::size_t i = 0; i < other.size(); i += 64)
+            ++other[i];
+        const auto start = Clock::now();
+        process (offset, std::min (blockSize, evictedFrames - offset));
+        total += Clock::now() - start;
+    }
+    return (double) std::chrono::duration_cast<std::chrono::nanoseconds> (total).count() / evictedFrames;
+}
+
 double median (std::vector<double> values)
 {
     std::sort (values.begin(), values.end());
@@ -293,6 +315,7 @@ int main (int argc, char** argv)
     const bool counting = argc > 3 && std::string (argv[2]) == "--count";
     const std::string countedSide = counting ? argv[3] : "";
     const int runs = argc > 2 && ! counting ? std::max (1, std::atoi (argv[2])) : 5;
+    const int evictedMegabytes = argc > 4 && std::string (argv[3]) == "--evict" ? std::max (1, std::atoi (argv[4])) : 0;
     setenv ("LV2_PATH", (bundles + ":/usr/lib/lv2").c_str(), 1);
 
     // The world goes after the plug-ins, which unload their libraries through it.
@@ -394,6 +417,26 @@ int main (int argc, char** argv)
                  "least 300x)\n",
                  worstTime, realTime (worstTime));
     std::printf ("  worst case / default settings             %7.2f (goal: at most 4)\n", worstTime / ours);
+
+    if (evictedMegabytes > 0)
+    {
+        std::vector<char> other ((std::size_t) evictedMegabytes << 20);
+        std::vector<double> evictedSarovin, evictedPeers, evictedWorst;
+        for (int run = 0; run < runs; ++run)
+        {
+            evictedSarovin.push_back (evictedTimePerFrame (runSarovin, other));
+            evictedPeers.push_back (evictedTimePerFrame (runPeers, other));
+            evictedWorst.push_back (evictedTimePerFrame (runWorst, other));
+        }
+
+        const double a = median (evictedSarovin), b = median (evictedPeers);
+        std::printf ("With %d MB of other memory written before each block, the first %d s, median of %d runs:\n",
+                     evictedMegabytes, evictedFrames / (int) sampleRate, runs);
+        std::printf ("  Sarovin, default settings                 %7.1f ns per stereo frame\n", a);
+        std::printf ("  swh-lv2 peer chain                        %7.1f ns per stereo frame\n", b);
+        std::printf ("  Sarovin / peer chain                      %7.2f\n", a / b);
+        std::printf ("  Sarovin, worst case                       %7.1f ns per stereo frame\n", median (evictedWorst));
+    }
 
     if (! CallgrindCount::isAvailable())
     {
