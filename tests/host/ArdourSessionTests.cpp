@@ -104,6 +104,17 @@ ArdourRun runSession (const juce::String& format)
     return run;
 }
 
+/** The plug-in built with the sanitizers needs their runtime preloaded into its host, and with it
+    Ardour's programs stop for good on glibc's locale lock (as they start, and as they exit). */
+bool isSanitizerBuild()
+{
+#ifdef SAROVIN_ASAN_RUNTIME
+    return true;
+#else
+    return false;
+#endif
+}
+
 class ArdourSession : public testing::TestWithParam<const char*>
 {};
 } // namespace
@@ -112,11 +123,8 @@ TEST_P (ArdourSession, FollowsTheOutputGainKeepsItThroughAReloadAndPlaysItsAutom
 {
     if (! ardourLua.existsAsFile() || ! vst3Scanner.existsAsFile() || ! vstScanner.existsAsFile())
         GTEST_SKIP() << "Ardour 7 is not installed";
-#ifdef SAROVIN_ASAN_RUNTIME
-    // The plug-in built with the sanitizers needs their runtime preloaded into its host, and with it
-    // Ardour's programs stop for good on glibc's locale lock (as they start, and as they exit).
-    GTEST_SKIP() << "Ardour does not run with the sanitizer runtime preloaded";
-#endif
+    if (isSanitizerBuild())
+        GTEST_SKIP() << "Ardour does not run with the sanitizer runtime preloaded";
 
     const auto run = runSession (GetParam());
     ASSERT_TRUE (run.ran) << run.log;
