@@ -72,7 +72,7 @@ else
     addPeers ()
 end
 
--- Mean microseconds per cycle of an insert, from the first timed cycle on.
+-- Mean microseconds per cycle of an insert, over every cycle since it was added.
 local function meanTime (plugin)
     local _, stats = plugin:to_plugininsert ():get_stats (0, 0, 0, 0)
     return stats[3]
@@ -103,10 +103,9 @@ end
 
 local ours = timedMean (1)
 local theirs = timedMean (2) + timedMean (3) + timedMean (4)
-local peak = sarovin.track:peak_meter ():meter_level (0, ARDOUR.MeterType.MeterPeak)
 Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
 ARDOUR.LuaAPI.usleep (200000)
 close_session ()
 
--- One line for the runner: cycle, Sarovin's and the peers' ns per stereo frame, and the output peak.
-print (string.format ("result %d %.2f %.2f %.1f", cycle, ours * 1000 / cycle, theirs * 1000 / cycle, peak))
+-- One line for the runner: cycle, and Sarovin's and the peers' ns per stereo frame.
+print (string.format ("result %d %.2f %.2f", cycle, ours * 1000 / cycle, theirs * 1000 / cycle))
