@@ -56,7 +56,8 @@ std::vector<std::string> GoalSummary::goalLines() const
                                         { "automatedProcessor", "automated gain, the host's setting included" },
                                         { "oneLfoProcessor", "one LFO on the cutoff" },
                                         { "threeChainProcessor", "three chains" },
-                                        { "worstCaseProcessor", "worst case" } };
+                                        { "worstCaseProcessor", "worst case" },
+                                        { "lfosApartProcessor", "worst case, LFOs not driving one another" } };
     for (const auto& [function, label] : settings)
     {
         const std::string name = function;

@@ -126,13 +126,14 @@ void dcBlocker (benchmark::State& state)
     reportPerFrame (state);
 }
 
-enum class Setting { defaultSound, automated, oneLfo, threeChains, worstCase, hostFlushesDenormals };
+enum class Setting { defaultSound, automated, oneLfo, threeChains, worstCase, lfosApart, hostFlushesDenormals };
 
 /** The whole processor in blocks of state.range (0) samples. */
 void processor (benchmark::State& state, Setting setting)
 {
     SarovinAudioProcessor sarovin;
-    if (setting == Setting::threeChains || setting == Setting::worstCase)
+    const bool worst = setting == Setting::worstCase || setting == Setting::lfosApart;
+    if (setting == Setting::threeChains || worst)
     {
         setParameter (sarovin, "Chain_Bypass_1", 0.0f);
         setParameter (sarovin, "Chain_Bypass_2", 0.0f);
@@ -147,14 +148,17 @@ void processor (benchmark::State& state, Setting setting)
         setParameter (sarovin, "LFO_1_Rate", 2.0f);
     }
 
-    if (setting == Setting::worstCase)
+    if (worst)
     {
         for (const auto& [id, value] : worstCase::stageSettings())
             setParameter (sarovin, id, value);
 
+        // Apart, the LFOs drive every target but one another's rates and waves: each then ticks
+        // on its own, where driving one another ties their ticks together frame by frame.
         auto& matrix = sarovin.getMatrix();
         for (int t = 0; t < matrix.getNumTargets(); ++t)
-            setParameter (sarovin, matrix.getSlotID (t, worstCase::lfoFor (t)), worstCase::depth);
+            if (setting == Setting::worstCase || ! matrix.getTargetID (t).startsWith ("LFO_"))
+                setParameter (sarovin, matrix.getSlotID (t, worstCase::lfoFor (t)), worstCase::depth);
     }
 
     // Automated, the first chain's gain takes a new value before every block, as a host's lane
@@ -253,6 +257,7 @@ void automatedProcessor (benchmark::State& state) { processor (state, Setting::a
 void oneLfoProcessor (benchmark::State& state) { processor (state, Setting::oneLfo); }
 void threeChainProcessor (benchmark::State& state) { processor (state, Setting::threeChains); }
 void worstCaseProcessor (benchmark::State& state) { processor (state, Setting::worstCase); }
+void lfosApartProcessor (benchmark::State& state) { processor (state, Setting::lfosApart); }
 } // namespace
 
 // Stages: argument 0 frame by frame, 1 in block form.
@@ -270,6 +275,7 @@ BENCHMARK (automatedProcessor)->Arg (32)->Arg (256);
 BENCHMARK (oneLfoProcessor)->Arg (32)->Arg (256);
 BENCHMARK (threeChainProcessor)->Arg (32)->Arg (256);
 BENCHMARK (worstCaseProcessor)->Arg (1)->Arg (32)->Arg (256);
+BENCHMARK (lfosApartProcessor)->Arg (1)->Arg (32)->Arg (256);
 // The recall's reset: argument 0 after one block, 1 after 5 s of audio.
 BENCHMARK (moduleReset)->Arg (0)->Arg (1)->Iterations (40);
 
