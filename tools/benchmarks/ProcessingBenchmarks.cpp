@@ -1,8 +1,9 @@
 // Cost of the audio path per stereo frame: each stage on its own, frame by frame (startBlock per
 // block, tick and processSample per frame) and in its block form, and the whole processor at
 // several block sizes: the default sound, the default sound under a host's automation and on a
-// host's thread that flushes denormals, three chains, and the worst case (three chains in series,
-// every target modulated by an audio-rate LFO); and the modules' reset of a preset recall.
+// host's thread that flushes denormals, three chains, the worst case (three chains in series,
+// every target modulated by an audio-rate LFO) and the worst case with the LFOs left apart (not
+// driving one another); and the modules' reset of a preset recall.
 
 #include "GoalSummary.h"
 #include "WorstCase.h"
